@@ -1,0 +1,79 @@
+#include "loan_math.h"
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string cents(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+TEST(loan_math, monthly_payment_matches_published_figures)
+{
+    struct row {
+        double amount;
+        double percent;
+        int years;
+        const char* payment;
+    };
+    const row rows[] = {
+        {100.0, 12.0, 1, "8.88"},
+        {200000.0, 6.5, 30, "1264.14"},
+        {100000.0, 6.0, 30, "599.55"},
+        {200000.0, 7.5, 15, "1854.02"},
+        {150000.0, 4.75, 25, "855.18"},
+        {100.0, -12.0, 1, "7.80"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.amount << " at " << r.percent << " % over "
+                                        << r.years << " years");
+        EXPECT_EQ(cents(monthly_payment(r.amount, r.years, r.percent * one_hundredth)),
+                  r.payment);
+    }
+}
+
+TEST(loan_math, monthly_payment_keeps_its_unrounded_value)
+{
+    // 100 at 12 % over a year: r = 0.01, g = 1.01^12.
+    EXPECT_NEAR(monthly_payment(100.0, 1, 0.12), 8.884878867834166, 1e-12);
+    // A negative term is not refused here: it yields a negative payment.
+    EXPECT_NEAR(monthly_payment(100.0, -1, 0.12), -7.884878867834166, 1e-12);
+}
+
+TEST(loan_math, monthly_interest_is_one_twelfth_of_the_annual_rate)
+{
+    struct row {
+        double balance;
+        double annual_rate;
+        double interest;
+        const char* printed;
+    };
+    const row rows[] = {
+        {100.0, 0.12, 1.0, "1.00"},
+        {34.67, 0.12, 0.3467, "0.35"},
+        {-50.0, 0.12, -0.5, "-0.50"},
+        {250000.0, 0.065, 1354.1666666666667, "1354.17"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.balance << " at " << r.annual_rate);
+        const double interest = monthly_interest(r.balance, r.annual_rate);
+        EXPECT_DOUBLE_EQ(interest, r.interest);
+        EXPECT_EQ(cents(interest), r.printed);
+    }
+}
+
+TEST(loan_math, monthly_rate_is_a_product_with_the_nearest_double_to_a_twelfth)
+{
+    // 0.06 / 12 and 0.06 * one_twelfth differ in their last bit; the schedule
+    // must use the product.
+    EXPECT_EQ(monthly_interest(1.0, 0.06), 0.06 * one_twelfth);
+    EXPECT_NE(0.06 * one_twelfth, 0.06 / 12.0);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void drain(int& fd, std::string& into)
+{
+    char chunk[65536];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+        into.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace
+
+program_result run_program(const program_input& input)
+{
+    // The program may stop reading before all input is written; that must show
+    // as EPIPE here, not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
+        pipe2(err_pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        int out_fd = out_pipe[1];
+        if (input.stdout_path != nullptr)
+            out_fd = open(input.stdout_path, O_WRONLY);
+        dup2(in_pipe[0], STDIN_FILENO);
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        execl(AMORTIZE_PROGRAM, "amortize", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+
+    program_result result;
+    int in_fd = in_pipe[1], out_fd = out_pipe[0], err_fd = err_pipe[0];
+    fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    std::size_t text_sent = 0, filler_sent = 0;
+    std::size_t filler_at = 0;
+    while (out_fd >= 0 || err_fd >= 0) {
+        pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        if (fds[0].revents != 0)
+            drain(out_fd, result.out);
+        if (fds[1].revents != 0)
+            drain(err_fd, result.err);
+        if (in_fd >= 0 && fds[2].revents != 0) {
+            ssize_t put = 0;
+            if (text_sent < input.text.size()) {
+                put = write(in_fd, input.text.data() + text_sent, input.text.size() - text_sent);
+                if (put > 0)
+                    text_sent += static_cast<std::size_t>(put);
+            } else if (filler_sent < input.filler_bytes && !input.filler.empty()) {
+                const std::size_t wanted =
+                    std::min(input.filler.size() - filler_at, input.filler_bytes - filler_sent);
+                put = write(in_fd, input.filler.data() + filler_at, wanted);
+                if (put > 0) {
+                    filler_sent += static_cast<std::size_t>(put);
+                    filler_at = (filler_at + static_cast<std::size_t>(put)) % input.filler.size();
+                }
+            }
+            const bool all_sent = text_sent == input.text.size() &&
+                                  (input.filler.empty() || filler_sent >= input.filler_bytes);
+            if (all_sent || (put < 0 && errno != EAGAIN && errno != EINTR)) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+    }
+    if (in_fd >= 0)
+        close(in_fd);
+
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    result.max_rss_kb = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// How to run the built program with its standard input on a pipe.
+struct program_input {
+    std::string text;          // written first
+    std::string filler;        // then repeated, if not empty ...
+    std::size_t filler_bytes = 0; // ... until this many bytes of it are written
+    const char* stdout_path = nullptr; // a file to open as standard output instead of a pipe
+};
+
+struct program_result {
+    std::string out;
+    std::string err;
+    int exit_status = -1;  // the exit code, or -1 when killed by a signal
+    int signal = 0;        // the signal that ended the program, if any
+    long max_rss_kb = 0;   // the program's peak resident memory
+};
+
+// Runs the program with standard input, output and error on pipes, writing the
+// input while collecting both outputs, and waits for it to end.
+program_result run_program(const program_input& input);
+
+// The whole of a file, or fails the calling test.
+std::string read_file(const std::string& path);
+
+inline program_result run_program(const std::string& text)
+{
+    program_input input;
+    input.text = text;
+    return run_program(input);
+}

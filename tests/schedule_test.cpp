@@ -1,0 +1,105 @@
+#include "schedule.h"
+
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "loan_math.h"
+
+namespace {
+
+const char* const header = "YEAR / MONTH       Loan Balance    Intrest Pd. \n";
+const char* const page_end = "\n press ENTER to continue\n";
+
+// The schedule as the program runs it: fixed notation with two decimals.
+struct schedule_run {
+    std::string text;
+    double final_balance;
+    std::string unread_input;
+};
+
+schedule_run run_schedule(double amount, double percent, int years, const std::string& typed)
+{
+    const double annual_rate = percent * one_hundredth;
+    const double payment = monthly_payment(amount, years, annual_rate);
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(2);
+    std::istringstream in(typed);
+    const double left = write_schedule(out, in, amount, annual_rate, years, payment);
+    std::string rest;
+    std::getline(in, rest, '\0');
+    return {out.str(), left, rest};
+}
+
+TEST(schedule, one_year_loan_prints_every_month_exactly)
+{
+    const schedule_run run = run_schedule(100.0, 12.0, 1, "\n");
+    EXPECT_EQ(run.text, std::string(header) +
+                            "Year 1/ Month 1   $100.00      1.00\n"
+                            "Year 1/ Month 2   $92.12      0.92\n"
+                            "Year 1/ Month 3   $84.15      0.84\n"
+                            "Year 1/ Month 4   $76.11      0.76\n"
+                            "Year 1/ Month 5   $67.98      0.68\n"
+                            "Year 1/ Month 6   $59.78      0.60\n"
+                            "Year 1/ Month 7   $51.49      0.51\n"
+                            "Year 1/ Month 8   $43.12      0.43\n"
+                            "Year 1/ Month 9   $34.67      0.35\n"
+                            "Year 1/ Month 10   $26.13      0.26\n"
+                            "Year 1/ Month 11   $17.51      0.18\n"
+                            "Year 1/ Month 12   $8.80      0.09\n" +
+                            page_end);
+    // Twelve payments repay the loan, to within rounding noise.
+    EXPECT_NEAR(run.final_balance, 0.0, 1e-9);
+}
+
+TEST(schedule, each_year_is_a_page_with_its_own_pause)
+{
+    const schedule_run run = run_schedule(1000.0, 6.0, 2, "a\nb\nrest");
+    const std::string& text = run.text;
+
+    const std::size_t second_page = text.find(std::string(page_end) + header);
+    ASSERT_NE(second_page, std::string::npos);
+    const std::string first = text.substr(0, second_page + std::string(page_end).size());
+    const std::string second = text.substr(first.size());
+
+    const struct {
+        const std::string& page;
+        int year;
+    } pages[] = {{first, 1}, {second, 2}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.year);
+        std::istringstream lines(p.page);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line + "\n", header);
+        for (int month = 1; month <= 12; ++month) {
+            std::getline(lines, line);
+            const std::string label =
+                "Year " + std::to_string(p.year) + "/ Month " + std::to_string(month) + "   $";
+            EXPECT_EQ(line.substr(0, label.size()), label);
+        }
+        std::string tail;
+        std::getline(lines, tail, '\0');
+        EXPECT_EQ(tail, page_end);
+    }
+    EXPECT_EQ(first.find("Year 1/ Month 1   $1000.00      5.00\n"), std::string(header).size());
+    EXPECT_NEAR(run.final_balance, 0.0, 1e-9);
+    // One pause a page, each taking one character.
+    EXPECT_EQ(run.unread_input, "b\nrest");
+}
+
+TEST(schedule, no_term_prints_nothing_and_reads_nothing)
+{
+    for (int years : {0, -1}) {
+        SCOPED_TRACE(years);
+        std::ostringstream out;
+        std::istringstream in("x");
+        EXPECT_EQ(write_schedule(out, in, 100.0, 0.12, years, 5.0), 100.0);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(in.get(), 'x');
+    }
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long a test waits for text that must show; generous, for loaded machines.
+const milliseconds must_show{10000};
+// How long a test watches for text that must not show before ENTER is typed.
+const milliseconds stays_quiet{300};
+
+// The program on a pseudo-terminal. The terminal echoes what is typed and
+// writes each line end as CR LF; `screen` keeps what showed with the CRs removed.
+class terminal {
+public:
+    terminal()
+    {
+        child_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            execl(AMORTIZE_PROGRAM, "amortize", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~terminal()
+    {
+        if (child_ > 0 && !waited_) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            close(master_);
+    }
+
+    terminal(const terminal&) = delete;
+    terminal& operator=(const terminal&) = delete;
+
+    bool started() const { return child_ > 0 && master_ >= 0; }
+
+    // Reads until `text` has shown since the last call, or the time is up.
+    // Returns what showed.
+    std::string wait_for(const std::string& text, milliseconds limit = must_show)
+    {
+        return read_while([&] { return fresh_.find(text) == std::string::npos; }, limit);
+    }
+
+    // Returns whatever shows within `limit`.
+    std::string watch(milliseconds limit = stays_quiet)
+    {
+        return read_while([] { return true; }, limit);
+    }
+
+    void type(const std::string& keys)
+    {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Waits for the program to end; its exit status, or -1.
+    int exit_status()
+    {
+        watch(must_show / 10); // a pty may hold output until it is read
+        int status = 0;
+        if (waitpid(child_, &status, 0) != child_)
+            return -1;
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& screen() const { return screen_; }
+
+private:
+    template <typename Predicate>
+    std::string read_while(Predicate more, milliseconds limit)
+    {
+        fresh_.clear();
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (more()) {
+            const auto left = std::chrono::duration_cast<milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd fd{master_, POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char chunk[4096];
+            const ssize_t got = read(master_, chunk, sizeof chunk);
+            if (got <= 0)
+                break; // EIO: the program has ended and closed the terminal
+            for (ssize_t i = 0; i < got; ++i) {
+                if (chunk[i] != '\r')
+                    fresh_ += chunk[i];
+            }
+        }
+        screen_ += fresh_;
+        return fresh_;
+    }
+
+    int master_ = -1;
+    pid_t child_ = -1;
+    bool waited_ = false;
+    std::string fresh_;
+    std::string screen_;
+};
+
+TEST(terminal, every_prompt_shows_before_the_program_waits)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.wait_for(" $"), "Input the total loan amount xxxx.xx:\n $");
+    t.type("100\n");
+    EXPECT_EQ(t.wait_for(" %"), "100\n\nInput your interest rate x.xx% :\n %");
+    t.type("12\n");
+    EXPECT_EQ(t.wait_for("years:\n"), "12\n\nInput your number of years:\n");
+    t.type("1\n");
+    EXPECT_EQ(t.wait_for("Schedule\n"),
+              "1\nYour monthly payment is: $8.88\n\n press ENTER to see the Amortization Schedule\n");
+    // Nothing of the schedule until ENTER.
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    const std::string page = t.wait_for("continue");
+    EXPECT_EQ(page.rfind("\nYEAR / MONTH       Loan Balance    Intrest Pd. \n"
+                         "Year 1/ Month 1   $100.00      1.00\n",
+                         0),
+              0u);
+    EXPECT_NE(page.find("Year 1/ Month 12   $8.80      0.09\n\n press ENTER to continue"),
+              std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    EXPECT_EQ(t.wait_for("quit\n"), "\n\nDone. Press ENTER to quit\n");
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+TEST(terminal, each_page_waits_for_its_own_enter)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    t.wait_for(" $");
+    t.type("1000 6 2\n"); // three answers on one line
+    t.wait_for("Schedule\n");
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    EXPECT_NE(t.wait_for("continue").find("Year 1/ Month 12 "), std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    const std::string second = t.wait_for("continue");
+    EXPECT_NE(second.find("Year 2/ Month 1 "), std::string::npos);
+    EXPECT_NE(second.find("Year 2/ Month 12 "), std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    t.wait_for("quit\n");
+    t.type("\n");
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+} // namespace
