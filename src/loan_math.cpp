@@ -6,10 +6,22 @@ double monthly_payment(double amount, int years, double annual_rate)
 {
     const double r = annual_rate * one_twelfth;
     const double n = static_cast<double>(years * months_per_year);
-    const double g = std::pow(1.0 + r, n);
+    if (r == 0.0)
+        return amount / n;
+    double g = 0.0;
+    double growth = 0.0; // g - 1
+    if (std::fabs(r) < tiny_monthly_rate) {
+        // Here 1 + r has lost most of r, and pow(1 + r, n) - 1 cancels what is
+        // left: compute the growth from r itself.
+        growth = std::expm1(n * std::log1p(r));
+        g = 1.0 + growth;
+    } else {
+        g = std::pow(1.0 + r, n);
+        growth = g - 1.0;
+    }
     // Evaluated strictly left to right, (r * g) / (g - 1) * amount: another
     // order rounds differently and moves the printed payment at half-cents.
-    return (r * g) / (g - 1.0) * amount;
+    return (r * g) / growth * amount;
 }
 
 double monthly_interest(double balance, double annual_rate)

@@ -9,8 +9,14 @@ inline constexpr double one_hundredth = 0.01;
 
 inline constexpr int months_per_year = 12;
 
+// Below this monthly rate (in size), 1 + r keeps too few of r's digits for
+// (1 + r)^n - 1 to be worked out from it.
+inline constexpr double tiny_monthly_rate = 1e-6;
+
 // The level monthly payment that repays `amount` over `years` years of monthly
-// instalments at `annual_rate` (a fraction: 0.065 for 6.5 %). Pure; checks nothing.
+// instalments at `annual_rate` (a fraction: 0.065 for 6.5 %). At a rate of 0 it
+// is the amount in equal parts. Pure; checks nothing: a result that is not
+// finite (a term far too long for its rate, or no term) is the caller's to refuse.
 double monthly_payment(double amount, int years, double annual_rate);
 
 // The interest that one month adds to `balance` at `annual_rate` (a fraction).

@@ -1,38 +1,91 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "answers.h"
 #include "loan_math.h"
 #include "schedule.h"
 
+namespace {
+
+// One line on standard error; std::cerr is tied to std::cout, so what the
+// program printed before stands above it.
+int fail(const std::string& why)
+{
+    std::cerr << "amortize: " << why << '\n';
+    return 1;
+}
+
+// Asks until the answer can be used. At a terminal a refused answer is
+// explained and asked again; from a pipe or a file it ends the run, since the
+// answers after it would answer the wrong questions.
+bool ask(const char* prompt, question asked, bool at_terminal, answer& got)
+{
+    for (;;) {
+        // std::cin is tied to std::cout: the prompt is flushed before a read waits.
+        std::cout << prompt;
+        got = read_answer(std::cin, asked);
+        switch (got.status) {
+        case answer_status::accepted:
+            return true;
+        case answer_status::no_more_input:
+            fail(std::string("the input ended before ") + subject(asked) + " was given");
+            return false;
+        case answer_status::refused:
+            fail(got.problem);
+            if (!at_terminal)
+                return false;
+            // The rest of the refused line goes with it, as a pause takes it.
+            pause(std::cin);
+            break;
+        }
+    }
+}
+
+} // namespace
+
 int main()
 {
-    double balance = 0.0;
-    double annual_rate = 0.0;
-    int years = 0;
+    const bool at_terminal = isatty(STDIN_FILENO) == 1;
+    answer got;
 
-    // std::cin is tied to std::cout: every prompt is flushed before a read waits.
-    std::cout << "Input the total loan amount xxxx.xx:\n $";
-    read_number(std::cin, balance);
-    std::cout << "\nInput your interest rate x.xx% :\n %";
-    read_number(std::cin, annual_rate);
-    std::cout << "\nInput your number of years:\n";
-    read_whole(std::cin, years);
+    if (!ask("Input the total loan amount xxxx.xx:\n $", question::amount, at_terminal, got))
+        return 1;
+    double balance = got.number;
+    if (!ask("\nInput your interest rate x.xx% :\n %", question::rate, at_terminal, got))
+        return 1;
+    double annual_rate = got.number;
+    if (!ask("\nInput your number of years:\n", question::years, at_terminal, got))
+        return 1;
+    const int years = got.whole;
 
     annual_rate = annual_rate * one_hundredth;
     const double payment = monthly_payment(balance, years, annual_rate);
+    if (!std::isfinite(payment))
+        return fail("no monthly payment can be computed for these figures");
 
     std::cout << std::fixed << std::setprecision(2);
     std::cout << "Your monthly payment is: $" << payment << "\n";
     std::cout << "\n press ENTER to see the Amortization Schedule\n";
-    // The first pause takes the line break that ended the years' answer; the
-    // second waits for the user.
+    // The first pause takes what is left of the years' line; the second one
+    // waits for the user.
     pause(std::cin);
     pause(std::cin);
 
-    balance = write_schedule(std::cout, std::cin, balance, annual_rate, years, payment);
+    if (!write_schedule(std::cout, std::cin, balance, annual_rate, years, payment))
+        return fail("the balance grows beyond any number that can be printed; the schedule "
+                    "stops here");
 
     std::cout << "Done. Press ENTER to quit\n";
     pause(std::cin);
+
+    // A full disk must not pass for success.
+    if (!std::cout.flush())
+        return fail(std::string("write error: ") + std::strerror(errno));
     return 0;
 }

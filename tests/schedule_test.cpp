@@ -27,10 +27,11 @@ schedule_run run_schedule(double amount, double percent, int years, const std::s
     std::ostringstream out;
     out << std::fixed << std::setprecision(2);
     std::istringstream in(typed);
-    const double left = write_schedule(out, in, amount, annual_rate, years, payment);
+    double balance = amount;
+    EXPECT_TRUE(write_schedule(out, in, balance, annual_rate, years, payment));
     std::string rest;
     std::getline(in, rest, '\0');
-    return {out.str(), left, rest};
+    return {out.str(), balance, rest};
 }
 
 TEST(schedule, one_year_loan_prints_every_month_exactly)
@@ -56,7 +57,8 @@ TEST(schedule, one_year_loan_prints_every_month_exactly)
 
 TEST(schedule, each_year_is_a_page_with_its_own_pause)
 {
-    const schedule_run run = run_schedule(1000.0, 6.0, 2, "a\nb\nrest");
+    // A pause takes a whole line, whatever was typed on it.
+    const schedule_run run = run_schedule(1000.0, 6.0, 2, "abc\n\nrest");
     const std::string& text = run.text;
 
     const std::size_t second_page = text.find(std::string(page_end) + header);
@@ -86,8 +88,7 @@ TEST(schedule, each_year_is_a_page_with_its_own_pause)
     }
     EXPECT_EQ(first.find("Year 1/ Month 1   $1000.00      5.00\n"), std::string(header).size());
     EXPECT_NEAR(run.final_balance, 0.0, 1e-9);
-    // One pause a page, each taking one character.
-    EXPECT_EQ(run.unread_input, "b\nrest");
+    EXPECT_EQ(run.unread_input, "rest");
 }
 
 TEST(schedule, no_term_prints_nothing_and_reads_nothing)
@@ -96,10 +97,61 @@ TEST(schedule, no_term_prints_nothing_and_reads_nothing)
         SCOPED_TRACE(years);
         std::ostringstream out;
         std::istringstream in("x");
-        EXPECT_EQ(write_schedule(out, in, 100.0, 0.12, years, 5.0), 100.0);
+        double balance = 100.0;
+        EXPECT_TRUE(write_schedule(out, in, balance, 0.12, years, 5.0));
+        EXPECT_EQ(balance, 100.0);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(in.get(), 'x');
     }
+}
+
+TEST(schedule, stops_before_a_figure_that_is_not_a_number)
+{
+    // At -3600 % a year the balance changes sign and doubles every month; the
+    // second month's interest, -3 times the balance, overflows.
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(2);
+    std::istringstream in;
+    double balance = 5e307;
+    EXPECT_FALSE(write_schedule(out, in, balance, -36.0, 1, 0.0));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Year 1/ Month 1   $"), std::string::npos);
+    EXPECT_EQ(text.find("Month 2"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+}
+
+// Output that takes `room` characters and then fails, as a full disk does.
+class full_after : public std::streambuf {
+public:
+    explicit full_after(std::size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()) || taken_ == room_)
+            return traits_type::eof();
+        ++taken_;
+        return c;
+    }
+
+private:
+    std::size_t room_;
+    std::size_t taken_ = 0;
+};
+
+TEST(schedule, stops_after_the_page_on_which_output_failed)
+{
+    full_after disk(200); // a few lines' room
+    std::ostream out(&disk);
+    out << std::fixed << std::setprecision(2);
+    std::istringstream in("1\n2\n3\n");
+    double balance = 100.0;
+    EXPECT_TRUE(write_schedule(out, in, balance, 0.12, 1000, 8.88));
+    EXPECT_TRUE(out.bad());
+    // Only the first page's pause was taken: there was no one to read the rest.
+    std::string rest;
+    std::getline(in, rest, '\0');
+    EXPECT_EQ(rest, "2\n3\n");
 }
 
 } // namespace
