@@ -1,6 +1,8 @@
 #include "loan_math.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,64 @@ TEST(loan_math, monthly_payment_keeps_its_unrounded_value)
     EXPECT_NEAR(monthly_payment(100.0, 1, 0.12), 8.884878867834166, 1e-12);
     // A negative term is not refused here: it yields a negative payment.
     EXPECT_NEAR(monthly_payment(100.0, -1, 0.12), -7.884878867834166, 1e-12);
+}
+
+TEST(loan_math, a_rate_of_zero_or_nearly_zero_still_repays_the_amount)
+{
+    struct row {
+        double amount;
+        double percent;
+        int years;
+        const char* payment;
+    };
+    // Straight through pow(1 + r, n) the divisor g - 1 is 0 at 0 %, and at
+    // 1e-12 % it has one digit left: that payment came out as 260.62.
+    const row rows[] = {
+        {1200.0, 0.0, 1, "100.00"},
+        {100000.0, 0.0, 30, "277.78"},
+        {100000.0, -0.0, 30, "277.78"},
+        {100000.0, 1e-12, 30, "277.78"},
+        {100000.0, 1e-20, 30, "277.78"},
+        {100000.0, -1e-12, 30, "277.78"},
+        {100000.0, 0.001, 30, "277.82"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.amount << " at " << r.percent << " % over "
+                                        << r.years << " years");
+        const double payment = monthly_payment(r.amount, r.years, r.percent * one_hundredth);
+        EXPECT_EQ(cents(payment), r.payment);
+    }
+    EXPECT_EQ(monthly_payment(1200.0, 1, 0.0), 100.0);
+}
+
+TEST(loan_math, payment_is_continuous_where_the_tiny_rate_formula_takes_over)
+{
+    // Monthly rates just either side of the switch to expm1/log1p.
+    const double below = tiny_monthly_rate * (1 - 1e-9) / one_twelfth;
+    const double above = tiny_monthly_rate * (1 + 1e-9) / one_twelfth;
+    const double low = monthly_payment(100000.0, 30, below);
+    const double high = monthly_payment(100000.0, 30, above);
+    EXPECT_NEAR(low, high, 1e-9 * high);
+}
+
+TEST(loan_math, a_payment_that_cannot_be_computed_is_not_finite)
+{
+    struct row {
+        double amount;
+        double annual_rate;
+        int years;
+    };
+    const row rows[] = {
+        {100000.0, 10.0, 100000},           // 1000 % for 100,000 years: g overflows
+        {std::numeric_limits<double>::max(), 12.0, 1}, // a payment past the largest double
+        {100.0, 0.12, 0},                   // no instalment at all
+        {100.0, 0.0, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.amount << " at " << r.annual_rate << " over "
+                                        << r.years << " years");
+        EXPECT_FALSE(std::isfinite(monthly_payment(r.amount, r.years, r.annual_rate)));
+    }
 }
 
 TEST(loan_math, monthly_interest_is_one_twelfth_of_the_annual_rate)

@@ -18,6 +18,10 @@ TEST(pipe, whole_run_matches_its_transcript)
         "loan_1000_at_6_for_2",      // a page break
         "answers_on_one_line",       // 100 12 30: three answers share a line
         "answers_after_blank_lines", // empty lines and spaces do not answer
+        "rate_with_percent_sign",    // 6.5%: the same schedule as 6.5
+        "rate_of_zero",              // the amount in 360 equal parts
+        "rate_1e-12_percent",        // no cancellation in g - 1
+        "rate_1e-20_percent",        // 1 + r rounds to 1
     };
     for (const char* name : cases) {
         SCOPED_TRACE(name);
@@ -26,6 +30,93 @@ TEST(pipe, whole_run_matches_its_transcript)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exit_status, 0);
     }
+}
+
+const std::string amount_hint =
+    "; type the amount with digits and at most one decimal point, such as 1500.00\n";
+const std::string rate_hint =
+    "; type the yearly rate as a percentage with digits and at most one decimal point, such as 6.5\n";
+const std::string years_hint =
+    "; type the term as a whole number of years from 1 to 178956970, such as 30\n";
+
+// From a pipe, an answer that can't be used ends the run before any payment:
+// a script must never get a schedule for answers shifted by one.
+TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
+{
+    struct row {
+        std::string typed;
+        std::string error;
+    };
+    const row rows[] = {
+        {"abc\n12\n30\n", "amortize: \"abc\" is not a number" + amount_hint},
+        {"1,500\n12\n30\n", "amortize: \"1,500\" is not a number" + amount_hint},
+        {"$100\n12\n30\n", "amortize: \"$100\" is not a number" + amount_hint},
+        {"1e400\n12\n30\n", "amortize: \"1e400\" is too large" + amount_hint},
+        {"nan 12 30\n", "amortize: \"nan\" is not a number" + amount_hint},
+        {"inf 12 30\n", "amortize: \"inf\" is not a number" + amount_hint},
+        {"0x10 12 30\n", "amortize: \"0x10\" is not a number" + amount_hint},
+        {std::string("1\0" "00 12 30\n", 10), "amortize: \"1\\x0000\" is not a number" + amount_hint},
+        {"100\n5e\n30\n", "amortize: \"5e\" is not a number" + rate_hint},
+        {"100\n6.5%%\n30\n", "amortize: \"6.5%%\" is not a number" + rate_hint},
+        {"100\n12\n1.5\n", "amortize: \"1.5\" is not a whole number" + years_hint},
+        {"100\n12\n0\n", "amortize: \"0\" is out of range" + years_hint},
+        {"100\n12\n-1\n", "amortize: \"-1\" is out of range" + years_hint},
+        {"100\n12\n99999999999\n", "amortize: \"99999999999\" is out of range" + years_hint},
+        {"100\n12\n178956971\n", "amortize: \"178956971\" is out of range" + years_hint},
+        {"", "amortize: the input ended before the loan amount was given\n"},
+        {"\n  \n", "amortize: the input ended before the loan amount was given\n"},
+        {"100\n", "amortize: the input ended before the interest rate was given\n"},
+        {"100\n12\n", "amortize: the input ended before the number of years was given\n"},
+        // 1000 % over 100,000 years, and a payment past the largest double.
+        {"100000 1000 100000\n", "amortize: no monthly payment can be computed for these figures\n"},
+        {"1e308 2400 1\n", "amortize: no monthly payment can be computed for these figures\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.typed));
+        const program_result run = run_program(r.typed);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, r.error);
+        EXPECT_EQ(run.out.find("payment"), std::string::npos);
+        EXPECT_EQ(run.out.find("Done."), std::string::npos);
+    }
+}
+
+TEST(pipe, a_schedule_figure_past_the_largest_double_stops_the_run)
+{
+    // At -3,000,000 % the balance swings wider each month until it overflows.
+    const program_result run = run_program("1e300 -3000000 1\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "amortize: the balance grows beyond any number that can be printed; "
+                       "the schedule stops here\n");
+    EXPECT_NE(run.out.find("Year 1/ Month 1   $"), std::string::npos);
+    EXPECT_EQ(run.out.find("Done."), std::string::npos);
+    EXPECT_EQ(run.out.find("inf"), std::string::npos);
+    EXPECT_EQ(run.out.find("nan"), std::string::npos);
+}
+
+TEST(pipe, a_full_disk_is_a_failure)
+{
+    program_input input;
+    input.text = "100\n12\n1\n";
+    input.stdout_path = "/dev/full";
+    const program_result run = run_program(input);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
+}
+
+TEST(pipe, a_gigabyte_answer_is_refused_in_little_memory)
+{
+    const program_result small = run_program("100\n12\n1\n");
+    ASSERT_EQ(small.exit_status, 0);
+
+    program_input input;
+    input.filler = std::string(1 << 16, '9');
+    input.filler_bytes = std::size_t{1} << 30; // no blank, no line break
+    const program_result run = run_program(input);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "amortize: \"" + std::string(40, '9') + "\"... is too long" + amount_hint);
+    // What a short run takes, and a few megabytes more at the most.
+    EXPECT_LT(run.max_rss_kb, small.max_rss_kb + 4096);
 }
 
 } // namespace

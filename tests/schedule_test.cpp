@@ -91,6 +91,26 @@ TEST(schedule, each_year_is_a_page_with_its_own_pause)
     EXPECT_EQ(run.unread_input, "rest");
 }
 
+TEST(schedule, zero_and_tiny_rates_repay_the_loan)
+{
+    struct row {
+        double percent;
+        const char* last_line;
+    };
+    const row rows[] = {
+        {0.0, "Year 30/ Month 12   $277.78      0.00\n"},
+        {1e-12, "Year 30/ Month 12   $277.78      0.00\n"},
+        {1e-20, "Year 30/ Month 12   $277.78      0.00\n"},
+        {0.001, "Year 30/ Month 12   $277.82      0.00\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.percent);
+        const schedule_run run = run_schedule(100000.0, r.percent, 30, "");
+        EXPECT_NEAR(run.final_balance, 0.0, 1e-6);
+        EXPECT_NE(run.text.find(r.last_line), std::string::npos);
+    }
+}
+
 TEST(schedule, no_term_prints_nothing_and_reads_nothing)
 {
     for (int years : {0, -1}) {
