@@ -164,4 +164,82 @@ TEST(terminal, each_page_waits_for_its_own_enter)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
+TEST(terminal, a_refused_answer_is_explained_and_asked_again)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    t.wait_for(" $");
+    // The rest of a refused line goes with it: "12" is not taken as the amount.
+    t.type("1,500 12\n");
+    EXPECT_EQ(t.wait_for(" $"),
+              "1,500 12\n"
+              "amortize: \"1,500\" is not a number; type the amount with digits and at most "
+              "one decimal point, such as 1500.00\n"
+              "Input the total loan amount xxxx.xx:\n $");
+    t.type("1500\n");
+    t.wait_for(" %");
+    t.type("6.5%%\n");
+    EXPECT_EQ(t.wait_for(" %"),
+              "6.5%%\namortize: \"6.5%%\" is not a number; type the yearly rate as a percentage "
+              "with digits and at most one decimal point, such as 6.5\n"
+              "\nInput your interest rate x.xx% :\n %");
+    t.type("6.5%\n");
+    t.wait_for("years:\n");
+    t.type("0\n");
+    EXPECT_EQ(t.wait_for("years:\n"),
+              "0\namortize: \"0\" is out of range; type the term as a whole number of years "
+              "from 1 to 178956970, such as 30\n"
+              "\nInput your number of years:\n");
+    t.type("1\n");
+    EXPECT_NE(t.wait_for("Schedule\n").find("Your monthly payment is: $129.44\n"),
+              std::string::npos);
+    t.type("\n");
+    t.wait_for("continue");
+    t.type("\n");
+    t.wait_for("quit\n");
+    t.type("\n");
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+TEST(terminal, whatever_is_typed_at_a_page_moves_on_one_page)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    t.wait_for(" $");
+    // Trailing blanks after the last answer no longer pass for the ENTER.
+    t.type("1000 6 3  \n");
+    t.wait_for("Schedule\n");
+    EXPECT_EQ(t.watch(), "");
+    t.type("abc\n");
+    EXPECT_NE(t.wait_for("continue").find("Year 1/ Month 12 "), std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("abc\n");
+    const std::string second = t.wait_for("continue");
+    EXPECT_NE(second.find("Year 2/ Month 12 "), std::string::npos);
+    EXPECT_EQ(second.find("Year 3/"), std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    EXPECT_NE(t.wait_for("continue").find("Year 3/ Month 12 "), std::string::npos);
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    t.wait_for("quit\n");
+    EXPECT_EQ(t.watch(), "");
+    t.type("\n");
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+TEST(terminal, the_end_of_input_before_an_answer_is_a_failure)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    t.wait_for(" $");
+    t.type("100\n");
+    t.wait_for(" %");
+    t.type("\x04"); // Ctrl-D on an empty line
+    EXPECT_NE(t.wait_for("given\n").find(
+                  "amortize: the input ended before the interest rate was given\n"),
+              std::string::npos);
+    EXPECT_EQ(t.exit_status(), 1);
+}
+
 } // namespace
