@@ -2,16 +2,23 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "answers.h"
 #include "loan_math.h"
+#include "money.h"
 #include "schedule.h"
 
 namespace {
+
+// Standard output's buffer: a long schedule on a pipe goes out in writes of
+// this size. Before a read that may wait, the tie flushes it whatever it holds.
+// Static, as it must outlive main: stdio flushes it at exit. (Given no buffer,
+// glibc would ignore the size and take the file's block size.)
+char output_buffer[std::size_t{1} << 16];
 
 // One line on standard error; std::cerr is tied to std::cout, so what the
 // program printed before stands above it.
@@ -51,6 +58,7 @@ bool ask(const char* prompt, question asked, bool at_terminal, answer& got)
 
 int main()
 {
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     const bool at_terminal = isatty(STDIN_FILENO) == 1;
     answer got;
 
@@ -69,8 +77,10 @@ int main()
     if (!std::isfinite(payment))
         return fail("no monthly payment can be computed for these figures");
 
-    std::cout << std::fixed << std::setprecision(2);
-    std::cout << "Your monthly payment is: $" << payment << "\n";
+    char figure[money_text_size];
+    std::cout << "Your monthly payment is: $";
+    std::cout.write(figure, format_money(figure, figure + sizeof figure, payment) - figure);
+    std::cout << "\n";
     std::cout << "\n press ENTER to see the Amortization Schedule\n";
     // The first pause takes what is left of the years' line; the second one
     // waits for the user.

@@ -119,4 +119,18 @@ TEST(pipe, a_gigabyte_answer_is_refused_in_little_memory)
     EXPECT_LT(run.max_rss_kb, small.max_rss_kb + 4096);
 }
 
+TEST(pipe, a_long_schedule_streams_in_the_memory_of_a_short_one)
+{
+    program_input one_year;
+    one_year.text = "1000000\n0.01\n1\n";
+    one_year.stdout_path = "/dev/null";
+    program_input long_term = one_year;
+    long_term.text = "1000000\n0.01\n100000\n"; // 1.2 million lines, 60 MB
+    const program_result short_run = run_program(one_year);
+    const program_result long_run = run_program(long_term);
+    ASSERT_EQ(short_run.exit_status, 0);
+    ASSERT_EQ(long_run.exit_status, 0);
+    EXPECT_LT(long_run.max_rss_kb, short_run.max_rss_kb * 6 / 5);
+}
+
 } // namespace

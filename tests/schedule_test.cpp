@@ -13,7 +13,6 @@ namespace {
 const char* const header = "YEAR / MONTH       Loan Balance    Intrest Pd. \n";
 const char* const page_end = "\n press ENTER to continue\n";
 
-// The schedule as the program runs it: fixed notation with two decimals.
 struct schedule_run {
     std::string text;
     double final_balance;
@@ -24,8 +23,9 @@ schedule_run run_schedule(double amount, double percent, int years, const std::s
 {
     const double annual_rate = percent * one_hundredth;
     const double payment = monthly_payment(amount, years, annual_rate);
+    // The stream's own number format must not matter.
     std::ostringstream out;
-    out << std::fixed << std::setprecision(2);
+    out << std::scientific << std::setprecision(9) << std::showpos;
     std::istringstream in(typed);
     double balance = amount;
     EXPECT_TRUE(write_schedule(out, in, balance, annual_rate, years, payment));
@@ -130,7 +130,6 @@ TEST(schedule, stops_before_a_figure_that_is_not_a_number)
     // At -3600 % a year the balance changes sign and doubles every month; the
     // second month's interest, -3 times the balance, overflows.
     std::ostringstream out;
-    out << std::fixed << std::setprecision(2);
     std::istringstream in;
     double balance = 5e307;
     EXPECT_FALSE(write_schedule(out, in, balance, -36.0, 1, 0.0));
@@ -163,7 +162,6 @@ TEST(schedule, stops_after_the_page_on_which_output_failed)
 {
     full_after disk(200); // a few lines' room
     std::ostream out(&disk);
-    out << std::fixed << std::setprecision(2);
     std::istringstream in("1\n2\n3\n");
     double balance = 100.0;
     EXPECT_TRUE(write_schedule(out, in, balance, 0.12, 1000, 8.88));

@@ -1,0 +1,86 @@
+// What the schedule costs: lines per second to a stream that discards them,
+// and the money formatting alone, against snprintf and stream insertion.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+#include "loan_math.h"
+#include "money.h"
+#include "schedule.h"
+
+namespace {
+
+class discard : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override { return size; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// The figures of a long loan: a million at 0.01 % over a century.
+constexpr double amount = 1000000.0;
+constexpr double annual_rate = 0.01 * one_hundredth;
+constexpr int years = 100;
+constexpr int lines = years * months_per_year;
+
+void schedule_lines(benchmark::State& state)
+{
+    discard sink;
+    std::ostream out(&sink);
+    std::istringstream in; // at its end: every pause returns at once
+    const double payment = monthly_payment(amount, years, annual_rate);
+    for (auto _ : state) {
+        double balance = amount;
+        benchmark::DoNotOptimize(write_schedule(out, in, balance, annual_rate, years, payment));
+        benchmark::DoNotOptimize(balance);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(schedule_lines);
+
+// Figures as the schedule meets them: large balances, small interests.
+template <typename Format>
+void format_figures(benchmark::State& state, Format format)
+{
+    double value = 123456.789;
+    for (auto _ : state) {
+        char text[money_text_size + 1];
+        benchmark::DoNotOptimize(format(text, value));
+        value = value * 0.999 + 0.01;
+        if (value < 1.0)
+            value = 123456.789;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void money_to_chars(benchmark::State& state)
+{
+    format_figures(state, [](char* text, double value) {
+        return format_money(text, text + money_text_size, value);
+    });
+}
+BENCHMARK(money_to_chars);
+
+void money_snprintf(benchmark::State& state)
+{
+    format_figures(state, [](char* text, double value) {
+        return std::snprintf(text, money_text_size + 1, "%.2f", value);
+    });
+}
+BENCHMARK(money_snprintf);
+
+void money_stream_insertion(benchmark::State& state)
+{
+    discard sink;
+    std::ostream out(&sink);
+    out << std::fixed << std::setprecision(2);
+    format_figures(state, [&out](char*, double value) { return &(out << value); });
+}
+BENCHMARK(money_stream_insertion);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Times amortize on a pipe against speed_reference, a minimal writer of the
+same bytes, side by side, and compares amortize's peak memory for a short and
+a long term (with GNU time, from Debian's package time).
+
+usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
+"""
+import hashlib
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+program = os.path.join(build, "amortize")
+reference = os.path.join(build, "tests", "speed_reference")
+answers = ("1000000", "0.01", "100000")  # 1.2 million lines
+
+
+def run(command, answers_text):
+    """Runs `command` with its output on a pipe to cat; its wall time and the
+    processor time it used, in seconds."""
+    with tempfile.TemporaryFile() as given:
+        given.write(answers_text.encode())
+        given.seek(0)
+        start = time.perf_counter()
+        producer = subprocess.Popen(command, stdin=given, stdout=subprocess.PIPE)
+        consumer = subprocess.Popen(["cat"], stdin=producer.stdout, stdout=subprocess.DEVNULL)
+        producer.stdout.close()
+        _, status, usage = os.wait4(producer.pid, 0)
+        consumer.wait()
+        elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command[0]} failed with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def peak_memory(answers_text):
+    """amortize's peak resident memory in KiB. Measured by GNU time, a small
+    process: a child forked from this one would start with its memory."""
+    with tempfile.NamedTemporaryFile() as report:
+        subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", report.name, program],
+                       input=answers_text.encode(), stdout=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1])
+
+
+def digest(command, answers_text):
+    out = subprocess.run(command, input=answers_text.encode(), stdout=subprocess.PIPE, check=True)
+    return hashlib.sha256(out.stdout).hexdigest(), len(out.stdout)
+
+
+answers_text = "\n".join(answers) + "\n"
+ours = digest([program], answers_text)
+theirs = digest([reference, *answers], answers_text)
+if ours != theirs:
+    sys.exit(f"the outputs differ: amortize {ours}, speed_reference {theirs}")
+print(f"{' '.join(answers)}: {ours[1]} bytes, the same from both")
+
+# Interleaved, so that whatever else the machine does weighs on both alike.
+wall = {"amortize": [], "speed_reference": []}
+cpu = {"amortize": [], "speed_reference": []}
+for _ in range(runs):
+    for name, command in (("amortize", [program]), ("speed_reference", [reference, *answers])):
+        elapsed, used = run(command, answers_text)
+        wall[name].append(elapsed)
+        cpu[name].append(used)
+for name in wall:
+    print(f"{name:16} median of {runs}: {statistics.median(wall[name]):.3f} s wall, "
+          f"{statistics.median(cpu[name]):.3f} s processor")
+wall_ratio = statistics.median(wall["amortize"]) / statistics.median(wall["speed_reference"])
+cpu_ratio = statistics.median(cpu["amortize"]) / statistics.median(cpu["speed_reference"])
+print(f"ratio amortize / speed_reference: {wall_ratio:.3f} wall, {cpu_ratio:.3f} processor "
+      "(limit 1.10)")
+speed_ratio = wall_ratio
+
+memory_ratio = 1.0
+if os.path.exists("/usr/bin/time"):
+    short = statistics.median(peak_memory("1000000\n0.01\n1\n") for _ in range(3))
+    long = statistics.median(peak_memory(answers_text) for _ in range(3))
+    memory_ratio = long / short
+    print(f"peak memory, 1 year: {short} KiB; 100000 years: {long} KiB; "
+          f"ratio {memory_ratio:.3f} (limit 1.20)")
+else:
+    print("peak memory: not measured, /usr/bin/time is missing (apt-get install time)")
+
+sys.exit(0 if speed_ratio <= 1.10 and memory_ratio <= 1.20 else 1)
