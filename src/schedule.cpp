@@ -31,6 +31,8 @@ public:
     void put(const char (&literal)[size])
     {
         const std::size_t length = size - 1; // no terminator
+        // Always true, the page being sized for its widest text; the check
+        // keeps a wrong size from ever writing past the end.
         if (length <= static_cast<std::size_t>(text_ + sizeof text_ - end_)) {
             std::memcpy(end_, literal, length);
             end_ += length;
