@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -16,15 +17,27 @@ std::string cents(double value)
     return text;
 }
 
+// A loan as typed, and its payment as printed.
+struct payment_row {
+    double amount;
+    double percent;
+    int years;
+    const char* payment;
+};
+
+void expect_payments(const payment_row* first, const payment_row* last)
+{
+    for (const payment_row* r = first; r != last; ++r) {
+        SCOPED_TRACE(testing::Message() << r->amount << " at " << r->percent << " % over "
+                                        << r->years << " years");
+        EXPECT_EQ(cents(monthly_payment(r->amount, r->years, r->percent * one_hundredth)),
+                  r->payment);
+    }
+}
+
 TEST(loan_math, monthly_payment_matches_published_figures)
 {
-    struct row {
-        double amount;
-        double percent;
-        int years;
-        const char* payment;
-    };
-    const row rows[] = {
+    const payment_row rows[] = {
         {100.0, 12.0, 1, "8.88"},
         {200000.0, 6.5, 30, "1264.14"},
         {100000.0, 6.0, 30, "599.55"},
@@ -32,12 +45,7 @@ TEST(loan_math, monthly_payment_matches_published_figures)
         {150000.0, 4.75, 25, "855.18"},
         {100.0, -12.0, 1, "7.80"},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.amount << " at " << r.percent << " % over "
-                                        << r.years << " years");
-        EXPECT_EQ(cents(monthly_payment(r.amount, r.years, r.percent * one_hundredth)),
-                  r.payment);
-    }
+    expect_payments(std::begin(rows), std::end(rows));
 }
 
 TEST(loan_math, monthly_payment_keeps_its_unrounded_value)
@@ -50,15 +58,9 @@ TEST(loan_math, monthly_payment_keeps_its_unrounded_value)
 
 TEST(loan_math, a_rate_of_zero_or_nearly_zero_still_repays_the_amount)
 {
-    struct row {
-        double amount;
-        double percent;
-        int years;
-        const char* payment;
-    };
     // Straight through pow(1 + r, n) the divisor g - 1 is 0 at 0 %, and at
     // 1e-12 % it has one digit left: that payment came out as 260.62.
-    const row rows[] = {
+    const payment_row rows[] = {
         {1200.0, 0.0, 1, "100.00"},
         {100000.0, 0.0, 30, "277.78"},
         {100000.0, -0.0, 30, "277.78"},
@@ -67,12 +69,7 @@ TEST(loan_math, a_rate_of_zero_or_nearly_zero_still_repays_the_amount)
         {100000.0, -1e-12, 30, "277.78"},
         {100000.0, 0.001, 30, "277.82"},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.amount << " at " << r.percent << " % over "
-                                        << r.years << " years");
-        const double payment = monthly_payment(r.amount, r.years, r.percent * one_hundredth);
-        EXPECT_EQ(cents(payment), r.payment);
-    }
+    expect_payments(std::begin(rows), std::end(rows));
     EXPECT_EQ(monthly_payment(1200.0, 1, 0.0), 100.0);
 }
 
