@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,16 @@ TEST(pipe, a_full_disk_is_a_failure)
     const program_result run = run_program(input);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
+}
+
+TEST(pipe, a_reader_that_goes_away_ends_the_program_quietly)
+{
+    program_input input;
+    input.text = "100000 6 100000\n";
+    input.output_closed = true;
+    const program_result run = run_program(input);
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(pipe, a_gigabyte_answer_is_refused_in_little_memory)

@@ -58,6 +58,10 @@ program_result run_program(const program_input& input)
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (input.output_closed) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
 
     program_result result;
     int in_fd = in_pipe[1], out_fd = out_pipe[0], err_fd = err_pipe[0];

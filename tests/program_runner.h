@@ -9,6 +9,7 @@ struct program_input {
     std::string filler;        // then repeated, if not empty ...
     std::size_t filler_bytes = 0; // ... until this many bytes of it are written
     const char* stdout_path = nullptr; // a file to open as standard output instead of a pipe
+    bool output_closed = false; // nobody reads standard output: its pipe is closed at once
 };
 
 struct program_result {
