@@ -28,6 +28,12 @@ int fail(const std::string& why)
     return 1;
 }
 
+// A full disk must not pass for success.
+int write_error()
+{
+    return fail(std::string("write error: ") + std::strerror(errno));
+}
+
 // Asks until the answer can be used. At a terminal a refused answer is
 // explained and asked again; from a pipe or a file it ends the run, since the
 // answers after it would answer the wrong questions.
@@ -90,12 +96,14 @@ int main()
     if (!write_schedule(std::cout, std::cin, balance, annual_rate, years, payment))
         return fail("the balance grows beyond any number that can be printed; the schedule "
                     "stops here");
+    // No one is to be kept waiting at a closing line that could not be shown.
+    if (!std::cout)
+        return write_error();
 
     std::cout << "Done. Press ENTER to quit\n";
     pause(std::cin);
 
-    // A full disk must not pass for success.
     if (!std::cout.flush())
-        return fail(std::string("write error: ") + std::strerror(errno));
+        return write_error();
     return 0;
 }

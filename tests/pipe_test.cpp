@@ -98,12 +98,16 @@ TEST(pipe, a_schedule_figure_past_the_largest_double_stops_the_run)
 
 TEST(pipe, a_full_disk_is_a_failure)
 {
-    program_input input;
-    input.text = "100\n12\n1\n";
-    input.stdout_path = "/dev/full";
-    const program_result run = run_program(input);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
+    // A short run fails at its last flush; a long one while its schedule is written.
+    for (const char* answers : {"100\n12\n1\n", "100 6 1000\n"}) {
+        SCOPED_TRACE(answers);
+        program_input input;
+        input.text = answers;
+        input.stdout_path = "/dev/full";
+        const program_result run = run_program(input);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
+    }
 }
 
 TEST(pipe, a_reader_that_goes_away_ends_the_program_quietly)

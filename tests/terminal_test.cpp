@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -23,10 +24,13 @@ const milliseconds stays_quiet{300};
 // writes each line end as CR LF; `screen` keeps what showed with the CRs removed.
 class terminal {
 public:
-    terminal()
+    // With `output`, standard output goes to that file instead of the terminal.
+    explicit terminal(const char* output = nullptr)
     {
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
+            if (output != nullptr)
+                dup2(open(output, O_WRONLY), STDOUT_FILENO);
             execl(AMORTIZE_PROGRAM, "amortize", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -65,15 +69,20 @@ public:
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
-    // Waits for the program to end; its exit status, or -1.
+    // Waits for the program to end on its own; its exit status, or -1 when it
+    // is still waiting for input when the time is up.
     int exit_status()
     {
-        watch(must_show / 10); // a pty may hold output until it is read
-        int status = 0;
-        if (waitpid(child_, &status, 0) != child_)
-            return -1;
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const auto deadline = std::chrono::steady_clock::now() + must_show;
+        while (std::chrono::steady_clock::now() < deadline) {
+            watch(milliseconds{50}); // a pty may hold output until it is read
+            int status = 0;
+            if (waitpid(child_, &status, WNOHANG) == child_) {
+                waited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
     }
 
     const std::string& screen() const { return screen_; }
@@ -238,6 +247,17 @@ TEST(terminal, the_end_of_input_before_an_answer_is_a_failure)
     t.type("\x04"); // Ctrl-D on an empty line
     EXPECT_NE(t.wait_for("given\n").find(
                   "amortize: the input ended before the interest rate was given\n"),
+              std::string::npos);
+    EXPECT_EQ(t.exit_status(), 1);
+}
+
+TEST(terminal, output_that_cannot_be_written_ends_the_run_without_a_last_wait)
+{
+    terminal t("/dev/full");
+    ASSERT_TRUE(t.started());
+    t.type("100 12 1\n");
+    t.type("\n"); // the wait before the schedule; none is shown, none is kept
+    EXPECT_NE(t.wait_for("device\n").find("amortize: write error: No space left on device\n"),
               std::string::npos);
     EXPECT_EQ(t.exit_status(), 1);
 }
