@@ -121,6 +121,16 @@ private:
     std::string screen_;
 };
 
+// Types `keys` at a wait and returns the page that follows, having checked
+// that nothing more shows until the next key.
+std::string page_after(terminal& t, const std::string& keys)
+{
+    t.type(keys);
+    const std::string page = t.wait_for("continue");
+    EXPECT_EQ(t.watch(), "");
+    return page;
+}
+
 TEST(terminal, every_prompt_shows_before_the_program_waits)
 {
     terminal t;
@@ -159,14 +169,10 @@ TEST(terminal, each_page_waits_for_its_own_enter)
     t.type("1000 6 2\n"); // three answers on one line
     t.wait_for("Schedule\n");
     EXPECT_EQ(t.watch(), "");
-    t.type("\n");
-    EXPECT_NE(t.wait_for("continue").find("Year 1/ Month 12 "), std::string::npos);
-    EXPECT_EQ(t.watch(), "");
-    t.type("\n");
-    const std::string second = t.wait_for("continue");
+    EXPECT_NE(page_after(t, "\n").find("Year 1/ Month 12 "), std::string::npos);
+    const std::string second = page_after(t, "\n");
     EXPECT_NE(second.find("Year 2/ Month 1 "), std::string::npos);
     EXPECT_NE(second.find("Year 2/ Month 12 "), std::string::npos);
-    EXPECT_EQ(t.watch(), "");
     t.type("\n");
     t.wait_for("quit\n");
     t.type("\n");
@@ -219,17 +225,11 @@ TEST(terminal, whatever_is_typed_at_a_page_moves_on_one_page)
     t.type("1000 6 3  \n");
     t.wait_for("Schedule\n");
     EXPECT_EQ(t.watch(), "");
-    t.type("abc\n");
-    EXPECT_NE(t.wait_for("continue").find("Year 1/ Month 12 "), std::string::npos);
-    EXPECT_EQ(t.watch(), "");
-    t.type("abc\n");
-    const std::string second = t.wait_for("continue");
+    EXPECT_NE(page_after(t, "abc\n").find("Year 1/ Month 12 "), std::string::npos);
+    const std::string second = page_after(t, "abc\n");
     EXPECT_NE(second.find("Year 2/ Month 12 "), std::string::npos);
     EXPECT_EQ(second.find("Year 3/"), std::string::npos);
-    EXPECT_EQ(t.watch(), "");
-    t.type("\n");
-    EXPECT_NE(t.wait_for("continue").find("Year 3/ Month 12 "), std::string::npos);
-    EXPECT_EQ(t.watch(), "");
+    EXPECT_NE(page_after(t, "\n").find("Year 3/ Month 12 "), std::string::npos);
     t.type("\n");
     t.wait_for("quit\n");
     EXPECT_EQ(t.watch(), "");
