@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -47,7 +46,7 @@ std::string quoted(std::string_view word)
     return text;
 }
 
-const char* hint(question asked)
+std::string hint(question asked)
 {
     switch (asked) {
     case question::amount:
@@ -58,7 +57,8 @@ const char* hint(question asked)
     case question::years:
         break;
     }
-    return "type the term as a whole number of years from 1 to 178956970, such as 30";
+    return "type the term as a whole number of years from 1 to " + std::to_string(most_years) +
+           ", such as 30";
 }
 
 std::size_t skip_digits(std::string_view text, std::size_t at)

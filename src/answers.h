@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <istream>
+#include <limits>
 #include <string>
+
+#include "loan_math.h"
 
 // The longest word judged as an answer: more than any double needs, even
 // written out in full. A longer word is refused as it stands.
 inline constexpr std::size_t longest_answer = 4096;
 
-// The longest term whose month count still fits a 32-bit int.
-inline constexpr int most_years = 178956970;
+// The longest term whose month count still fits an int: 178956970 years.
+inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
 enum class question { amount, rate, years };
 

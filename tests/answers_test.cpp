@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_messages.h"
+
 namespace {
 
 const char* name(question asked)
 {
     return asked == question::amount ? "amount" : asked == question::rate ? "rate" : "years";
+}
+
+const char* expected_hint(question asked)
+{
+    return asked == question::amount ? amount_hint
+           : asked == question::rate ? rate_hint
+                                     : years_hint;
 }
 
 std::string rest_of(std::istream& in)
@@ -71,63 +80,57 @@ TEST(answers, refuses_what_is_not_a_number_in_full)
     struct row {
         question asked;
         std::string typed;
-        std::string problem;
+        std::string fault; // the answer as shown and what is wrong with it
     };
-    const std::string amount_hint =
-        "; type the amount with digits and at most one decimal point, such as 1500.00";
-    const std::string rate_hint = "; type the yearly rate as a percentage with digits and at "
-                                  "most one decimal point, such as 6.5";
-    const std::string years_hint =
-        "; type the term as a whole number of years from 1 to 178956970, such as 30";
     const row rows[] = {
-        {question::amount, "1,500", "\"1,500\" is not a number" + amount_hint},
-        {question::amount, "$100", "\"$100\" is not a number" + amount_hint},
-        {question::amount, "abc", "\"abc\" is not a number" + amount_hint},
-        {question::amount, "5e", "\"5e\" is not a number" + amount_hint},
-        {question::amount, "5e+", "\"5e+\" is not a number" + amount_hint},
-        {question::amount, ".", "\".\" is not a number" + amount_hint},
-        {question::amount, "-", "\"-\" is not a number" + amount_hint},
-        {question::amount, "1.2.3", "\"1.2.3\" is not a number" + amount_hint},
-        {question::amount, "nan", "\"nan\" is not a number" + amount_hint},
-        {question::amount, "inf", "\"inf\" is not a number" + amount_hint},
-        {question::amount, "-infinity", "\"-infinity\" is not a number" + amount_hint},
-        {question::amount, "0x10", "\"0x10\" is not a number" + amount_hint},
-        {question::amount, "100%", "\"100%\" is not a number" + amount_hint},
-        {question::amount, "1e400", "\"1e400\" is too large" + amount_hint},
-        {question::amount, "-1e400", "\"-1e400\" is too large" + amount_hint},
-        {question::amount, "1e-400", "\"1e-400\" is too small" + amount_hint},
-        {question::amount, "2e-324", "\"2e-324\" is too small" + amount_hint},
-        {question::rate, "6.5%%", "\"6.5%%\" is not a number" + rate_hint},
-        {question::rate, "%", "\"%\" is not a number" + rate_hint},
-        {question::rate, "%6.5", "\"%6.5\" is not a number" + rate_hint},
-        {question::rate, "1e999%", "\"1e999%\" is too large" + rate_hint},
-        {question::years, "1.5", "\"1.5\" is not a whole number" + years_hint},
-        {question::years, "1e2", "\"1e2\" is not a whole number" + years_hint},
-        {question::years, "30%", "\"30%\" is not a whole number" + years_hint},
-        {question::years, "+", "\"+\" is not a whole number" + years_hint},
-        {question::years, "0", "\"0\" is out of range" + years_hint},
-        {question::years, "-0", "\"-0\" is out of range" + years_hint},
-        {question::years, "-1", "\"-1\" is out of range" + years_hint},
-        {question::years, "178956971", "\"178956971\" is out of range" + years_hint},
-        {question::years, "99999999999", "\"99999999999\" is out of range" + years_hint},
-        {question::years, "99999999999999999999999999", "\"99999999999999999999999999\" is out of range" + years_hint},
+        {question::amount, "1,500", "\"1,500\" is not a number"},
+        {question::amount, "$100", "\"$100\" is not a number"},
+        {question::amount, "abc", "\"abc\" is not a number"},
+        {question::amount, "5e", "\"5e\" is not a number"},
+        {question::amount, "5e+", "\"5e+\" is not a number"},
+        {question::amount, ".", "\".\" is not a number"},
+        {question::amount, "-", "\"-\" is not a number"},
+        {question::amount, "1.2.3", "\"1.2.3\" is not a number"},
+        {question::amount, "nan", "\"nan\" is not a number"},
+        {question::amount, "inf", "\"inf\" is not a number"},
+        {question::amount, "-infinity", "\"-infinity\" is not a number"},
+        {question::amount, "0x10", "\"0x10\" is not a number"},
+        {question::amount, "100%", "\"100%\" is not a number"},
+        {question::amount, "1e400", "\"1e400\" is too large"},
+        {question::amount, "-1e400", "\"-1e400\" is too large"},
+        {question::amount, "1e-400", "\"1e-400\" is too small"},
+        {question::amount, "2e-324", "\"2e-324\" is too small"},
+        {question::rate, "6.5%%", "\"6.5%%\" is not a number"},
+        {question::rate, "%", "\"%\" is not a number"},
+        {question::rate, "%6.5", "\"%6.5\" is not a number"},
+        {question::rate, "1e999%", "\"1e999%\" is too large"},
+        {question::years, "1.5", "\"1.5\" is not a whole number"},
+        {question::years, "1e2", "\"1e2\" is not a whole number"},
+        {question::years, "30%", "\"30%\" is not a whole number"},
+        {question::years, "+", "\"+\" is not a whole number"},
+        {question::years, "0", "\"0\" is out of range"},
+        {question::years, "-0", "\"-0\" is out of range"},
+        {question::years, "-1", "\"-1\" is out of range"},
+        {question::years, "178956971", "\"178956971\" is out of range"},
+        {question::years, "99999999999", "\"99999999999\" is out of range"},
+        {question::years, "99999999999999999999999999", "\"99999999999999999999999999\" is out of range"},
         // What a message shows is quoted, escaped and cut, so no answer can
         // drive the terminal or hide the rest of the line.
-        {question::amount, std::string("\0\0" "100", 5), "\"\\x00\\x00100\" is not a number" + amount_hint},
-        {question::amount, "\x1b[2J\x7f\xc3\xa9\"\\", "\"\\x1b[2J\\x7f\\xc3\\xa9\\\"\\\\\" is not a number" + amount_hint},
+        {question::amount, std::string("\0\0" "100", 5), "\"\\x00\\x00100\" is not a number"},
+        {question::amount, "\x1b[2J\x7f\xc3\xa9\"\\", "\"\\x1b[2J\\x7f\\xc3\\xa9\\\"\\\\\" is not a number"},
         {question::amount, std::string(41, '7') + "x",
-         "\"" + std::string(40, '7') + "\"... is not a number" + amount_hint},
+         "\"" + std::string(40, '7') + "\"... is not a number"},
         {question::amount, std::string(40, '7') + "x",
-         "\"" + std::string(40, '7') + "\"... is not a number" + amount_hint},
+         "\"" + std::string(40, '7') + "\"... is not a number"},
         {question::amount, std::string(39, '7') + "x",
-         "\"" + std::string(39, '7') + "x\" is not a number" + amount_hint},
+         "\"" + std::string(39, '7') + "x\" is not a number"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << name(r.asked) << " " << testing::PrintToString(r.typed));
         std::istringstream in(r.typed + " next");
         const answer got = read_answer(in, r.asked);
         EXPECT_EQ(got.status, answer_status::refused);
-        EXPECT_EQ(got.problem, r.problem);
+        EXPECT_EQ(got.problem, r.fault + expected_hint(r.asked));
         // The whole word is taken, nothing after it.
         EXPECT_EQ(rest_of(in), " next");
     }

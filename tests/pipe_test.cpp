@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_messages.h"
 #include "program_runner.h"
 
 namespace {
@@ -34,12 +35,11 @@ TEST(pipe, whole_run_matches_its_transcript)
     }
 }
 
-const std::string amount_hint =
-    "; type the amount with digits and at most one decimal point, such as 1500.00\n";
-const std::string rate_hint =
-    "; type the yearly rate as a percentage with digits and at most one decimal point, such as 6.5\n";
-const std::string years_hint =
-    "; type the term as a whole number of years from 1 to 178956970, such as 30\n";
+// A refusal's whole line on standard error.
+std::string refusal(const std::string& answer_and_fault, const char* hint)
+{
+    return "amortize: " + answer_and_fault + hint + "\n";
+}
 
 // From a pipe, an answer that can't be used ends the run before any payment:
 // a script must never get a schedule for answers shifted by one.
@@ -50,21 +50,21 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
         std::string error;
     };
     const row rows[] = {
-        {"abc\n12\n30\n", "amortize: \"abc\" is not a number" + amount_hint},
-        {"1,500\n12\n30\n", "amortize: \"1,500\" is not a number" + amount_hint},
-        {"$100\n12\n30\n", "amortize: \"$100\" is not a number" + amount_hint},
-        {"1e400\n12\n30\n", "amortize: \"1e400\" is too large" + amount_hint},
-        {"nan 12 30\n", "amortize: \"nan\" is not a number" + amount_hint},
-        {"inf 12 30\n", "amortize: \"inf\" is not a number" + amount_hint},
-        {"0x10 12 30\n", "amortize: \"0x10\" is not a number" + amount_hint},
-        {std::string("1\0" "00 12 30\n", 10), "amortize: \"1\\x0000\" is not a number" + amount_hint},
-        {"100\n5e\n30\n", "amortize: \"5e\" is not a number" + rate_hint},
-        {"100\n6.5%%\n30\n", "amortize: \"6.5%%\" is not a number" + rate_hint},
-        {"100\n12\n1.5\n", "amortize: \"1.5\" is not a whole number" + years_hint},
-        {"100\n12\n0\n", "amortize: \"0\" is out of range" + years_hint},
-        {"100\n12\n-1\n", "amortize: \"-1\" is out of range" + years_hint},
-        {"100\n12\n99999999999\n", "amortize: \"99999999999\" is out of range" + years_hint},
-        {"100\n12\n178956971\n", "amortize: \"178956971\" is out of range" + years_hint},
+        {"abc\n12\n30\n", refusal("\"abc\" is not a number", amount_hint)},
+        {"1,500\n12\n30\n", refusal("\"1,500\" is not a number", amount_hint)},
+        {"$100\n12\n30\n", refusal("\"$100\" is not a number", amount_hint)},
+        {"1e400\n12\n30\n", refusal("\"1e400\" is too large", amount_hint)},
+        {"nan 12 30\n", refusal("\"nan\" is not a number", amount_hint)},
+        {"inf 12 30\n", refusal("\"inf\" is not a number", amount_hint)},
+        {"0x10 12 30\n", refusal("\"0x10\" is not a number", amount_hint)},
+        {std::string("1\0" "00 12 30\n", 10), refusal("\"1\\x0000\" is not a number", amount_hint)},
+        {"100\n5e\n30\n", refusal("\"5e\" is not a number", rate_hint)},
+        {"100\n6.5%%\n30\n", refusal("\"6.5%%\" is not a number", rate_hint)},
+        {"100\n12\n1.5\n", refusal("\"1.5\" is not a whole number", years_hint)},
+        {"100\n12\n0\n", refusal("\"0\" is out of range", years_hint)},
+        {"100\n12\n-1\n", refusal("\"-1\" is out of range", years_hint)},
+        {"100\n12\n99999999999\n", refusal("\"99999999999\" is out of range", years_hint)},
+        {"100\n12\n178956971\n", refusal("\"178956971\" is out of range", years_hint)},
         {"", "amortize: the input ended before the loan amount was given\n"},
         {"\n  \n", "amortize: the input ended before the loan amount was given\n"},
         {"100\n", "amortize: the input ended before the interest rate was given\n"},
@@ -130,7 +130,7 @@ TEST(pipe, a_gigabyte_answer_is_refused_in_little_memory)
     input.filler_bytes = std::size_t{1} << 30; // no blank, no line break
     const program_result run = run_program(input);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, "amortize: \"" + std::string(40, '9') + "\"... is too long" + amount_hint);
+    EXPECT_EQ(run.err, refusal("\"" + std::string(40, '9') + "\"... is too long", amount_hint));
     // What a short run takes, and a few megabytes more at the most.
     EXPECT_LT(run.max_rss_kb, small.max_rss_kb + 4096);
 }

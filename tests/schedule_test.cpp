@@ -158,6 +158,42 @@ private:
     std::size_t taken_ = 0;
 };
 
+// Output that keeps what is written and counts how often it is flushed.
+class counting_flushes : public std::stringbuf {
+public:
+    int flushes = 0;
+
+protected:
+    int sync() override
+    {
+        ++flushes;
+        return std::stringbuf::sync();
+    }
+};
+
+TEST(schedule, leaves_flushing_to_the_reads_that_wait)
+{
+    // With no one waiting at a pause (input ended, as on a pipe), pages must
+    // pile up in the output's buffer: a flush a page would be a write a page.
+    counting_flushes sink;
+    std::ostream out(&sink);
+    std::istringstream in;
+    double balance = 1000.0;
+    EXPECT_TRUE(write_schedule(out, in, balance, 0.06, 3, monthly_payment(1000.0, 3, 0.06)));
+    EXPECT_EQ(sink.flushes, 0);
+    EXPECT_NE(sink.str().find("Year 3/ Month 12 "), std::string::npos);
+
+    // When the input is tied to the output, as std::cin is to std::cout, a
+    // pause that may wait flushes the page first.
+    counting_flushes shown;
+    std::ostream screen(&shown);
+    std::istringstream typed("\n\n\n");
+    typed.tie(&screen);
+    balance = 1000.0;
+    EXPECT_TRUE(write_schedule(screen, typed, balance, 0.06, 3, monthly_payment(1000.0, 3, 0.06)));
+    EXPECT_EQ(shown.flushes, 3);
+}
+
 TEST(schedule, stops_after_the_page_on_which_output_failed)
 {
     full_after disk(200); // a few lines' room

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_messages.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -187,24 +189,20 @@ TEST(terminal, a_refused_answer_is_explained_and_asked_again)
     // The rest of a refused line goes with it: "12" is not taken as the amount.
     t.type("1,500 12\n");
     EXPECT_EQ(t.wait_for(" $"),
-              "1,500 12\n"
-              "amortize: \"1,500\" is not a number; type the amount with digits and at most "
-              "one decimal point, such as 1500.00\n"
-              "Input the total loan amount xxxx.xx:\n $");
+              std::string("1,500 12\namortize: \"1,500\" is not a number") + amount_hint +
+                  "\nInput the total loan amount xxxx.xx:\n $");
     t.type("1500\n");
     t.wait_for(" %");
     t.type("6.5%%\n");
     EXPECT_EQ(t.wait_for(" %"),
-              "6.5%%\namortize: \"6.5%%\" is not a number; type the yearly rate as a percentage "
-              "with digits and at most one decimal point, such as 6.5\n"
-              "\nInput your interest rate x.xx% :\n %");
+              std::string("6.5%%\namortize: \"6.5%%\" is not a number") + rate_hint +
+                  "\n\nInput your interest rate x.xx% :\n %");
     t.type("6.5%\n");
     t.wait_for("years:\n");
     t.type("0\n");
     EXPECT_EQ(t.wait_for("years:\n"),
-              "0\namortize: \"0\" is out of range; type the term as a whole number of years "
-              "from 1 to 178956970, such as 30\n"
-              "\nInput your number of years:\n");
+              std::string("0\namortize: \"0\" is out of range") + years_hint +
+                  "\n\nInput your number of years:\n");
     t.type("1\n");
     EXPECT_NE(t.wait_for("Schedule\n").find("Your monthly payment is: $129.44\n"),
               std::string::npos);
