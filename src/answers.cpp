@@ -21,9 +21,9 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The answer as typed, quoted, cut to shown_length characters, with every
-// byte that is not printable ASCII escaped: no input can drive the terminal.
-std::string quoted(std::string_view word)
+} // namespace
+
+std::string shown(std::string_view word)
 {
     static const char hex[] = "0123456789abcdef";
     std::string text = "\"";
@@ -45,6 +45,8 @@ std::string quoted(std::string_view word)
         text += "...";
     return text;
 }
+
+namespace {
 
 std::string hint(question asked)
 {
@@ -102,7 +104,7 @@ answer refusal(std::string_view word, const char* what, question asked)
 {
     answer refused;
     refused.status = answer_status::refused;
-    refused.problem = quoted(word) + " " + what + "; " + hint(asked);
+    refused.problem = shown(word) + " " + what + "; " + hint(asked);
     return refused;
 }
 
@@ -168,18 +170,36 @@ const char* subject(question asked)
     return "the number of years";
 }
 
+answer judge_answer(std::string_view word, question asked)
+{
+    if (word.size() > longest_answer)
+        return refusal(word, "is too long", asked);
+    return asked == question::years ? judge_years(word) : judge_number(word, asked);
+}
+
 answer read_answer(std::istream& in, question asked)
 {
-    // The sentry flushes the prompt and skips white space, empty lines too.
-    const std::istream::sentry ready(in);
+    // The sentry flushes the prompt; the blanks are skipped here, so as to
+    // know whether the last one was a line break.
+    const std::istream::sentry ready(in, true);
     if (!ready)
         return {};
     std::string word;
     std::streambuf& source = *in.rdbuf();
     using traits = std::istream::traits_type;
+    bool after_line_break = false;
+    int c = source.sgetc();
+    for (; !traits::eq_int_type(c, traits::eof()) && is_blank(c); c = source.snextc())
+        after_line_break = c == '\n';
+    if (traits::eq_int_type(c, traits::eof())) {
+        in.setstate(std::ios::eofbit);
+        answer none;
+        none.after_line_break = after_line_break;
+        return none;
+    }
     // The word is taken a character at a time and no further than one past
     // the limit, so a gigabyte with no blank in it costs no more than this.
-    for (int c = source.sgetc(); word.size() <= longest_answer; c = source.snextc()) {
+    for (; word.size() <= longest_answer; c = source.snextc()) {
         if (traits::eq_int_type(c, traits::eof())) {
             in.setstate(std::ios::eofbit);
             break;
@@ -188,9 +208,23 @@ answer read_answer(std::istream& in, question asked)
             break;
         word += traits::to_char_type(c);
     }
-    if (word.size() > longest_answer)
-        return refusal(word, "is too long", asked);
-    return asked == question::years ? judge_years(word) : judge_number(word, asked);
+    answer got = judge_answer(word, asked);
+    got.after_line_break = after_line_break;
+    return got;
+}
+
+payment_refusal refuse_payment(double annual_rate, int years)
+{
+    const int longest = longest_term(annual_rate);
+    if (longest == 0)
+        return {question::rate, "no monthly payment can be computed at this rate for any term; "
+                                "type a smaller rate"};
+    if (years > longest)
+        return {question::years, "no monthly payment can be computed for a term this long at "
+                                 "this rate; the longest is " +
+                                     std::to_string(longest) + " years"};
+    return {question::amount, "no monthly payment can be computed for an amount this large at "
+                              "this rate and term; type a smaller amount"};
 }
 
 void pause(std::istream& in)

@@ -2,17 +2,14 @@
 
 #include <cstddef>
 #include <istream>
-#include <limits>
 #include <string>
+#include <string_view>
 
 #include "loan_math.h"
 
 // The longest word judged as an answer: more than any double needs, even
 // written out in full. A longer word is refused as it stands.
 inline constexpr std::size_t longest_answer = 4096;
-
-// The longest term whose month count still fits an int: 178956970 years.
-inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
 enum class question { amount, rate, years };
 
@@ -23,7 +20,13 @@ struct answer {
     double number = 0.0; // the amount, or the rate as a percentage
     int whole = 0;       // the years
     std::string problem; // why it was refused, one line, printable ASCII only
+    bool after_line_break = false; // the last blank taken before the word, or
+                                   // before the end of input, was a line break
 };
+
+// Judges `word` in full as the answer to `asked`, by the rules and with the
+// messages of the dialogue; a word longer than longest_answer is refused.
+answer judge_answer(std::string_view word, question asked);
 
 // Reads the next word from `in`, skipping white space and empty lines, and
 // judges it as the answer to `asked`. A word is a run of non-blank characters;
@@ -33,6 +36,20 @@ answer read_answer(std::istream& in, question asked);
 
 // What a question is about, for a message: "the loan amount", ...
 const char* subject(question asked);
+
+// `text` as a message shows it: quoted, cut to 40 characters, with every byte
+// that is not printable ASCII escaped, so that no input can drive a terminal.
+std::string shown(std::string_view text);
+
+// Why no finite payment comes out of a loan at `annual_rate` over `years`, and the question whose
+// answer is to change: the term when it is too long for the rate (the message
+// gives the longest that works), the rate when no term works at it, and
+// otherwise the amount.
+struct payment_refusal {
+    question to_change;
+    std::string problem;
+};
+payment_refusal refuse_payment(double annual_rate, int years);
 
 // Waits for the user: takes the rest of the current line, its line break
 // included, or everything up to the end of input. Returns at once at the end

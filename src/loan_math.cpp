@@ -29,3 +29,21 @@ double monthly_interest(double balance, double annual_rate)
     const double r = annual_rate * one_twelfth;
     return balance * r;
 }
+
+int longest_term(double annual_rate)
+{
+    const auto works = [annual_rate](int years) {
+        return std::isfinite(monthly_payment(1.0, years, annual_rate));
+    };
+    if (works(most_years))
+        return most_years;
+    // The growth only grows with the term, so the terms that work are the
+    // ones below a single bound.
+    int good = 0;
+    int bad = most_years;
+    while (bad - good > 1) {
+        const int middle = good + (bad - good) / 2;
+        (works(middle) ? good : bad) = middle;
+    }
+    return good;
+}

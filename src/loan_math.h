@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 // The double nearest 1/12. A monthly rate is always the annual fraction times
 // this constant, never a division by 12, so that every figure is reproducible.
 inline constexpr double one_twelfth = 1.0 / 12.0;
@@ -8,6 +10,9 @@ inline constexpr double one_twelfth = 1.0 / 12.0;
 inline constexpr double one_hundredth = 0.01;
 
 inline constexpr int months_per_year = 12;
+
+// The longest term whose month count still fits an int: 178956970 years.
+inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
 // Below this monthly rate (in size), 1 + r keeps too few of r's digits for
 // (1 + r)^n - 1 to be worked out from it.
@@ -22,3 +27,7 @@ double monthly_payment(double amount, int years, double annual_rate);
 // The interest that one month adds to `balance` at `annual_rate` (a fraction).
 // Pure; the result is not rounded.
 double monthly_interest(double balance, double annual_rate);
+
+// The longest term, from 0 to most_years, over which monthly_payment of 1 at
+// `annual_rate` is finite: past it the growth (1 + r)^n overflows.
+int longest_term(double annual_rate);

@@ -7,6 +7,11 @@
 inline constexpr std::size_t money_text_size = 1 + 309 + 1 + 2;
 
 // Writes a finite `value` as printf's "%.2f" does in the C locale (1234.50,
-// 0.35, -0.50) into [first, last), which holds money_text_size characters or
-// more. Returns one past the last character written; writes no terminator.
+// 0.35, -0.50, -0.00) into [first, last), which holds money_text_size
+// characters or more. Returns one past the last character written; writes no
+// terminator.
 char* format_money(char* first, char* last, double value);
+
+// As format_money, except that a figure that rounds to zero is 0.00, never
+// -0.00: for reports whose columns are summed by other programs.
+char* format_report_money(char* first, char* last, double value);

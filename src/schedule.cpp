@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "answers.h"
-#include "loan_math.h"
 #include "money.h"
 
 namespace {
@@ -52,37 +51,54 @@ private:
 
 } // namespace
 
-bool write_schedule(std::ostream& out, std::istream& in, double& balance, double annual_rate,
-                    int years, double payment)
+pages_end write_schedule(std::ostream& out, std::istream& in, loan_months months)
 {
     // A page goes out in one write: a write per figure would cost more than
     // the arithmetic and the formatting together.
     page_text page;
-    for (int year = 1; year <= years && out; ++year) {
-        page.clear();
-        page.put(header);
-        for (int month = 1; month <= months_per_year; ++month) {
-            const double interest = monthly_interest(balance, annual_rate);
-            if (!std::isfinite(balance) || !std::isfinite(interest)) {
-                page.write_to(out);
-                return false;
-            }
-            page.put("Year ");
-            page.put_whole(year);
-            page.put("/ Month ");
-            page.put_whole(month);
-            page.put("   $");
-            page.put_money(balance);
-            page.put("      ");
-            page.put_money(interest);
-            page.put("\n");
-            // The balance stays unrounded from month to month; only printing rounds.
-            balance = (balance - payment) + interest;
+    month_row row;
+    while (months.next(row)) {
+        if (row.month == 1) {
+            page.clear();
+            page.put(header);
         }
-        page.put(page_end);
-        page.write_to(out);
-        pause(in);
-        out.put('\n');
+        if (!std::isfinite(row.opening) || !std::isfinite(row.interest)) {
+            page.write_to(out);
+            return pages_end::not_finite;
+        }
+        page.put("Year ");
+        page.put_whole(row.year);
+        page.put("/ Month ");
+        page.put_whole(row.month);
+        page.put("   $");
+        page.put_money(row.opening);
+        page.put("      ");
+        page.put_money(row.interest);
+        page.put("\n");
+        if (row.month == months_per_year) {
+            page.put(page_end);
+            page.write_to(out);
+            if (!shown_before_waiting(out, in))
+                return pages_end::write_failed;
+            pause(in);
+            out.put('\n');
+        }
     }
-    return true;
+    return out ? pages_end::done : pages_end::write_failed;
+}
+
+bool shown_before_waiting(std::ostream& out, std::istream& in)
+{
+    // Once the input has ended, no read waits, and the output can go out in
+    // blocks as large as its buffer.
+    if (in.good())
+        out.flush();
+    return out.good();
+}
+
+loan_months::loan_months(double amount, double annual_rate, int years, double payment,
+                         double extra)
+    : balance_(amount), annual_rate_(annual_rate), payment_(payment), extra_(extra),
+      last_period_(years > 0 ? years * months_per_year : 0)
+{
 }

@@ -69,9 +69,17 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
         {"\n  \n", "amortize: the input ended before the loan amount was given\n"},
         {"100\n", "amortize: the input ended before the interest rate was given\n"},
         {"100\n12\n", "amortize: the input ended before the number of years was given\n"},
-        // 1000 % over 100,000 years, and a payment past the largest double.
-        {"100000 1000 100000\n", "amortize: no monthly payment can be computed for these figures\n"},
-        {"1e308 2400 1\n", "amortize: no monthly payment can be computed for these figures\n"},
+        // Too long a term for its rate: the message gives the longest that works
+        // (at 6 %, 1.005^n overflows past 142,314 months).
+        {"100000 1000 100000\n", "amortize: no monthly payment can be computed for a term "
+                                 "this long at this rate; the longest is 97 years\n"},
+        {"100000 6 11860\n", "amortize: no monthly payment can be computed for a term this "
+                             "long at this rate; the longest is 11859 years\n"},
+        // A payment past the largest double, and a rate no term survives.
+        {"1e308 2400 1\n", "amortize: no monthly payment can be computed for an amount this "
+                           "large at this rate and term; type a smaller amount\n"},
+        {"100 1e300 1\n", "amortize: no monthly payment can be computed at this rate for any "
+                          "term; type a smaller rate\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.typed));

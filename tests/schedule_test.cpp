@@ -3,6 +3,8 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ const char* const page_end = "\n press ENTER to continue\n";
 
 struct schedule_run {
     std::string text;
-    double final_balance;
+    double last_payment_gap; // the last month's payment less the level payment
     std::string unread_input;
 };
 
@@ -27,11 +29,16 @@ schedule_run run_schedule(double amount, double percent, int years, const std::s
     std::ostringstream out;
     out << std::scientific << std::setprecision(9) << std::showpos;
     std::istringstream in(typed);
-    double balance = amount;
-    EXPECT_TRUE(write_schedule(out, in, balance, annual_rate, years, payment));
+    const loan_months months(amount, annual_rate, years, payment);
+    EXPECT_EQ(write_schedule(out, in, months), pages_end::done);
     std::string rest;
     std::getline(in, rest, '\0');
-    return {out.str(), balance, rest};
+    loan_months walk = months;
+    month_row row, last;
+    while (walk.next(row))
+        last = row;
+    EXPECT_EQ(last.closing, 0.0);
+    return {out.str(), last.payment - payment, rest};
 }
 
 TEST(schedule, one_year_loan_prints_every_month_exactly)
@@ -51,8 +58,8 @@ TEST(schedule, one_year_loan_prints_every_month_exactly)
                             "Year 1/ Month 11   $17.51      0.18\n"
                             "Year 1/ Month 12   $8.80      0.09\n" +
                             page_end);
-    // Twelve payments repay the loan, to within rounding noise.
-    EXPECT_NEAR(run.final_balance, 0.0, 1e-9);
+    // Twelve level payments repay the loan, to within rounding noise.
+    EXPECT_NEAR(run.last_payment_gap, 0.0, 1e-9);
 }
 
 TEST(schedule, each_year_is_a_page_with_its_own_pause)
@@ -87,7 +94,7 @@ TEST(schedule, each_year_is_a_page_with_its_own_pause)
         EXPECT_EQ(tail, page_end);
     }
     EXPECT_EQ(first.find("Year 1/ Month 1   $1000.00      5.00\n"), std::string(header).size());
-    EXPECT_NEAR(run.final_balance, 0.0, 1e-9);
+    EXPECT_NEAR(run.last_payment_gap, 0.0, 1e-9);
     EXPECT_EQ(run.unread_input, "rest");
 }
 
@@ -106,7 +113,7 @@ TEST(schedule, zero_and_tiny_rates_repay_the_loan)
     for (const row& r : rows) {
         SCOPED_TRACE(r.percent);
         const schedule_run run = run_schedule(100000.0, r.percent, 30, "");
-        EXPECT_NEAR(run.final_balance, 0.0, 1e-6);
+        EXPECT_NEAR(run.last_payment_gap, 0.0, 1e-6);
         EXPECT_NE(run.text.find(r.last_line), std::string::npos);
     }
 }
@@ -117,9 +124,10 @@ TEST(schedule, no_term_prints_nothing_and_reads_nothing)
         SCOPED_TRACE(years);
         std::ostringstream out;
         std::istringstream in("x");
-        double balance = 100.0;
-        EXPECT_TRUE(write_schedule(out, in, balance, 0.12, years, 5.0));
-        EXPECT_EQ(balance, 100.0);
+        const loan_months months(100.0, 0.12, years, 5.0);
+        EXPECT_EQ(write_schedule(out, in, months), pages_end::done);
+        month_row row;
+        EXPECT_FALSE(loan_months(months).next(row));
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(in.get(), 'x');
     }
@@ -131,8 +139,7 @@ TEST(schedule, stops_before_a_figure_that_is_not_a_number)
     // second month's interest, -3 times the balance, overflows.
     std::ostringstream out;
     std::istringstream in;
-    double balance = 5e307;
-    EXPECT_FALSE(write_schedule(out, in, balance, -36.0, 1, 0.0));
+    EXPECT_EQ(write_schedule(out, in, loan_months(5e307, -36.0, 1, 0.0)), pages_end::not_finite);
     const std::string text = out.str();
     EXPECT_NE(text.find("Year 1/ Month 1   $"), std::string::npos);
     EXPECT_EQ(text.find("Month 2"), std::string::npos);
@@ -171,41 +178,107 @@ protected:
     }
 };
 
-TEST(schedule, leaves_flushing_to_the_reads_that_wait)
+TEST(schedule, flushes_only_before_a_pause_that_may_wait)
 {
-    // With no one waiting at a pause (input ended, as on a pipe), pages must
-    // pile up in the output's buffer: a flush a page would be a write a page.
+    // Once the input has ended (as on a pipe), pages must pile up in the
+    // output's buffer: a flush a page would be a write a page. Only the first
+    // pause, which finds the end, comes after a flush.
     counting_flushes sink;
     std::ostream out(&sink);
-    std::istringstream in;
-    double balance = 1000.0;
-    EXPECT_TRUE(write_schedule(out, in, balance, 0.06, 3, monthly_payment(1000.0, 3, 0.06)));
-    EXPECT_EQ(sink.flushes, 0);
+    std::istringstream ended;
+    const loan_months months(1000.0, 0.06, 3, monthly_payment(1000.0, 3, 0.06));
+    EXPECT_EQ(write_schedule(out, ended, months), pages_end::done);
+    EXPECT_EQ(sink.flushes, 1);
     EXPECT_NE(sink.str().find("Year 3/ Month 12 "), std::string::npos);
 
-    // When the input is tied to the output, as std::cin is to std::cout, a
-    // pause that may wait flushes the page first.
+    // While someone may be typing, each page is flushed before its pause.
     counting_flushes shown;
     std::ostream screen(&shown);
     std::istringstream typed("\n\n\n");
-    typed.tie(&screen);
-    balance = 1000.0;
-    EXPECT_TRUE(write_schedule(screen, typed, balance, 0.06, 3, monthly_payment(1000.0, 3, 0.06)));
+    EXPECT_EQ(write_schedule(screen, typed, months), pages_end::done);
     EXPECT_EQ(shown.flushes, 3);
 }
 
-TEST(schedule, stops_after_the_page_on_which_output_failed)
+TEST(schedule, stops_before_waiting_once_output_has_failed)
 {
     full_after disk(200); // a few lines' room
     std::ostream out(&disk);
     std::istringstream in("1\n2\n3\n");
-    double balance = 100.0;
-    EXPECT_TRUE(write_schedule(out, in, balance, 0.12, 1000, 8.88));
+    EXPECT_EQ(write_schedule(out, in, loan_months(100.0, 0.12, 1000, 8.88)),
+              pages_end::write_failed);
     EXPECT_TRUE(out.bad());
-    // Only the first page's pause was taken: there was no one to read the rest.
+    // Not even the first page's pause was taken: no one saw the page.
     std::string rest;
     std::getline(in, rest, '\0');
-    EXPECT_EQ(rest, "2\n3\n");
+    EXPECT_EQ(rest, "1\n2\n3\n");
+}
+
+// The months of a loan, walked to the end.
+std::vector<month_row> all_months(loan_months months)
+{
+    std::vector<month_row> rows;
+    month_row row;
+    while (months.next(row))
+        rows.push_back(row);
+    return rows;
+}
+
+TEST(loan_months, every_month_carries_the_balance_exactly_as_the_dialogue_does)
+{
+    struct row {
+        double amount;
+        double percent;
+        int years;
+    };
+    const row loans[] = {{100.0, 12.0, 1}, {200000.0, 6.5, 30}, {1000.0, -5.0, 3}, {5e5, 0.0, 2}};
+    for (const row& loan : loans) {
+        SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
+                                        << loan.years);
+        const double annual_rate = loan.percent * one_hundredth;
+        const double payment = monthly_payment(loan.amount, loan.years, annual_rate);
+        const std::vector<month_row> months =
+            all_months(loan_months(loan.amount, annual_rate, loan.years, payment));
+        ASSERT_EQ(months.size(), static_cast<std::size_t>(loan.years * 12));
+        // The running balance as the dialogue has always carried it.
+        double balance = loan.amount;
+        for (const month_row& month : months) {
+            SCOPED_TRACE(month.period);
+            const double interest = monthly_interest(balance, annual_rate);
+            EXPECT_EQ(month.opening, balance);
+            EXPECT_EQ(month.interest, interest);
+            EXPECT_EQ(month.year, (month.period - 1) / 12 + 1);
+            EXPECT_EQ(month.month, (month.period - 1) % 12 + 1);
+            EXPECT_EQ(month.principal, month.payment - month.interest);
+            balance = (balance - payment) + interest;
+            if (month.period < loan.years * 12) {
+                EXPECT_EQ(month.payment, payment);
+                EXPECT_EQ(month.closing, balance);
+            }
+        }
+        // The last month settles what is left: the loan closes at zero.
+        const month_row& last = months.back();
+        EXPECT_EQ(last.payment, last.opening + last.interest);
+        EXPECT_EQ(last.closing, 0.0);
+        EXPECT_NEAR(last.payment, payment, 1e-9 * std::fabs(payment) + 1e-12);
+    }
+}
+
+TEST(loan_months, an_extra_payment_ends_the_loan_early)
+{
+    // 1200 at 0 %: 100 a month for a year; with 50 more, 150 a month repays
+    // it in 8 months, the last paying exactly what is left.
+    const std::vector<month_row> months = all_months(loan_months(1200.0, 0.0, 1, 100.0, 50.0));
+    ASSERT_EQ(months.size(), 8u);
+    EXPECT_EQ(months[0].payment, 150.0);
+    EXPECT_EQ(months[0].closing, 1050.0);
+    EXPECT_EQ(months[7].opening, 150.0);
+    EXPECT_EQ(months[7].payment, 150.0);
+    EXPECT_EQ(months[7].closing, 0.0);
+    // 70 more: still 8 months, the last paying only the 10 that is left.
+    const std::vector<month_row> odd = all_months(loan_months(1200.0, 0.0, 1, 100.0, 70.0));
+    ASSERT_EQ(odd.size(), 8u);
+    EXPECT_EQ(odd[6].closing, 1200.0 - 7 * 170.0);
+    EXPECT_EQ(odd[7].payment, 10.0);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+enum class report_format { table, csv, json };
+
+// A loan as the command line states it.
+struct loan_terms {
+    double amount = 0.0;
+    double rate_percent = 0.0; // as typed: 6.5 for 6.5 %
+    int years = 0;
+};
+
+struct report_layout {
+    report_format format = report_format::table;
+    bool yearly = false; // a row a year instead of a row a month
+};
+
+// Writes the whole schedule of `loan` to `out` in `layout`, with its totals.
+// Returns an empty string once it is written, or, having written nothing, why
+// it cannot be: no payment can be computed, or a figure is not finite. Checks
+// nothing of `out`: its state tells whether the writing went through.
+std::string write_report(std::ostream& out, const loan_terms& loan, const report_layout& layout);
