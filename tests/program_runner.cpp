@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,20 @@ program_result run_program(const program_input& input)
         int out_fd = out_pipe[1];
         if (input.stdout_path != nullptr)
             out_fd = open(input.stdout_path, O_WRONLY);
-        dup2(in_pipe[0], STDIN_FILENO);
+        if (input.stdin_path != nullptr)
+            dup2(open(input.stdin_path, O_RDONLY), STDIN_FILENO);
+        else
+            dup2(in_pipe[0], STDIN_FILENO);
+        if (input.input_closed)
+            close(STDIN_FILENO);
         dup2(out_fd, STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
-        execl(AMORTIZE_PROGRAM, "amortize", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("amortize")};
+        for (const std::string& argument : input.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(AMORTIZE_PROGRAM, argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

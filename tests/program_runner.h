@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // How to run the built program with its standard input on a pipe.
 struct program_input {
+    std::vector<std::string> arguments; // after the program's name
     std::string text;          // written first
     std::string filler;        // then repeated, if not empty ...
     std::size_t filler_bytes = 0; // ... until this many bytes of it are written
     const char* stdout_path = nullptr; // a file to open as standard output instead of a pipe
+    const char* stdin_path = nullptr;  // a file (or folder) to open as standard input instead
+    bool input_closed = false;         // the program starts with no standard input at all
     bool output_closed = false; // nobody reads standard output: its pipe is closed at once
 };
 
@@ -31,5 +35,13 @@ inline program_result run_program(const std::string& text)
 {
     program_input input;
     input.text = text;
+    return run_program(input);
+}
+
+// Runs the program with these arguments and nothing on standard input.
+inline program_result run_with_arguments(std::vector<std::string> arguments)
+{
+    program_input input;
+    input.arguments = std::move(arguments);
     return run_program(input);
 }

@@ -1,0 +1,300 @@
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "expected_messages.h"
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+std::string first_line(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    return fields;
+}
+
+constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
+
+TEST(command_line, exit_status_and_message_for_every_kind_of_line)
+{
+    struct row {
+        arguments args;
+        int status;
+        std::string error; // the first line on standard error; empty: none at all
+        std::string output_starts; // empty: nothing on standard output
+    };
+    const row rows[] = {
+        {{"--help"}, 0, "", "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"},
+        {{"100", "-h"}, 0, "", "Usage: "},
+        {{"--bogus", "--help"}, 0, "", "Usage: "}, // honoured before anything is checked
+        {{"--version"}, 0, "", "amortize 1.1.0\n"},
+        {{"-f", "xml", "-V"}, 0, "", "amortize 1.1.0\n"},
+        {{"--", "-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year over 1 year"},
+        {{"-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year"},
+        {{"100", "-5", "1"}, 0, "", "Loan 100.00 at -5 % a year"},
+        {{"100", "12", "1", "-f", "csv"}, 0, "", "period,year,month,"},
+        {{"-yf", "csv", "100", "12", "1"}, 0, "", "year,payments,paid,"},
+        {{"--format=json", "100", "12%", "1"}, 0, "", "{\n"},
+        {{"--bogus", "100", "12", "1"}, 2, "amortize: unrecognized option \"--bogus\"", ""},
+        {{"-x", "100", "12", "1"}, 2, "amortize: invalid option -- \"x\"", ""},
+        {{"100", "12", "1", "-f"}, 2, "amortize: option requires an argument -- \"f\"", ""},
+        {{"100", "12", "1", "--format"}, 2, "amortize: option \"--format\" requires an argument",
+         ""},
+        {{"-f", "xml", "100", "12", "1"}, 2,
+         "amortize: invalid format \"xml\"; valid formats are table, csv and json", ""},
+        {{"-y"}, 2, "amortize: missing operand AMOUNT RATE YEARS", ""},
+        {{"100", "12"}, 2, "amortize: missing operand YEARS", ""},
+        {{"100", "12", "1", "4"}, 2, "amortize: extra operand \"4\"", ""},
+        {{"--", "--help", "12", "1"}, 1,
+         std::string("amortize: \"--help\" is not a number") + amount_hint, ""},
+        {{"1,500", "12", "1"}, 1, std::string("amortize: \"1,500\" is not a number") + amount_hint,
+         ""},
+        {{"100", "6.5%%", "1"}, 1, std::string("amortize: \"6.5%%\" is not a number") + rate_hint,
+         ""},
+        {{"100", "12", "0"}, 1, std::string("amortize: \"0\" is out of range") + years_hint, ""},
+        {{"100 12", "12", "1"}, 1,
+         std::string("amortize: \"100 12\" is not a number") + amount_hint, ""},
+        {{"100000", "6", "11860"}, 1,
+         "amortize: no monthly payment can be computed for a term this long at this rate; the "
+         "longest is 11859 years",
+         ""},
+        // At -3,000,000 % the balance swings wider each month until it overflows.
+        {{"1e300", "-3000000", "1"}, 1,
+         "amortize: the balance grows beyond any number that can be printed; nothing is written",
+         ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const program_result run = run_with_arguments(r.args);
+        EXPECT_EQ(run.exit_status, r.status);
+        EXPECT_EQ(first_line(run.err), r.error);
+        if (r.status == 2) {
+            EXPECT_EQ(run.err, r.error + "\n" + try_help);
+        } else if (r.status == 1) {
+            EXPECT_EQ(run.err, r.error + "\n");
+        }
+        if (r.output_starts.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.out.rfind(r.output_starts, 0), 0u) << run.out.substr(0, 200);
+        }
+    }
+}
+
+TEST(command_line, help_names_every_option_and_exit_status)
+{
+    const std::string help = run_with_arguments({"--help"}).out;
+    for (const char* words : {"-f, --format=FORMAT", "table", "csv", "json", "-y, --yearly",
+                              "-h, --help", "-V, --version", "Exit status", "0", "1", "2",
+                              "Example"}) {
+        SCOPED_TRACE(words);
+        EXPECT_NE(help.find(words), std::string::npos);
+    }
+}
+
+TEST(command_line, csv_of_a_one_year_loan_exactly)
+{
+    EXPECT_EQ(run_with_arguments({"-f", "csv", "100", "12", "1"}).out,
+              "period,year,month,opening_balance,payment,interest,principal,closing_balance\n"
+              "1,1,1,100.00,8.88,1.00,7.88,92.12\n"
+              "2,1,2,92.12,8.88,0.92,7.96,84.15\n"
+              "3,1,3,84.15,8.88,0.84,8.04,76.11\n"
+              "4,1,4,76.11,8.88,0.76,8.12,67.98\n"
+              "5,1,5,67.98,8.88,0.68,8.21,59.78\n"
+              "6,1,6,59.78,8.88,0.60,8.29,51.49\n"
+              "7,1,7,51.49,8.88,0.51,8.37,43.12\n"
+              "8,1,8,43.12,8.88,0.43,8.45,34.67\n"
+              "9,1,9,34.67,8.88,0.35,8.54,26.13\n"
+              "10,1,10,26.13,8.88,0.26,8.62,17.51\n"
+              "11,1,11,17.51,8.88,0.18,8.71,8.80\n"
+              "12,1,12,8.80,8.88,0.09,8.80,0.00\n");
+    EXPECT_EQ(run_with_arguments({"--yearly", "--format=csv", "100", "12", "1"}).out,
+              "year,payments,paid,interest,principal,closing_balance\n"
+              "1,12,106.62,6.62,100.00,0.00\n");
+}
+
+TEST(command_line, csv_rows_carry_the_dialogues_figures)
+{
+    // Each month's opening balance and interest, as the dialogue's pages print them.
+    for (const arguments& loan : {arguments{"200000", "6.5", "30"}, arguments{"1000", "-7", "3"},
+                                  arguments{"5000", "0", "2"}, arguments{"1e9", "24", "40"}}) {
+        SCOPED_TRACE(testing::PrintToString(loan));
+        const program_result pages = run_program(loan[0] + "\n" + loan[1] + "\n" + loan[2] + "\n");
+        ASSERT_EQ(pages.exit_status, 0);
+        std::vector<std::string> page_lines;
+        for (const std::string& line : lines_of(pages.out)) {
+            if (line.rfind("Year ", 0) == 0)
+                page_lines.push_back(line);
+        }
+        const program_result csv = run_with_arguments({"-f", "csv", loan[0], loan[1], loan[2]});
+        ASSERT_EQ(csv.exit_status, 0);
+        const std::vector<std::string> rows = lines_of(csv.out);
+        ASSERT_EQ(rows.size(), page_lines.size() + 1);
+        for (std::size_t at = 0; at < page_lines.size(); ++at) {
+            const std::vector<std::string> f = fields_of(rows[at + 1]);
+            ASSERT_EQ(f.size(), 8u);
+            EXPECT_EQ("Year " + f[1] + "/ Month " + f[2] + "   $" + f[3] + "      " + f[5],
+                      page_lines[at]);
+            EXPECT_EQ(f[0], std::to_string(at + 1));
+        }
+    }
+}
+
+TEST(command_line, totals_match_published_worked_examples)
+{
+    // 2,500 at 8.24 % over a year pays 112.98 of interest in all.
+    const program_result json = run_with_arguments({"-f", "json", "2500", "8.24", "1"});
+    ASSERT_EQ(json.exit_status, 0);
+    const nlohmann::json loan = nlohmann::json::parse(json.out);
+    EXPECT_EQ(loan["totals"]["interest"].dump(), "112.98");
+    EXPECT_EQ(loan["totals"]["payments"], 12);
+
+    // 125,000 at 9 % over 30 years pays 11,135.23 of interest in its second year.
+    const program_result years = run_with_arguments({"-y", "-f", "csv", "125000", "9", "30"});
+    ASSERT_EQ(years.exit_status, 0);
+    const std::vector<std::string> rows = lines_of(years.out);
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(fields_of(rows[2])[0], "2");
+    EXPECT_EQ(fields_of(rows[2])[3], "11135.23");
+}
+
+TEST(command_line, json_is_one_document_with_every_key)
+{
+    for (const bool yearly : {false, true}) {
+        SCOPED_TRACE(yearly ? "yearly" : "monthly");
+        arguments args{"--format", "json", "200000", "6.5", "30"};
+        if (yearly)
+            args.push_back("--yearly");
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0);
+        ASSERT_EQ(run.out.back(), '\n');
+        const nlohmann::json loan = nlohmann::json::parse(run.out);
+        EXPECT_EQ(loan["amount"], 200000.0);
+        EXPECT_EQ(loan["rate_percent"], 6.5);
+        EXPECT_EQ(loan["years"], 30);
+        EXPECT_EQ(loan["monthly_payment"], 1264.14);
+        const nlohmann::json& schedule = loan["schedule"];
+        ASSERT_EQ(schedule.size(), yearly ? 30u : 360u);
+        const std::vector<std::string> keys =
+            yearly ? std::vector<std::string>{"year", "payments", "paid", "interest", "principal",
+                                              "closing_balance"}
+                   : std::vector<std::string>{"period", "year", "month", "opening_balance",
+                                              "payment", "interest", "principal",
+                                              "closing_balance"};
+        for (const nlohmann::json& row : schedule) {
+            ASSERT_EQ(row.size(), keys.size());
+            for (const std::string& key : keys)
+                ASSERT_TRUE(row.contains(key)) << key;
+        }
+        EXPECT_EQ(schedule.back()["closing_balance"], 0.0);
+        const nlohmann::json& totals = loan["totals"];
+        EXPECT_EQ(totals["payments"], 360);
+        EXPECT_EQ(totals["principal"], 200000.0);
+        EXPECT_EQ(totals["interest"], 255088.98);
+        EXPECT_EQ(totals["paid"], 455088.98);
+    }
+}
+
+TEST(command_line, table_lines_up_its_columns_and_states_the_totals)
+{
+    const program_result run = run_with_arguments({"200000", "6.5", "30"});
+    ASSERT_EQ(run.exit_status, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 360 + 1u);
+    EXPECT_EQ(lines[0], "Loan 200000.00 at 6.5 % a year over 30 years, monthly payment 1264.14");
+    EXPECT_EQ(lines[1], "");
+    const std::string& header = lines[2];
+    EXPECT_LE(header.size(), 80u);
+    for (std::size_t at = 3; at < 3 + 360; ++at)
+        ASSERT_EQ(lines[at].size(), header.size()) << lines[at];
+    // Every figure ends under the end of its title.
+    const std::string& first = lines[3];
+    for (const char* title : {"Period", "Year", "Month", "Opening", "Payment", "Interest",
+                              "Principal", "Closing"}) {
+        const std::size_t end = header.find(title) + std::string(title).size();
+        EXPECT_NE(first[end - 1], ' ') << title;
+        if (end < first.size()) {
+            EXPECT_EQ(first[end], ' ') << title;
+        }
+    }
+    EXPECT_EQ(lines[3].substr(header.find("Opening") - 2), "200000.00    1264.14    1083.33     180.80  199819.20");
+    EXPECT_EQ(lines.back().rfind("Total ", 0), 0u);
+    EXPECT_NE(lines.back().find("455088.98  255088.98  200000.00"), std::string::npos);
+}
+
+TEST(command_line, a_figure_that_rounds_to_zero_has_no_sign)
+{
+    // At -1 % the interest on 1 is a twelfth of a cent below zero.
+    for (const char* format : {"table", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const program_result run = run_with_arguments({"-f", format, "1", "-1", "1"});
+        ASSERT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out.find("-0.00"), std::string::npos);
+        EXPECT_NE(run.out.find("0.00"), std::string::npos);
+    }
+    // The dialogue keeps its bytes.
+    EXPECT_NE(run_program("1 -1 1\n").out.find("      -0.00\n"), std::string::npos);
+}
+
+TEST(command_line, a_full_disk_is_a_failure)
+{
+    program_input input;
+    input.arguments = {"-f", "csv", "100", "6", "1000"};
+    input.stdout_path = "/dev/full";
+    const program_result run = run_program(input);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
+}
+
+TEST(command_line, every_format_streams_in_the_memory_of_a_short_loan)
+{
+    for (const char* format : {"csv", "json", "table"}) {
+        SCOPED_TRACE(format);
+        program_input one_year;
+        one_year.arguments = {"-f", format, "1000000", "0.01", "1"};
+        one_year.stdout_path = "/dev/null";
+        program_input long_term = one_year;
+        long_term.arguments[4] = "100000"; // 1.2 million rows
+        const program_result short_run = run_program(one_year);
+        const program_result long_run = run_program(long_term);
+        ASSERT_EQ(short_run.exit_status, 0);
+        ASSERT_EQ(long_run.exit_status, 0);
+        EXPECT_LT(long_run.max_rss_kb, short_run.max_rss_kb * 6 / 5);
+    }
+}
+
+TEST(command_line, standard_input_is_never_read)
+{
+    program_input input;
+    input.arguments = {"100", "12", "1"};
+    input.text = "garbage that is no answer\n";
+    const program_result run = run_program(input);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("Input"), std::string::npos);
+}
+
+} // namespace
