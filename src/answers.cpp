@@ -187,15 +187,15 @@ answer read_answer(std::istream& in, question asked)
     std::string word;
     std::streambuf& source = *in.rdbuf();
     using traits = std::istream::traits_type;
-    bool after_line_break = false;
+    answer got;
     int c = source.sgetc();
-    for (; !traits::eq_int_type(c, traits::eof()) && is_blank(c); c = source.snextc())
-        after_line_break = c == '\n';
+    for (; !traits::eq_int_type(c, traits::eof()) && is_blank(c); c = source.snextc()) {
+        ++got.blanks;
+        got.after_line_break = c == '\n';
+    }
     if (traits::eq_int_type(c, traits::eof())) {
         in.setstate(std::ios::eofbit);
-        answer none;
-        none.after_line_break = after_line_break;
-        return none;
+        return got;
     }
     // The word is taken a character at a time and no further than one past
     // the limit, so a gigabyte with no blank in it costs no more than this.
@@ -208,8 +208,11 @@ answer read_answer(std::istream& in, question asked)
             break;
         word += traits::to_char_type(c);
     }
-    answer got = judge_answer(word, asked);
-    got.after_line_break = after_line_break;
+    const answer judged = judge_answer(word, asked);
+    got.status = judged.status;
+    got.number = judged.number;
+    got.whole = judged.whole;
+    got.problem = judged.problem;
     return got;
 }
 

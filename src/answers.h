@@ -20,8 +20,10 @@ struct answer {
     double number = 0.0; // the amount, or the rate as a percentage
     int whole = 0;       // the years
     std::string problem; // why it was refused, one line, printable ASCII only
-    bool after_line_break = false; // the last blank taken before the word, or
-                                   // before the end of input, was a line break
+    // The blanks taken before the word, or before the end of input: how many,
+    // and whether the last of them was a line break.
+    std::size_t blanks = 0;
+    bool after_line_break = false;
 };
 
 // Judges `word` in full as the answer to `asked`, by the rules and with the

@@ -1,5 +1,6 @@
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -92,12 +93,16 @@ int dialogue::ask(question asked, loan_answers& answers)
     // Only the dollar and percent prompts leave their line open for the answer.
     const bool open_line = text[std::strlen(text) - 1] != '\n';
     for (;;) {
+        // What was typed before the prompt showed does not end its line.
+        const std::streamsize typed_before = std::max<std::streamsize>(in_.rdbuf()->in_avail(), 0);
         out_ << text;
         if (!shown_before_waiting(out_, in_))
             return write_error();
         prompt_open_ = open_line;
         const answer got = read_answer(in_, asked);
         prompt_open_ = false;
+        const bool line_typed = where_.typing_shows && got.after_line_break &&
+                                static_cast<std::streamsize>(got.blanks) > typed_before;
         switch (got.status) {
         case answer_status::accepted:
             if (asked == question::years)
@@ -106,9 +111,9 @@ int dialogue::ask(question asked, loan_answers& answers)
                 (asked == question::amount ? answers.amount : answers.percent) = got.number;
             return 0;
         case answer_status::no_more_input:
-            // Ctrl-D does not echo a line break.
+            // Ctrl-D does not echo a line break; ENTER does.
             return fail(std::string("the input ended before ") + subject(asked) + " was given",
-                        open_line && !(where_.typing_shows && got.after_line_break));
+                        open_line && !line_typed);
         case answer_status::refused:
             // At a terminal, the ENTER that sent the answer has ended the line.
             fail(got.problem, open_line && !where_.typing_shows);

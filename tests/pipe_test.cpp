@@ -104,6 +104,48 @@ TEST(pipe, a_schedule_figure_past_the_largest_double_stops_the_run)
     EXPECT_EQ(run.out.find("nan"), std::string::npos);
 }
 
+TEST(pipe, a_read_that_fails_is_not_the_end_of_input)
+{
+    program_input folder;
+    folder.stdin_path = "/";
+    program_input closed;
+    closed.input_closed = true;
+    const struct {
+        const char* name;
+        const program_input& input;
+        const char* error;
+    } rows[] = {
+        {"a folder", folder, "amortize: read error: Is a directory\n"},
+        {"no input at all", closed, "amortize: read error: Bad file descriptor\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const program_result run = run_program(r.input);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, r.error);
+    }
+}
+
+TEST(pipe, a_byte_order_mark_is_skipped_only_at_the_very_start)
+{
+    const std::string mark = "\xef\xbb\xbf";
+    const program_result marked = run_program(mark + "100\n12\n1\n");
+    EXPECT_EQ(marked.exit_status, 0);
+    EXPECT_EQ(marked.err, "");
+    EXPECT_EQ(marked.out, read_file(transcripts + "/loan_100_at_12_for_1.out"));
+
+    const program_result alone = run_program(mark);
+    EXPECT_EQ(alone.err, "amortize: the input ended before the loan amount was given\n");
+
+    const program_result middle = run_program("100\n" + mark + "12\n1\n");
+    EXPECT_EQ(middle.exit_status, 1);
+    EXPECT_EQ(middle.err, refusal("\"\\xef\\xbb\\xbf12\" is not a number", rate_hint));
+
+    // Two bytes of a mark are no mark.
+    const program_result cut = run_program("\xef\xbb" "100\n12\n1\n");
+    EXPECT_EQ(cut.err, refusal("\"\\xef\\xbb100\" is not a number", amount_hint));
+}
+
 TEST(pipe, a_full_disk_is_a_failure)
 {
     // A short run fails at its last flush; a long one while its schedule is written.

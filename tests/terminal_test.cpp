@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,13 +27,16 @@ const milliseconds stays_quiet{300};
 // writes each line end as CR LF; `screen` keeps what showed with the CRs removed.
 class terminal {
 public:
-    // With `output`, standard output goes to that file instead of the terminal.
-    explicit terminal(const char* output = nullptr)
+    // With `output`, standard output goes to that file instead of the
+    // terminal; with `input`, standard input comes from that file.
+    explicit terminal(const char* output = nullptr, const char* input = nullptr)
     {
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
             if (output != nullptr)
                 dup2(open(output, O_WRONLY), STDOUT_FILENO);
+            if (input != nullptr)
+                dup2(open(input, O_RDONLY), STDIN_FILENO);
             execl(AMORTIZE_PROGRAM, "amortize", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -235,17 +239,70 @@ TEST(terminal, whatever_is_typed_at_a_page_moves_on_one_page)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-TEST(terminal, the_end_of_input_before_an_answer_is_a_failure)
+TEST(terminal, the_end_of_input_before_an_answer_is_a_failure_on_a_line_of_its_own)
+{
+    // Ctrl-D shows nothing, so the message must end the prompt's line itself;
+    // after an ENTER, the line has ended already.
+    for (const char* keys : {"\x04", "\n\x04"}) {
+        SCOPED_TRACE(testing::PrintToString(keys));
+        terminal t;
+        ASSERT_TRUE(t.started());
+        t.wait_for(" $");
+        t.type("100\n");
+        t.wait_for(" %");
+        t.type(keys);
+        t.wait_for("given\n");
+        EXPECT_NE(t.screen().find(
+                      " %\namortize: the input ended before the interest rate was given\n"),
+                  std::string::npos)
+            << t.screen();
+        EXPECT_EQ(t.exit_status(), 1);
+    }
+}
+
+TEST(terminal, a_refusal_of_piped_answers_does_not_share_the_prompts_line)
+{
+    // echo 1,500 | amortize
+    char path[] = "/tmp/amortize-answers-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "1,500\n", 6), 6);
+    close(fd);
+    terminal t(nullptr, path);
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.wait_for("1500.00\n"), std::string("Input the total loan amount xxxx.xx:\n $\n"
+                                                    "amortize: \"1,500\" is not a number") +
+                                            amount_hint + "\n");
+    EXPECT_EQ(t.exit_status(), 1);
+    unlink(path);
+}
+
+TEST(terminal, a_term_too_long_for_its_rate_is_asked_again)
 {
     terminal t;
     ASSERT_TRUE(t.started());
     t.wait_for(" $");
-    t.type("100\n");
-    t.wait_for(" %");
-    t.type("\x04"); // Ctrl-D on an empty line
-    EXPECT_NE(t.wait_for("given\n").find(
-                  "amortize: the input ended before the interest rate was given\n"),
+    t.type("100000 6 20000\n");
+    const std::string asked_again = "the longest is 11859 years\n\nInput your number of years:\n";
+    t.wait_for(asked_again);
+    EXPECT_EQ(t.screen(), "Input the total loan amount xxxx.xx:\n $100000 6 20000\n"
+                          "\nInput your interest rate x.xx% :\n %"
+                          "\nInput your number of years:\n"
+                          "amortize: no monthly payment can be computed for a term this long at "
+                          "this rate; " +
+                              asked_again);
+    EXPECT_EQ(t.watch(), "");
+    t.type("30\n");
+    EXPECT_NE(t.wait_for("Schedule\n").find("Your monthly payment is: $599.55\n"),
               std::string::npos);
+}
+
+TEST(terminal, a_prompt_that_cannot_be_written_ends_the_run_before_any_answer)
+{
+    terminal t("/dev/full");
+    ASSERT_TRUE(t.started());
+    // Nothing is typed: the program must not wait for it.
+    EXPECT_EQ(t.wait_for("device\n"), "amortize: write error: No space left on device\n");
     EXPECT_EQ(t.exit_status(), 1);
 }
 
