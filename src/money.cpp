@@ -2,18 +2,100 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr int cents_digits = 2;
+constexpr std::uint64_t cents_per_unit = 100;
+
+constexpr int fraction_bits = 52;                  // stored bits of a double's significand
+constexpr int exponent_bias = 1023 + fraction_bits; // a significand read as an integer
+constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
+constexpr std::uint64_t exponent_mask = 0x7ff;
+constexpr int sign_bit = 63;
+// 100 x m < 2^60 for every significand m < 2^53: a shift this long or longer
+// leaves less than half a cent.
+constexpr int longest_shift = 60;
+
+// "00" "01" ... "99": two digits at a time halve the divisions.
+struct digit_pairs {
+    char text[2 * cents_per_unit];
+    constexpr digit_pairs() : text()
+    {
+        for (std::size_t pair = 0; pair < cents_per_unit; ++pair) {
+            text[2 * pair] = static_cast<char>('0' + pair / 10);
+            text[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+        }
+    }
+};
+constexpr digit_pairs pairs;
+
+// The value's size in whole cents, rounded to nearest, ties to even.
+//
+// Why this is exact: a finite double is m x 2^e with an integer m < 2^53.
+// Below 2^53, e <= 0; with s = -e, the value in cents is 100m / 2^s, and
+// 100m < 2^60 fits in 64 bits. Its whole part is 100m >> s and the rest
+// is the low s bits, both exact; the rest is more than half a cent when
+// above 2^(s-1), exactly half when equal to it. That is rounding the exact
+// binary value, as to_chars and printf do. For s > 60, 100m < 2^(s-1): less
+// than half a cent. Subnormals are below 2^-1022: zero cents.
+std::uint64_t cents_of(std::uint64_t bits)
+{
+    const auto biased = static_cast<int>((bits >> fraction_bits) & exponent_mask);
+    if (biased == 0)
+        return 0;
+    const std::uint64_t significand = (bits & fraction_mask) | (fraction_mask + 1);
+    const std::uint64_t scaled = significand * cents_per_unit;
+    const int shift = exponent_bias - biased;
+    if (shift == 0)
+        return scaled;
+    if (shift > longest_shift)
+        return 0;
+    const std::uint64_t whole = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+}
 
 } // namespace
 
 char* format_money(char* first, char* last, double value)
 {
-    // to_chars rounds the exact binary value correctly, as printf does, and
-    // skips the locale machinery that makes stream insertion slow.
-    return std::to_chars(first, last, value, std::chars_format::fixed, cents_digits).ptr;
+    if (!(value < exact_money_limit && value > -exact_money_limit))
+        return std::to_chars(first, last, value, std::chars_format::fixed, cents_digits).ptr;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t cents = cents_of(bits);
+
+    // Written backwards from the cents: at most 16 integer digits, the point
+    // and two decimals.
+    char text[24];
+    char* start = text + sizeof text;
+    start -= 2;
+    std::memcpy(start, pairs.text + 2 * (cents % cents_per_unit), 2);
+    *--start = '.';
+    std::uint64_t whole = cents / cents_per_unit;
+    while (whole >= cents_per_unit) {
+        start -= 2;
+        std::memcpy(start, pairs.text + 2 * (whole % cents_per_unit), 2);
+        whole /= cents_per_unit;
+    }
+    if (whole >= 10) {
+        start -= 2;
+        std::memcpy(start, pairs.text + 2 * whole, 2);
+    } else {
+        *--start = static_cast<char>('0' + whole);
+    }
+    // The sign is the bit's, as -0.0 and values that round to zero keep theirs.
+    if ((bits >> sign_bit) != 0)
+        *--start = '-';
+    const auto size = static_cast<std::size_t>(text + sizeof text - start);
+    if (size > static_cast<std::size_t>(last - first))
+        return first; // no room: the caller broke the contract, and gets nothing
+    std::memcpy(first, start, size);
+    return first + size;
 }
 
 char* format_report_money(char* first, char* last, double value)

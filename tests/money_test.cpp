@@ -1,9 +1,14 @@
 #include "money.h"
 
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +20,41 @@ std::string money(double value)
     return std::string(text, format_money(text, text + sizeof text, value));
 }
 
+std::string report_money(double value)
+{
+    char text[money_text_size];
+    return std::string(text, format_report_money(text, text + sizeof text, value));
+}
+
+std::string to_chars_cents(double value)
+{
+    char text[money_text_size];
+    return std::string(
+        text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr);
+}
+
 std::string printf_cents(double value)
 {
     char text[money_text_size + 1];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
+}
+
+double from_bits(std::uint64_t bits)
+{
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double up(double value)
+{
+    return std::nextafter(value, std::numeric_limits<double>::infinity());
+}
+
+double down(double value)
+{
+    return std::nextafter(value, -std::numeric_limits<double>::infinity());
 }
 
 TEST(money, two_decimals_exactly_as_printf_writes_them)
@@ -41,7 +76,10 @@ TEST(money, two_decimals_exactly_as_printf_writes_them)
         {0.375, "0.38"},
         {2.675, "2.67"},   // just below the half in binary
         {1.005, "1.00"},
+        {9.995, "9.99"},   // just below: no new digit
+        {99.995, "100.00"}, // just above: a new digit
         {1234567.895, "1234567.90"}, // just above
+        {9007199254740991.0, "9007199254740991.00"}, // the last whole number of the fast range
         {1e22, "10000000000000000000000.00"},
         {std::numeric_limits<double>::denorm_min(), "0.00"},
     };
@@ -69,6 +107,87 @@ TEST(money, matches_printf_across_magnitudes)
     for (int half_cents = 1; half_cents < 200000; half_cents += 2) {
         const double value = half_cents * 0.005;
         ASSERT_EQ(money(value), printf_cents(value)) << value;
+    }
+}
+
+TEST(money, matches_to_chars_at_every_edge_of_the_integer_method)
+{
+    std::vector<double> edges = {
+        0.0, -0.0, 0.125, 0.375, 0.625, 0.875, 2.675, 1.005, 0.005, 0.015, 9.995, 99.995,
+        exact_money_limit, std::numeric_limits<double>::min(), // the smallest normal
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+        0.0078125, // 2^-7: the longest shift that can still round up to a cent
+        0.00390625, // 2^-8
+    };
+    // Each power of two from far below a cent to far above the fast range.
+    for (int power = -80; power <= 80; ++power)
+        edges.push_back(std::ldexp(1.0, power));
+    // Every half cent below 10: exact ties only where binary holds them.
+    for (int half_cents = 1; half_cents < 2000; half_cents += 2)
+        edges.push_back(half_cents / 200.0);
+    const std::size_t count = edges.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        edges.push_back(up(edges[at]));
+        edges.push_back(up(up(edges[at])));
+        edges.push_back(down(edges[at]));
+        edges.push_back(down(down(edges[at])));
+    }
+    for (const double edge : edges) {
+        for (const double value : {edge, -edge}) {
+            ASSERT_EQ(money(value), to_chars_cents(value)) << std::hexfloat << value;
+        }
+    }
+}
+
+TEST(money, matches_to_chars_on_a_million_values_over_every_exponent)
+{
+    // Every exponent a double has, with significands from a fixed
+    // pseudo-random sequence; the values far past the integer method are
+    // few, as to_chars takes them both ways and is slow on 300 digits.
+    const auto start = std::chrono::steady_clock::now();
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    const auto next_bits = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 11; // 53 bits: a sign and 52 of significand
+    };
+    constexpr int exponents = 2047;
+    constexpr int fast_exponents = 1023 + 53; // below 2^53
+    constexpr long values = 1000000;
+    constexpr long per_slow_exponent = 16;
+    constexpr long per_fast_exponent =
+        (values - per_slow_exponent * (exponents - fast_exponents)) / fast_exponents;
+    long compared = 0;
+    for (std::uint64_t exponent = 0; exponent < exponents; ++exponent) {
+        const long per_exponent =
+            exponent < fast_exponents ? per_fast_exponent : per_slow_exponent;
+        for (long i = 0; i < per_exponent; ++i) {
+            const std::uint64_t random = next_bits();
+            const std::uint64_t sign = (random & 1) << 63;
+            const std::uint64_t fraction = (random >> 1) & ((std::uint64_t{1} << 52) - 1);
+            const double value = from_bits(sign | (exponent << 52) | fraction);
+            ASSERT_EQ(money(value), to_chars_cents(value)) << std::hexfloat << value;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, values - exponents);
+    const auto took = std::chrono::steady_clock::now() - start;
+    RecordProperty("milliseconds",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+TEST(money, a_report_figure_that_rounds_to_zero_has_no_sign)
+{
+    struct row {
+        double value;
+        const char* text;
+    };
+    const row rows[] = {
+        {-0.0, "0.00"}, {-0.004, "0.00"}, {-0.005, "-0.01"}, {-0.5, "-0.50"},
+        {0.0, "0.00"},  {0.004, "0.00"},  {-1e-300, "0.00"}, {-1234.5, "-1234.50"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(report_money(r.value), r.text);
     }
 }
 
