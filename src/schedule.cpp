@@ -40,6 +40,15 @@ public:
 
     void put_whole(int value) { end_ = std::to_chars(end_, text_ + sizeof text_, value).ptr; }
 
+    // Text known only at run time, no longer than a line.
+    void put_text(const char* text, std::size_t length)
+    {
+        if (length <= static_cast<std::size_t>(text_ + sizeof text_ - end_)) {
+            std::memcpy(end_, text, length);
+            end_ += length;
+        }
+    }
+
     void put_money(double value) { end_ = format_money(end_, text_ + sizeof text_, value); }
 
     void write_to(std::ostream& out) const { out.write(text_, end_ - text_); }
@@ -56,20 +65,32 @@ pages_end write_schedule(std::ostream& out, std::istream& in, loan_months months
     // A page goes out in one write: a write per figure would cost more than
     // the arithmetic and the formatting together.
     page_text page;
+    // "Year 7/ Month " changes only with the page, and the month's number is
+    // one of twelve: both are copied, not formatted, line by line.
+    static constexpr char year_word[] = "Year ";
+    static constexpr char month_word[] = "/ Month ";
+    char label[sizeof year_word + sizeof month_word + whole_text_size];
+    std::size_t label_size = 0;
+    static constexpr char month_numbers[][3] = {"1", "2", "3", "4",  "5",  "6",
+                                                "7", "8", "9", "10", "11", "12"};
     month_row row;
     while (months.next(row)) {
         if (row.month == 1) {
             page.clear();
             page.put(header);
+            std::memcpy(label, year_word, sizeof year_word - 1);
+            char* end =
+                std::to_chars(label + sizeof year_word - 1, label + sizeof label, row.year).ptr;
+            std::memcpy(end, month_word, sizeof month_word - 1);
+            label_size = static_cast<std::size_t>(end + sizeof month_word - 1 - label);
         }
         if (!std::isfinite(row.opening) || !std::isfinite(row.interest)) {
             page.write_to(out);
             return pages_end::not_finite;
         }
-        page.put("Year ");
-        page.put_whole(row.year);
-        page.put("/ Month ");
-        page.put_whole(row.month);
+        page.put_text(label, label_size);
+        const char* month = month_numbers[row.month - 1];
+        page.put_text(month, std::strlen(month));
         page.put("   $");
         page.put_money(row.opening);
         page.put("      ");

@@ -1,7 +1,9 @@
 // What the schedule costs: lines per second to a stream that discards them,
-// and the money formatting alone, against snprintf and stream insertion.
+// and the money formatting alone, against std::to_chars, snprintf and stream
+// insertion.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
@@ -54,10 +56,18 @@ void format_figures(benchmark::State& state, Format format)
     state.SetItemsProcessed(state.iterations());
 }
 
-void money_to_chars(benchmark::State& state)
+void money_format_money(benchmark::State& state)
 {
     format_figures(state, [](char* text, double value) {
         return format_money(text, text + money_text_size, value);
+    });
+}
+BENCHMARK(money_format_money);
+
+void money_to_chars(benchmark::State& state)
+{
+    format_figures(state, [](char* text, double value) {
+        return std::to_chars(text, text + money_text_size, value, std::chars_format::fixed, 2).ptr;
     });
 }
 BENCHMARK(money_to_chars);

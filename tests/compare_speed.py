@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Times amortize on a pipe against speed_reference, a minimal writer of the
-same bytes, side by side, and compares amortize's peak memory for a short and
-a long term (with GNU time, from Debian's package time).
+same bytes that formats with std::to_chars, and against cat passing those bytes
+from a file (the floor: no program writes them faster), side by side, and
+compares amortize's peak memory for a short and a long term (with GNU time,
+from Debian's package time).
 
 usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
 """
@@ -47,34 +49,50 @@ def peak_memory(answers_text):
         return int(report.read().split()[-1])
 
 
-def digest(command, answers_text):
-    out = subprocess.run(command, input=answers_text.encode(), stdout=subprocess.PIPE, check=True)
-    return hashlib.sha256(out.stdout).hexdigest(), len(out.stdout)
+def output(command, answers_text):
+    return subprocess.run(command, input=answers_text.encode(), stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 answers_text = "\n".join(answers) + "\n"
-ours = digest([program], answers_text)
-theirs = digest([reference, *answers], answers_text)
+ours = output([program], answers_text)
+theirs = output([reference, *answers], answers_text)
 if ours != theirs:
-    sys.exit(f"the outputs differ: amortize {ours}, speed_reference {theirs}")
-print(f"{' '.join(answers)}: {ours[1]} bytes, the same from both")
+    sys.exit(f"the outputs differ: amortize {hashlib.sha256(ours).hexdigest()}, "
+             f"speed_reference {hashlib.sha256(theirs).hexdigest()}")
+print(f"{' '.join(answers)}: {len(ours)} bytes, the same from both")
 
-# Interleaved, so that whatever else the machine does weighs on both alike.
-wall = {"amortize": [], "speed_reference": []}
-cpu = {"amortize": [], "speed_reference": []}
-for _ in range(runs):
-    for name, command in (("amortize", [program]), ("speed_reference", [reference, *answers])):
-        elapsed, used = run(command, answers_text)
-        wall[name].append(elapsed)
-        cpu[name].append(used)
+with tempfile.NamedTemporaryFile() as same_bytes:
+    same_bytes.write(ours)
+    same_bytes.flush()
+    commands = {
+        "amortize": [program],
+        "speed_reference": [reference, *answers],
+        "cat": ["cat", same_bytes.name],
+    }
+    # Interleaved, so that whatever else the machine does weighs on all alike.
+    wall = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, command in commands.items():
+            elapsed, used = run(command, answers_text)
+            wall[name].append(elapsed)
+            cpu[name].append(used)
 for name in wall:
     print(f"{name:16} median of {runs}: {statistics.median(wall[name]):.3f} s wall, "
           f"{statistics.median(cpu[name]):.3f} s processor")
-wall_ratio = statistics.median(wall["amortize"]) / statistics.median(wall["speed_reference"])
-cpu_ratio = statistics.median(cpu["amortize"]) / statistics.median(cpu["speed_reference"])
-print(f"ratio amortize / speed_reference: {wall_ratio:.3f} wall, {cpu_ratio:.3f} processor "
-      "(limit 1.10)")
-speed_ratio = wall_ratio
+
+
+def ratio(name, other):
+    return (statistics.median(wall[name]) / statistics.median(wall[other]),
+            statistics.median(cpu[name]) / statistics.median(cpu[other]))
+
+
+speed_ratio, cpu_ratio = ratio("amortize", "speed_reference")
+print(f"ratio amortize / speed_reference: {speed_ratio:.3f} wall, {cpu_ratio:.3f} processor "
+      "(limit 0.60)")
+floor_wall, floor_cpu = ratio("amortize", "cat")
+print(f"ratio amortize / cat: {floor_wall:.3f} wall, {floor_cpu:.3f} processor")
 
 memory_ratio = 1.0
 if os.path.exists("/usr/bin/time"):
@@ -86,4 +104,4 @@ if os.path.exists("/usr/bin/time"):
 else:
     print("peak memory: not measured, /usr/bin/time is missing (apt-get install time)")
 
-sys.exit(0 if speed_ratio <= 1.10 and memory_ratio <= 1.20 else 1)
+sys.exit(0 if speed_ratio <= 0.60 and memory_ratio <= 1.20 else 1)
