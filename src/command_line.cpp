@@ -27,6 +27,10 @@ constexpr char usage[] =
     "\n"
     "  -f, --format=FORMAT  table (the default), csv or json\n"
     "  -y, --yearly         one row per year instead of one per month\n"
+    "  -c, --cents          book the loan as a lender does: every figure in whole\n"
+    "                         cents, the last payment settling what is left\n"
+    "  -e, --extra=AMOUNT   pay AMOUNT of principal more with every payment, and\n"
+    "                         show what that saves\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
@@ -41,11 +45,13 @@ constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
 constexpr option long_options[] = {
     {"format", required_argument, nullptr, 'f'},
     {"yearly", no_argument, nullptr, 'y'},
+    {"cents", no_argument, nullptr, 'c'},
+    {"extra", required_argument, nullptr, 'e'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
-constexpr char short_options[] = "+:f:yhV";
+constexpr char short_options[] = "+:f:yce:hV";
 
 // A word such as -5 or -.5 is a number, not an option.
 bool is_negative_number(const char* word)
@@ -58,6 +64,8 @@ struct parsed {
     bool help = false;
     bool version = false;
     report_layout layout;
+    bool cents = false;
+    const char* extra = nullptr; // as typed
     std::vector<std::string_view> operands;
 };
 
@@ -87,6 +95,12 @@ void parse_option(int code, parsed& line, char* argv[], int start)
     }
     case 'y':
         line.layout.yearly = true;
+        break;
+    case 'c':
+        line.cents = true;
+        break;
+    case 'e':
+        line.extra = optarg;
         break;
     case 'h':
         line.help = true;
@@ -151,6 +165,18 @@ std::string judge(const parsed& line, loan_terms& loan)
             loan.years = got.whole;
         else
             (order[at] == question::amount ? loan.amount : loan.rate_percent) = got.number;
+    }
+    loan.cents = line.cents;
+    if (line.extra != nullptr) {
+        // An amount's grammar, and its messages for what is no number.
+        const answer got = judge_answer(line.extra, question::amount);
+        if (got.status != answer_status::accepted)
+            return got.problem;
+        if (got.number < 0.0)
+            return shown(line.extra) + " is a negative extra payment; type an amount of zero "
+                                       "or more, such as 100.00";
+        loan.extra_given = true;
+        loan.extra = got.number;
     }
     return {};
 }

@@ -59,18 +59,10 @@ std::uint64_t cents_of(std::uint64_t bits)
     return whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
 }
 
-} // namespace
-
-char* format_money(char* first, char* last, double value)
+// Writes `cents` with two decimals, after a minus sign if `negative`.
+char* write_cents(char* first, char* last, std::uint64_t cents, bool negative)
 {
-    if (!(value < exact_money_limit && value > -exact_money_limit))
-        return std::to_chars(first, last, value, std::chars_format::fixed, cents_digits).ptr;
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const std::uint64_t cents = cents_of(bits);
-
-    // Written backwards from the cents: at most 16 integer digits, the point
-    // and two decimals.
+    // Written backwards: at most 17 integer digits, the point and two decimals.
     char text[24];
     char* start = text + sizeof text;
     start -= 2;
@@ -88,14 +80,32 @@ char* format_money(char* first, char* last, double value)
     } else {
         *--start = static_cast<char>('0' + whole);
     }
-    // The sign is the bit's, as -0.0 and values that round to zero keep theirs.
-    if ((bits >> sign_bit) != 0)
+    if (negative)
         *--start = '-';
     const auto size = static_cast<std::size_t>(text + sizeof text - start);
     if (size > static_cast<std::size_t>(last - first))
         return first; // no room: the caller broke the contract, and gets nothing
     std::memcpy(first, start, size);
     return first + size;
+}
+
+} // namespace
+
+char* format_money(char* first, char* last, double value)
+{
+    if (!(value < exact_money_limit && value > -exact_money_limit))
+        return std::to_chars(first, last, value, std::chars_format::fixed, cents_digits).ptr;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    // The sign is the bit's, as -0.0 and values that round to zero keep theirs.
+    return write_cents(first, last, cents_of(bits), (bits >> sign_bit) != 0);
+}
+
+char* format_cents(char* first, char* last, std::int64_t cents)
+{
+    const std::uint64_t size = cents < 0 ? 0 - static_cast<std::uint64_t>(cents)
+                                         : static_cast<std::uint64_t>(cents);
+    return write_cents(first, last, size, cents < 0);
 }
 
 char* format_report_money(char* first, char* last, double value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Room for any finite double in fixed notation with two decimals: a sign,
 // 309 integer digits, the point and two decimals.
@@ -20,3 +21,8 @@ char* format_money(char* first, char* last, double value);
 // As format_money, except that a figure that rounds to zero is 0.00, never
 // -0.00: for reports whose columns are summed by other programs.
 char* format_report_money(char* first, char* last, double value);
+
+// Writes a whole number of cents with two decimals (-1234.05, 0.00) into
+// [first, last), which holds money_text_size characters or more; exact for
+// every value. Returns one past the last character written.
+char* format_cents(char* first, char* last, std::int64_t cents);

@@ -5,14 +5,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "answers.h"
+#include "lender.h"
 #include "loan_math.h"
 #include "money.h"
 #include "schedule.h"
 
 namespace {
+
+// The row of each kind of bookkeeping: unrounded currency units, or cents.
+template <typename Months>
+using row_of = std::conditional_t<std::is_same_v<Months, lender_months>, cents_row, month_row>;
 
 // A year of a loan: the sums of its months, and the balance at its end.
 template <typename Money>
@@ -25,17 +32,20 @@ struct year_row {
     Money closing{};
 };
 
-// The years of a loan, from its months.
-template <typename Months, typename Money>
+// The years of a loan, from its months. The sums cannot overflow: the first
+// walk over the months has checked that even the sum of all their sizes fits.
+template <typename Months>
 class loan_years {
 public:
+    using money = decltype(row_of<Months>::payment);
+
     explicit loan_years(const Months& months) : months_(months) { waiting_ = months_.next(month_); }
 
-    bool next(year_row<Money>& row)
+    bool next(year_row<money>& row)
     {
         if (!waiting_)
             return false;
-        row = year_row<Money>();
+        row = year_row<money>();
         row.year = month_.year;
         do {
             ++row.payments;
@@ -50,16 +60,21 @@ public:
 
 private:
     Months months_;
-    month_row month_;
+    row_of<Months> month_;
     bool waiting_ = false;
 };
 
 // What a column holds on a row.
 struct cell {
-    enum kind_type { text, whole, money } kind = text;
+    enum kind_type { text, whole, units, in_cents } kind = text;
     const char* words = ""; // text
-    long long count = 0;    // whole
-    double units = 0.0;     // money
+    long long count = 0;    // whole, in_cents
+    double value = 0.0;     // units
+
+    bool operator<(const cell& other) const
+    {
+        return kind == units ? value < other.value : count < other.count;
+    }
 };
 
 cell text_cell(const char* words)
@@ -77,12 +92,30 @@ cell whole_cell(long long count)
     return c;
 }
 
-cell money_cell(double units)
+cell money_cell(double value)
 {
     cell c;
-    c.kind = cell::money;
-    c.units = units;
+    c.kind = cell::units;
+    c.value = value;
     return c;
+}
+
+cell money_cell(cents amount)
+{
+    cell c;
+    c.kind = cell::in_cents;
+    c.count = amount;
+    return c;
+}
+
+bool is_money(const cell& c)
+{
+    return c.kind == cell::units || c.kind == cell::in_cents;
+}
+
+bool is_blank(const cell& c)
+{
+    return c.kind == cell::text && *c.words == '\0';
 }
 
 constexpr std::size_t most_columns = 8;
@@ -111,7 +144,8 @@ constexpr columns year_columns = {
     {"Year", "Payments", "Paid", "Interest", "Principal", "Closing"},
 };
 
-void fill(row_cells& row, const month_row& month)
+template <typename Month>
+void fill(row_cells& row, const Month& month)
 {
     row = {{whole_cell(month.period), whole_cell(month.year), whole_cell(month.month),
             money_cell(month.opening), money_cell(month.payment), money_cell(month.interest),
@@ -145,34 +179,73 @@ private:
 };
 
 // A loan's sums over all its months, in month order.
+template <typename Money>
 struct loan_totals {
     long long payments = 0;
-    double paid = 0.0;
-    double interest = 0.0;
-    double principal = 0.0;
+    Money paid{};
+    Money interest{};
+    Money principal{};
 };
 
-bool finite(const loan_totals& totals)
+// Whether a figure can be printed, and whether the sum of the sizes of the
+// figures so far (which bounds every sum of them) still can.
+bool printable(double value)
 {
-    return std::isfinite(totals.paid) && std::isfinite(totals.interest) &&
-           std::isfinite(totals.principal);
+    return std::isfinite(value);
 }
 
-// Walks every month: the totals, or false at the first figure that is not finite.
-bool add_up(loan_months months, loan_totals& totals)
+bool printable(cents)
 {
-    month_row row;
+    return true; // the months stop, and say so, before a sum of cents overflows
+}
+
+bool add_size(double& sizes, double value)
+{
+    sizes += std::fabs(value);
+    return std::isfinite(sizes);
+}
+
+bool add_size(std::uint64_t& sizes, cents value)
+{
+    const std::uint64_t size = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                         : static_cast<std::uint64_t>(value);
+    sizes += size; // below 2^63 each, so no wrap before the check fails
+    return sizes <= static_cast<std::uint64_t>(std::numeric_limits<cents>::max());
+}
+
+bool overflowed(const loan_months&)
+{
+    return false;
+}
+
+bool overflowed(const lender_months& months)
+{
+    return months.overflowed();
+}
+
+// Walks every month: their totals, or false where a figure, or any sum of
+// figures a report may print, could not be printed.
+template <typename Months>
+bool add_up(Months months, loan_totals<decltype(row_of<Months>::payment)>& totals)
+{
+    using money = decltype(row_of<Months>::payment);
+    using size_sum = std::conditional_t<std::is_same_v<money, cents>, std::uint64_t, double>;
+    size_sum sizes[3] = {};
+    row_of<Months> row;
     while (months.next(row)) {
-        if (!std::isfinite(row.opening) || !std::isfinite(row.payment) ||
-            !std::isfinite(row.interest) || !std::isfinite(row.principal) ||
-            !std::isfinite(row.closing))
+        for (const money figure : {row.opening, row.closing}) {
+            if (!printable(figure))
+                return false;
+        }
+        if (!add_size(sizes[0], row.payment) || !add_size(sizes[1], row.interest) ||
+            !add_size(sizes[2], row.principal))
             return false;
         ++totals.payments;
         totals.paid += row.payment;
         totals.interest += row.interest;
         totals.principal += row.principal;
     }
-    return finite(totals);
+    return !overflowed(months);
 }
 
 // Text gathered in a buffer and handed to the stream a block at a time: a
@@ -211,17 +284,21 @@ public:
 
     static std::string_view show(const cell& c, char (&text)[money_text_size])
     {
+        char* end = text;
         switch (c.kind) {
         case cell::text:
             return c.words;
         case cell::whole:
-            return {text, static_cast<std::size_t>(
-                              std::to_chars(text, text + sizeof text, c.count).ptr - text)};
-        case cell::money:
+            end = std::to_chars(text, text + sizeof text, c.count).ptr;
+            break;
+        case cell::units:
+            end = format_report_money(text, text + sizeof text, c.value);
+            break;
+        case cell::in_cents:
+            end = format_cents(text, text + sizeof text, c.count);
             break;
         }
-        return {text, static_cast<std::size_t>(
-                          format_report_money(text, text + sizeof text, c.units) - text)};
+        return {text, static_cast<std::size_t>(end - text)};
     }
 
     void flush()
@@ -236,12 +313,23 @@ private:
     char buffer_[1 << 16];
 };
 
-// Everything a writer needs besides the rows: what the loan is and its totals.
+// Everything a writer needs besides the rows: what the loan is, its totals
+// and, with an extra payment, what that saves. Figures as cells, whatever the
+// bookkeeping.
 struct loan_facts {
+    loan_facts(const loan_terms& loan, const columns& rows) : terms(loan), shape(rows) {}
+
     const loan_terms& terms;
-    double payment;
-    loan_totals totals;
     const columns& shape;
+    cell amount;
+    cell payment;
+    cell extra;
+    long long payments = 0;
+    cell paid;
+    cell interest;
+    cell principal;
+    long long payments_saved = 0;
+    cell interest_saved;
 };
 
 // The rate as typed, as the shortest number that reads back to the same double.
@@ -276,13 +364,17 @@ void write_json(text_out& out, Rows rows, const loan_facts& loan)
 {
     char text[money_text_size];
     out.put("{\n  \"amount\": ");
-    out.put(money_cell(loan.terms.amount));
+    out.put(loan.amount);
     out.put(",\n  \"rate_percent\": ");
     out.put(shortest(loan.terms.rate_percent, text));
     out.put(",\n  \"years\": ");
     out.put(whole_cell(loan.terms.years));
     out.put(",\n  \"monthly_payment\": ");
-    out.put(money_cell(loan.payment));
+    out.put(loan.payment);
+    out.put(",\n  \"rounding\": ");
+    out.put(loan.terms.cents ? "\"cents\"" : "\"none\"");
+    out.put(",\n  \"extra\": ");
+    out.put(loan.extra);
     out.put(",\n  \"schedule\": [");
     row_cells row;
     for (bool first = true; rows.next(row); first = false) {
@@ -296,13 +388,19 @@ void write_json(text_out& out, Rows rows, const loan_facts& loan)
         out.put('}');
     }
     out.put("\n  ],\n  \"totals\": {\"payments\": ");
-    out.put(whole_cell(loan.totals.payments));
+    out.put(whole_cell(loan.payments));
     out.put(", \"paid\": ");
-    out.put(money_cell(loan.totals.paid));
+    out.put(loan.paid);
     out.put(", \"interest\": ");
-    out.put(money_cell(loan.totals.interest));
+    out.put(loan.interest);
     out.put(", \"principal\": ");
-    out.put(money_cell(loan.totals.principal));
+    out.put(loan.principal);
+    if (loan.terms.extra_given) {
+        out.put(", \"payments_saved\": ");
+        out.put(whole_cell(loan.payments_saved));
+        out.put(", \"interest_saved\": ");
+        out.put(loan.interest_saved);
+    }
     out.put("}\n}\n");
 }
 
@@ -311,12 +409,10 @@ row_cells totals_row(const loan_facts& loan)
 {
     const cell blank = text_cell("");
     const cell label = text_cell("Total");
-    const cell paid = money_cell(loan.totals.paid);
-    const cell interest = money_cell(loan.totals.interest);
-    const cell principal = money_cell(loan.totals.principal);
     if (&loan.shape == &year_columns)
-        return {{label, whole_cell(loan.totals.payments), paid, interest, principal, blank}};
-    return {{label, blank, blank, blank, paid, interest, principal, blank}};
+        return {{label, whole_cell(loan.payments), loan.paid, loan.interest, loan.principal,
+                 blank}};
+    return {{label, blank, blank, blank, loan.paid, loan.interest, loan.principal, blank}};
 }
 
 // The widest text of each column over the titles, every row and the totals.
@@ -325,21 +421,23 @@ void measure(Rows rows, const loan_facts& loan, std::size_t (&widths)[most_colum
 {
     // Figures are measured at their extremes, not one by one: the printed
     // width only grows with a figure's size, and a sign adds one.
-    double lowest[most_columns];
-    double highest[most_columns];
-    std::fill(std::begin(lowest), std::end(lowest), 0.0);
-    std::fill(std::begin(highest), std::end(highest), 0.0);
+    cell lowest[most_columns];
+    cell highest[most_columns];
+    bool seen[most_columns] = {};
     for (std::size_t column = 0; column < loan.shape.count; ++column)
         widths[column] = std::strlen(loan.shape.titles[column]);
     char text[money_text_size];
     const auto widen = [&](const row_cells& row) {
         for (std::size_t column = 0; column < loan.shape.count; ++column) {
             const cell& c = row.cells[column];
-            if (c.kind == cell::money) {
-                lowest[column] = std::min(lowest[column], c.units);
-                highest[column] = std::max(highest[column], c.units);
-            } else {
+            if (!is_money(c)) {
                 widths[column] = std::max(widths[column], text_out::show(c, text).size());
+            } else if (!seen[column]) {
+                lowest[column] = highest[column] = c;
+                seen[column] = true;
+            } else {
+                lowest[column] = std::min(lowest[column], c);
+                highest[column] = std::max(highest[column], c);
             }
         }
     };
@@ -348,9 +446,10 @@ void measure(Rows rows, const loan_facts& loan, std::size_t (&widths)[most_colum
         widen(row);
     widen(totals_row(loan));
     for (std::size_t column = 0; column < loan.shape.count; ++column) {
-        for (const double extreme : {lowest[column], highest[column]})
-            widths[column] =
-                std::max(widths[column], text_out::show(money_cell(extreme), text).size());
+        if (!seen[column])
+            continue;
+        for (const cell& extreme : {lowest[column], highest[column]})
+            widths[column] = std::max(widths[column], text_out::show(extreme, text).size());
     }
 }
 
@@ -364,7 +463,7 @@ void write_table(text_out& out, Rows rows, const loan_facts& loan)
     const auto put_row = [&](const row_cells& row) {
         // No blanks at the end of a line.
         std::size_t used = loan.shape.count;
-        while (used > 1 && row.cells[used - 1].kind == cell::text && *row.cells[used - 1].words == '\0')
+        while (used > 1 && is_blank(row.cells[used - 1]))
             --used;
         for (std::size_t column = 0; column < used; ++column) {
             const cell& c = row.cells[column];
@@ -382,26 +481,38 @@ void write_table(text_out& out, Rows rows, const loan_facts& loan)
 
     char text[money_text_size];
     out.put("Loan ");
-    out.put(money_cell(loan.terms.amount));
+    out.put(loan.amount);
     out.put(" at ");
     out.put(shortest(loan.terms.rate_percent, text));
     out.put(" % a year over ");
     out.put(whole_cell(loan.terms.years));
     out.put(loan.terms.years == 1 ? " year" : " years");
     out.put(", monthly payment ");
-    out.put(money_cell(loan.payment));
+    out.put(loan.payment);
+    if (loan.terms.extra_given) {
+        out.put(" and ");
+        out.put(loan.extra);
+        out.put(" extra");
+    }
+    if (loan.terms.cents)
+        out.put(", booked in whole cents");
     out.put("\n\n");
-    row_cells titles;
-    for (std::size_t column = 0; column < loan.shape.count; ++column)
-        titles.cells[column] = text_cell(loan.shape.titles[column]);
     // Titles stand right-aligned over their figures, the first one too.
     for (std::size_t column = 0; column < loan.shape.count; ++column)
-        out.put(titles.cells[column], widths[column] + (column > 0 ? column_gap : 0));
+        out.put(text_cell(loan.shape.titles[column]),
+                widths[column] + (column > 0 ? column_gap : 0));
     out.put('\n');
     row_cells row;
     while (rows.next(row))
         put_row(row);
     put_row(totals_row(loan));
+    if (loan.terms.extra_given) {
+        out.put("\nThe extra payment saves ");
+        out.put(whole_cell(loan.payments_saved));
+        out.put(loan.payments_saved == 1 ? " payment and " : " payments and ");
+        out.put(loan.interest_saved);
+        out.put(" of interest.\n");
+    }
 }
 
 template <typename Rows>
@@ -420,42 +531,81 @@ void write_rows(text_out& out, Rows rows, const loan_facts& loan, report_format 
     }
 }
 
-// Years whose sums are finite, as a year may add up past what its months hold.
-template <typename Rows>
-bool all_finite(Rows rows, std::size_t count)
+constexpr char not_printable[] =
+    "the balance grows beyond any number that can be printed; nothing is written";
+constexpr char too_many_cents[] =
+    "the figures of this loan do not fit whole cents in 64-bit integers; nothing is written";
+
+// Works a loan out in full, then writes it: nothing is written for a loan
+// whose figures cannot all be printed. `plain` is the same loan without its
+// extra payment, for what the extra saves.
+template <typename Months, typename Money>
+std::string write_months(std::ostream& out, const Months& months, const Months& plain,
+                         loan_facts& facts, const report_layout& layout)
 {
-    row_cells row;
-    while (rows.next(row)) {
-        for (std::size_t column = 0; column < count; ++column) {
-            if (row.cells[column].kind == cell::money && !std::isfinite(row.cells[column].units))
-                return false;
-        }
+    loan_totals<Money> totals;
+    if (!add_up(months, totals))
+        return std::is_same_v<Money, cents> ? too_many_cents : not_printable;
+    facts.payments = totals.payments;
+    facts.paid = money_cell(totals.paid);
+    facts.interest = money_cell(totals.interest);
+    facts.principal = money_cell(totals.principal);
+    if (facts.terms.extra_given) {
+        loan_totals<Money> without;
+        if (!add_up(plain, without))
+            return std::is_same_v<Money, cents> ? too_many_cents : not_printable;
+        facts.payments_saved = without.payments - totals.payments;
+        const Money saved = without.interest - totals.interest;
+        if (!printable(saved))
+            return not_printable;
+        facts.interest_saved = money_cell(saved);
     }
-    return true;
+    text_out text(out);
+    if (layout.yearly)
+        write_rows(text, cell_rows<loan_years<Months>, year_row<Money>>(loan_years<Months>(months)),
+                   facts, layout.format);
+    else
+        write_rows(text, cell_rows<Months, row_of<Months>>(months), facts, layout.format);
+    return {};
+}
+
+// Cents of a figure in currency units, or false where they do not fit.
+bool to_cents(double units, cents& result)
+{
+    constexpr std::int64_t cents_per_unit = 100;
+    return round_product(cents_per_unit, units, result);
 }
 
 } // namespace
 
 std::string write_report(std::ostream& out, const loan_terms& loan, const report_layout& layout)
 {
+    if (loan.extra_given && !(loan.amount > 0.0))
+        return "an extra payment needs an amount borrowed above zero";
+    if (loan.cents && !(loan.amount > 0.0))
+        return "booking in whole cents needs an amount borrowed above zero";
     const double annual_rate = loan.rate_percent * one_hundredth;
     const double payment = monthly_payment(loan.amount, loan.years, annual_rate);
     if (!std::isfinite(payment))
         return refuse_payment(annual_rate, loan.years).problem;
-    const loan_months months(loan.amount, annual_rate, loan.years, payment);
-    using years_of_months = cell_rows<loan_years<loan_months, double>, year_row<double>>;
-    const years_of_months years{loan_years<loan_months, double>(months)};
-    const cell_rows<loan_months, month_row> month_rows(months);
 
-    loan_facts facts{loan, payment, {}, layout.yearly ? year_columns : month_columns};
-    // A first walk over the arithmetic: nothing is written for a loan whose
-    // figures cannot all be printed.
-    if (!add_up(months, facts.totals) || (layout.yearly && !all_finite(years, year_columns.count)))
-        return "the balance grows beyond any number that can be printed; nothing is written";
-    text_out text(out);
-    if (layout.yearly)
-        write_rows(text, years, facts, layout.format);
-    else
-        write_rows(text, month_rows, facts, layout.format);
-    return {};
+    loan_facts facts(loan, layout.yearly ? year_columns : month_columns);
+    if (loan.cents) {
+        cents amount = 0, monthly = 0, extra = 0;
+        if (!to_cents(loan.amount, amount) || !to_cents(payment, monthly) ||
+            !to_cents(loan.extra, extra))
+            return too_many_cents;
+        facts.amount = money_cell(amount);
+        facts.payment = money_cell(monthly);
+        facts.extra = money_cell(extra);
+        return write_months<lender_months, cents>(
+            out, lender_months(amount, annual_rate, loan.years, monthly, extra),
+            lender_months(amount, annual_rate, loan.years, monthly, 0), facts, layout);
+    }
+    facts.amount = money_cell(loan.amount);
+    facts.payment = money_cell(payment);
+    facts.extra = money_cell(loan.extra);
+    return write_months<loan_months, double>(
+        out, loan_months(loan.amount, annual_rate, loan.years, payment, loan.extra),
+        loan_months(loan.amount, annual_rate, loan.years, payment), facts, layout);
 }
