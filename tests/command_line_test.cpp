@@ -81,6 +81,30 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
          "longest is 11859 years",
          ""},
+        {{"--extra=-5", "1000", "12", "1"}, 1,
+         "amortize: \"-5\" is a negative extra payment; type an amount of zero or more, such "
+         "as 100.00",
+         ""},
+        {{"-e", "1,000", "1000", "12", "1"}, 1,
+         std::string("amortize: \"1,000\" is not a number") + amount_hint, ""},
+        {{"--extra=10", "0", "12", "1"}, 1,
+         "amortize: an extra payment needs an amount borrowed above zero", ""},
+        {{"--cents", "--", "-100", "12", "1"}, 1,
+         "amortize: booking in whole cents needs an amount borrowed above zero", ""},
+        {{"--extra=10", "100000", "6", "11860"}, 1,
+         "amortize: no monthly payment can be computed for a term this long at this rate; the "
+         "longest is 11859 years",
+         ""},
+        {{"--cents", "1e17", "6", "1"}, 1,
+         "amortize: the figures of this loan do not fit whole cents in 64-bit integers; nothing "
+         "is written",
+         ""},
+        // 10^15 at 1000 %: the interest in cents outgrows 64 bits within months.
+        {{"--cents", "1e15", "1000", "30"}, 1,
+         "amortize: the figures of this loan do not fit whole cents in 64-bit integers; nothing "
+         "is written",
+         ""},
+        {{"--extra=0", "-c", "-y", "100", "12", "1"}, 0, "", "Loan 100.00 at 12 % a year"},
         // At -3,000,000 % the balance swings wider each month until it overflows.
         {{"1e300", "-3000000", "1"}, 1,
          "amortize: the balance grows beyond any number that can be printed; nothing is written",
@@ -257,6 +281,50 @@ TEST(command_line, a_figure_that_rounds_to_zero_has_no_sign)
     }
     // The dialogue keeps its bytes.
     EXPECT_NE(run_program("1 -1 1\n").out.find("      -0.00\n"), std::string::npos);
+}
+
+TEST(command_line, an_extra_payment_states_what_it_saves)
+{
+    // 1000.00 at 12 % over a year, booked in cents, pays 88.85 a month and
+    // 66.19 of interest in all. With 100.00 more a month it pays 188.85:
+    //   month 1: interest 10.00, closing 1000.00 - 178.85 = 821.15
+    //   month 2: 8.2115 -> 8.21, closing 640.51
+    //   month 3: 6.4051 -> 6.41, closing 458.07
+    //   month 4: 4.5807 -> 4.58, closing 273.80
+    //   month 5: 2.7380 -> 2.74, closing 87.69
+    //   month 6: 0.8769 -> 0.88; 87.69 + 0.88 = 88.57 settles the loan.
+    // Interest 32.82 in six payments: six payments and 33.37 saved.
+    const program_result run =
+        run_with_arguments({"--cents", "--extra=100", "-f", "json", "1000", "12", "1"});
+    ASSERT_EQ(run.exit_status, 0);
+    const nlohmann::json loan = nlohmann::json::parse(run.out);
+    EXPECT_EQ(loan["rounding"], "cents");
+    EXPECT_EQ(loan["extra"], 100.0);
+    EXPECT_EQ(loan["monthly_payment"], 88.85);
+    const nlohmann::json& schedule = loan["schedule"];
+    ASSERT_EQ(schedule.size(), 6u);
+    EXPECT_EQ(schedule[0]["payment"], 188.85);
+    EXPECT_EQ(schedule[1]["interest"], 8.21);
+    EXPECT_EQ(schedule[4]["closing_balance"], 87.69);
+    EXPECT_EQ(schedule[5]["payment"], 88.57);
+    EXPECT_EQ(schedule[5]["closing_balance"], 0.0);
+    const nlohmann::json& totals = loan["totals"];
+    EXPECT_EQ(totals["payments"], 6);
+    EXPECT_EQ(totals["interest"], 32.82);
+    EXPECT_EQ(totals["paid"], 1032.82);
+    EXPECT_EQ(totals["payments_saved"], 6);
+    EXPECT_EQ(totals["interest_saved"], 33.37);
+
+    // The table says it in words; the plain bookkeeping is stated too.
+    const program_result table = run_with_arguments({"-e", "50", "1200", "0", "1"});
+    ASSERT_EQ(table.exit_status, 0);
+    EXPECT_NE(table.out.find("The extra payment saves 4 payments and 0.00 of interest.\n"),
+              std::string::npos);
+    const nlohmann::json plain =
+        nlohmann::json::parse(run_with_arguments({"-f", "json", "1200", "0", "1"}).out);
+    EXPECT_EQ(plain["rounding"], "none");
+    EXPECT_EQ(plain["extra"], 0.0);
+    EXPECT_FALSE(plain["totals"].contains("payments_saved"));
 }
 
 TEST(command_line, a_full_disk_is_a_failure)
