@@ -1,4 +1,5 @@
 // What the schedule costs: lines per second to a stream that discards them,
+// the dialogue's pages and the command line's CSV rows,
 // and the money formatting alone, against std::to_chars, snprintf and stream
 // insertion.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "loan_math.h"
 #include "money.h"
+#include "report.h"
 #include "schedule.h"
 
 namespace {
@@ -40,6 +42,24 @@ void schedule_lines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(schedule_lines);
+
+// The same loan as CSV rows from the command line's writer: a first walk over
+// the arithmetic, then the rows.
+void csv_rows(benchmark::State& state)
+{
+    discard sink;
+    std::ostream out(&sink);
+    loan_terms loan;
+    loan.amount = amount;
+    loan.rate_percent = 0.01;
+    loan.years = years;
+    report_layout layout;
+    layout.format = report_format::csv;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write_report(out, loan, layout));
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(csv_rows);
 
 // Figures as the schedule meets them: large balances, small interests.
 template <typename Format>
