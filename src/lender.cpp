@@ -102,8 +102,8 @@ bool lender_months::next(cents_row& row)
         return false;
     ++period_;
     row.period = period_;
-    row.year = (period_ - 1) / months_per_year + 1;
-    row.month = (period_ - 1) % months_per_year + 1;
+    row.year = year_of(period_);
+    row.month = month_of(period_);
     row.opening = balance_;
     cents due = 0;
     if (!round_product(balance_, monthly_rate_, row.interest) ||

@@ -37,8 +37,8 @@ public:
             return false;
         ++period_;
         row.period = period_;
-        row.year = (period_ - 1) / months_per_year + 1;
-        row.month = (period_ - 1) % months_per_year + 1;
+        row.year = year_of(period_);
+        row.month = month_of(period_);
         row.opening = balance_;
         row.interest = monthly_interest(balance_, annual_rate_);
         const double paid = payment_ + extra_;
