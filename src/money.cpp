@@ -18,6 +18,8 @@ constexpr int sign_bit = 63;
 // 100 x m < 2^60 for every significand m < 2^53: a shift this long or longer
 // leaves less than half a cent.
 constexpr int longest_shift = 60;
+// The most digits a 64-bit count has.
+constexpr int max_digits = 20;
 
 // "00" "01" ... "99": two digits at a time halve the divisions.
 struct digit_pairs {
@@ -59,34 +61,42 @@ std::uint64_t cents_of(std::uint64_t bits)
     return whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
 }
 
-// Writes `cents` with two decimals, after a minus sign if `negative`.
+// How many digits `whole` takes: 1 for 0 to 9, and so on.
+int digit_count(std::uint64_t whole)
+{
+    int digits = 1;
+    for (std::uint64_t bound = 10; digits < max_digits && whole >= bound; bound *= 10)
+        ++digits;
+    return digits;
+}
+
+// Writes `cents` with two decimals, after a minus sign if `negative`. The
+// length is known first, so the digits go straight to their places, two at a
+// time from the right.
 char* write_cents(char* first, char* last, std::uint64_t cents, bool negative)
 {
-    // Written backwards: at most 17 integer digits, the point and two decimals.
-    char text[24];
-    char* start = text + sizeof text;
-    start -= 2;
-    std::memcpy(start, pairs.text + 2 * (cents % cents_per_unit), 2);
-    *--start = '.';
     std::uint64_t whole = cents / cents_per_unit;
+    const auto size = static_cast<std::size_t>((negative ? 1 : 0) + digit_count(whole) + 3);
+    if (size > static_cast<std::size_t>(last - first))
+        return first; // no room: the caller broke the contract, and gets nothing
+    char* const end = first + size;
+    char* at = end - 2;
+    std::memcpy(at, pairs.text + 2 * (cents % cents_per_unit), 2);
+    *--at = '.';
     while (whole >= cents_per_unit) {
-        start -= 2;
-        std::memcpy(start, pairs.text + 2 * (whole % cents_per_unit), 2);
+        at -= 2;
+        std::memcpy(at, pairs.text + 2 * (whole % cents_per_unit), 2);
         whole /= cents_per_unit;
     }
     if (whole >= 10) {
-        start -= 2;
-        std::memcpy(start, pairs.text + 2 * whole, 2);
+        at -= 2;
+        std::memcpy(at, pairs.text + 2 * whole, 2);
     } else {
-        *--start = static_cast<char>('0' + whole);
+        *--at = static_cast<char>('0' + whole);
     }
     if (negative)
-        *--start = '-';
-    const auto size = static_cast<std::size_t>(text + sizeof text - start);
-    if (size > static_cast<std::size_t>(last - first))
-        return first; // no room: the caller broke the contract, and gets nothing
-    std::memcpy(first, start, size);
-    return first + size;
+        *--at = '-';
+    return end;
 }
 
 } // namespace
