@@ -59,6 +59,8 @@ bool is_negative_number(const char* word)
     return word[0] == '-' && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
 }
 
+constexpr std::size_t operand_count = 3; // AMOUNT RATE YEARS
+
 struct parsed {
     std::string problem; // the first thing wrong, for exit status 2
     bool help = false;
@@ -149,6 +151,11 @@ parsed parse(int argc, char* argv[])
                 break;
             parse_option(code, line, argv, start);
         }
+        // A word getopt_long would not take is no option: never loop on it.
+        if (optind == start) {
+            line.operands.emplace_back(word);
+            ++optind;
+        }
     }
     return line;
 }
@@ -156,8 +163,8 @@ parsed parse(int argc, char* argv[])
 // The operands judged as the dialogue judges its answers.
 std::string judge(const parsed& line, loan_terms& loan)
 {
-    const question order[] = {question::amount, question::rate, question::years};
-    for (std::size_t at = 0; at < 3; ++at) {
+    const question order[operand_count] = {question::amount, question::rate, question::years};
+    for (std::size_t at = 0; at < operand_count; ++at) {
         const answer got = judge_answer(line.operands[at], order[at]);
         if (got.status != answer_status::accepted)
             return got.problem;
@@ -181,7 +188,7 @@ std::string judge(const parsed& line, loan_terms& loan)
     return {};
 }
 
-const char* const operand_names[] = {"AMOUNT", "RATE", "YEARS"};
+const char* const operand_names[operand_count] = {"AMOUNT", "RATE", "YEARS"};
 
 } // namespace
 
@@ -196,13 +203,13 @@ int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& er
         out << "amortize " << amortize_version << '\n';
         return out.flush() ? 0 : 1;
     }
-    if (line.problem.empty() && line.operands.size() < 3) {
+    if (line.problem.empty() && line.operands.size() < operand_count) {
         line.problem = "missing operand";
-        for (std::size_t at = line.operands.size(); at < 3; ++at)
+        for (std::size_t at = line.operands.size(); at < operand_count; ++at)
             line.problem += std::string(" ") + operand_names[at];
     }
-    if (line.problem.empty() && line.operands.size() > 3)
-        line.problem = "extra operand " + shown(line.operands[3]);
+    if (line.problem.empty() && line.operands.size() > operand_count)
+        line.problem = "extra operand " + shown(line.operands[operand_count]);
     if (!line.problem.empty()) {
         err << "amortize: " << line.problem << '\n' << try_help;
         return 2;
