@@ -216,6 +216,21 @@ answer read_answer(std::istream& in, question asked)
     return got;
 }
 
+void store(const answer& got, question asked, loan_answers& loan)
+{
+    switch (asked) {
+    case question::amount:
+        loan.amount = got.number;
+        break;
+    case question::rate:
+        loan.rate_percent = got.number;
+        break;
+    case question::years:
+        loan.years = got.whole;
+        break;
+    }
+}
+
 payment_refusal refuse_payment(double annual_rate, int years)
 {
     const int longest = longest_term(annual_rate);

@@ -36,6 +36,16 @@ answer judge_answer(std::string_view word, question asked);
 // characters of a word, however long it is.
 answer read_answer(std::istream& in, question asked);
 
+// A loan's three answers, as typed.
+struct loan_answers {
+    double amount = 0.0;
+    double rate_percent = 0.0; // 6.5 for 6.5 %
+    int years = 0;
+};
+
+// Puts an accepted answer to `asked` in its place in `loan`.
+void store(const answer& got, question asked, loan_answers& loan);
+
 // What a question is about, for a message: "the loan amount", ...
 const char* subject(question asked);
 

@@ -168,10 +168,7 @@ std::string judge(const parsed& line, loan_terms& loan)
         const answer got = judge_answer(line.operands[at], order[at]);
         if (got.status != answer_status::accepted)
             return got.problem;
-        if (order[at] == question::years)
-            loan.years = got.whole;
-        else
-            (order[at] == question::amount ? loan.amount : loan.rate_percent) = got.number;
+        store(got, order[at], loan);
     }
     loan.cents = line.cents;
     if (line.extra != nullptr) {

@@ -27,13 +27,6 @@ const char* prompt(question asked)
     return "\nInput your number of years:\n";
 }
 
-// The answers of a run, as typed.
-struct loan_answers {
-    double amount = 0.0;
-    double percent = 0.0;
-    int years = 0;
-};
-
 class dialogue {
 public:
     dialogue(std::istream& in, std::ostream& out, std::ostream& err, const console& where)
@@ -105,10 +98,7 @@ int dialogue::ask(question asked, loan_answers& answers)
                                 static_cast<std::streamsize>(got.blanks) > typed_before;
         switch (got.status) {
         case answer_status::accepted:
-            if (asked == question::years)
-                answers.years = got.whole;
-            else
-                (asked == question::amount ? answers.amount : answers.percent) = got.number;
+            store(got, asked, answers);
             return 0;
         case answer_status::no_more_input:
             // Ctrl-D does not echo a line break; ENTER does.
@@ -144,7 +134,7 @@ int dialogue::run()
     for (;;) {
         if (const int status = ask_from(first, answers))
             return status;
-        const double annual_rate = answers.percent * one_hundredth;
+        const double annual_rate = answers.rate_percent * one_hundredth;
         const double payment = monthly_payment(answers.amount, answers.years, annual_rate);
         if (std::isfinite(payment))
             return write_payment_and_schedule(answers, annual_rate, payment);

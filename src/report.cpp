@@ -17,9 +17,12 @@
 
 namespace {
 
-// The row of each kind of bookkeeping: unrounded currency units, or cents.
+// The row of each kind of bookkeeping, and its money: unrounded currency
+// units, or cents.
 template <typename Months>
 using row_of = std::conditional_t<std::is_same_v<Months, lender_months>, cents_row, month_row>;
+template <typename Months>
+using money_of = decltype(row_of<Months>::payment);
 
 // A year of a loan: the sums of its months, and the balance at its end.
 template <typename Money>
@@ -37,7 +40,7 @@ struct year_row {
 template <typename Months>
 class loan_years {
 public:
-    using money = decltype(row_of<Months>::payment);
+    using money = money_of<Months>;
 
     explicit loan_years(const Months& months) : months_(months) { waiting_ = months_.next(month_); }
 
@@ -226,9 +229,9 @@ bool overflowed(const lender_months& months)
 // Walks every month: their totals, or false where a figure, or any sum of
 // figures a report may print, could not be printed.
 template <typename Months>
-bool add_up(Months months, loan_totals<decltype(row_of<Months>::payment)>& totals)
+bool add_up(Months months, loan_totals<money_of<Months>>& totals)
 {
-    using money = decltype(row_of<Months>::payment);
+    using money = money_of<Months>;
     using size_sum = std::conditional_t<std::is_same_v<money, cents>, std::uint64_t, double>;
     size_sum sizes[3] = {};
     row_of<Months> row;
@@ -539,13 +542,15 @@ constexpr char too_many_cents[] =
 // Works a loan out in full, then writes it: nothing is written for a loan
 // whose figures cannot all be printed. `plain` is the same loan without its
 // extra payment, for what the extra saves.
-template <typename Months, typename Money>
+template <typename Months>
 std::string write_months(std::ostream& out, const Months& months, const Months& plain,
                          loan_facts& facts, const report_layout& layout)
 {
+    using Money = money_of<Months>;
+    const char* const cannot = std::is_same_v<Money, cents> ? too_many_cents : not_printable;
     loan_totals<Money> totals;
     if (!add_up(months, totals))
-        return std::is_same_v<Money, cents> ? too_many_cents : not_printable;
+        return cannot;
     facts.payments = totals.payments;
     facts.paid = money_cell(totals.paid);
     facts.interest = money_cell(totals.interest);
@@ -553,7 +558,7 @@ std::string write_months(std::ostream& out, const Months& months, const Months& 
     if (facts.terms.extra_given) {
         loan_totals<Money> without;
         if (!add_up(plain, without))
-            return std::is_same_v<Money, cents> ? too_many_cents : not_printable;
+            return cannot;
         facts.payments_saved = without.payments - totals.payments;
         const Money saved = without.interest - totals.interest;
         if (!printable(saved))
@@ -598,14 +603,14 @@ std::string write_report(std::ostream& out, const loan_terms& loan, const report
         facts.amount = money_cell(amount);
         facts.payment = money_cell(monthly);
         facts.extra = money_cell(extra);
-        return write_months<lender_months, cents>(
+        return write_months(
             out, lender_months(amount, annual_rate, loan.years, monthly, extra),
             lender_months(amount, annual_rate, loan.years, monthly, 0), facts, layout);
     }
     facts.amount = money_cell(loan.amount);
     facts.payment = money_cell(payment);
     facts.extra = money_cell(loan.extra);
-    return write_months<loan_months, double>(
+    return write_months(
         out, loan_months(loan.amount, annual_rate, loan.years, payment, loan.extra),
         loan_months(loan.amount, annual_rate, loan.years, payment), facts, layout);
 }

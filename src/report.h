@@ -3,13 +3,12 @@
 #include <ostream>
 #include <string>
 
+#include "answers.h"
+
 enum class report_format { table, csv, json };
 
-// A loan as the command line states it.
-struct loan_terms {
-    double amount = 0.0;
-    double rate_percent = 0.0; // as typed: 6.5 for 6.5 %
-    int years = 0;
+// A loan as the command line states it: its answers, and how to book it.
+struct loan_terms : loan_answers {
     bool extra_given = false;
     double extra = 0.0; // principal paid with every payment, from the first month
     bool cents = false; // booked in whole cents, as a lender does

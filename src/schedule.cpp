@@ -29,20 +29,13 @@ public:
     template <std::size_t size>
     void put(const char (&literal)[size])
     {
-        const std::size_t length = size - 1; // no terminator
-        // Always true, the page being sized for its widest text; the check
-        // keeps a wrong size from ever writing past the end.
-        if (length <= static_cast<std::size_t>(text_ + sizeof text_ - end_)) {
-            std::memcpy(end_, literal, length);
-            end_ += length;
-        }
+        put_text(literal, size - 1); // no terminator
     }
 
-    void put_whole(int value) { end_ = std::to_chars(end_, text_ + sizeof text_, value).ptr; }
-
-    // Text known only at run time, no longer than a line.
     void put_text(const char* text, std::size_t length)
     {
+        // Always true, the page being sized for its widest text; the check
+        // keeps a wrong size from ever writing past the end.
         if (length <= static_cast<std::size_t>(text_ + sizeof text_ - end_)) {
             std::memcpy(end_, text, length);
             end_ += length;

@@ -315,6 +315,24 @@ TEST(command_line, an_extra_payment_states_what_it_saves)
     EXPECT_EQ(totals["payments_saved"], 6);
     EXPECT_EQ(totals["interest_saved"], 33.37);
 
+    // Unrounded, at a positive rate: the savings are those of the two loans'
+    // own totals, to the cent.
+    const nlohmann::json with = nlohmann::json::parse(
+        run_with_arguments({"-e", "500", "-f", "json", "200000", "6.5", "30"}).out);
+    const nlohmann::json without =
+        nlohmann::json::parse(run_with_arguments({"-f", "json", "200000", "6.5", "30"}).out);
+    EXPECT_EQ(with["rounding"], "none");
+    const int payments = with["schedule"].size();
+    EXPECT_LT(payments, 360);
+    EXPECT_EQ(with["totals"]["payments"], payments);
+    EXPECT_EQ(with["totals"]["payments_saved"], 360 - payments);
+    EXPECT_NEAR(with["totals"]["interest_saved"].get<double>(),
+                without["totals"]["interest"].get<double>() -
+                    with["totals"]["interest"].get<double>(),
+                0.011);
+    EXPECT_EQ(with["schedule"][0]["payment"], 1764.14);
+    EXPECT_EQ(with["schedule"][payments - 1]["closing_balance"], 0.0);
+
     // The table says it in words; the plain bookkeeping is stated too.
     const program_result table = run_with_arguments({"-e", "50", "1200", "0", "1"});
     ASSERT_EQ(table.exit_status, 0);
