@@ -2,19 +2,22 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "answers.h"
+#include "loan_math.h"
+#include "messages.h"
+#include "money.h"
 #include "report.h"
 #include "version.h"
 
 namespace {
 
-constexpr char usage[] =
+constexpr char usage_start[] =
     "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"
     "  or:  amortize\n"
     "Print the monthly payment and the whole amortization schedule of a fixed-rate\n"
@@ -23,7 +26,10 @@ constexpr char usage[] =
     "page, waiting for ENTER.\n"
     "\n"
     "AMOUNT and RATE are decimal numbers, such as 1500.00 and 6.5; RATE may end in\n"
-    "'%' and may be negative. YEARS is a whole number from 1 to 178956970.\n"
+    "'%' and may be negative, down to just above -1200.\n"
+    "YEARS is a whole number from 1 to ";
+constexpr char usage_end[] =
+    ".\n"
     "\n"
     "  -f, --format=FORMAT  table (the default), csv or json\n"
     "  -y, --yearly         one row per year instead of one per month\n"
@@ -40,8 +46,6 @@ constexpr char usage[] =
     "Example: the interest paid in each year of a mortgage, for a spreadsheet:\n"
     "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n";
 
-constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
-
 constexpr option long_options[] = {
     {"format", required_argument, nullptr, 'f'},
     {"yearly", no_argument, nullptr, 'y'},
@@ -53,6 +57,16 @@ constexpr option long_options[] = {
 };
 constexpr char short_options[] = "+:f:yce:hV";
 
+// The long name of the option whose short name is `code`, or null.
+const char* long_name_of(int code)
+{
+    for (const option* known = long_options; known->name != nullptr; ++known) {
+        if (known->val == code)
+            return known->name;
+    }
+    return nullptr;
+}
+
 // A word such as -5 or -.5 is a number, not an option.
 bool is_negative_number(const char* word)
 {
@@ -62,11 +76,11 @@ bool is_negative_number(const char* word)
 constexpr std::size_t operand_count = 3; // AMOUNT RATE YEARS
 
 struct parsed {
-    std::string problem; // the first thing wrong, for exit status 2
+    std::optional<std::string> problem; // the first thing wrong, for exit status 2
     bool help = false;
     bool version = false;
     report_layout layout;
-    bool cents = false;
+    bool whole_cents = false;
     const char* extra = nullptr; // as typed
     std::vector<std::string_view> operands;
 };
@@ -74,7 +88,7 @@ struct parsed {
 void parse_option(int code, parsed& line, char* argv[], int start)
 {
     const auto note = [&line](std::string problem) {
-        if (line.problem.empty())
+        if (!line.problem)
             line.problem = std::move(problem);
     };
     // The option's word: getopt_long has moved past it, or is still inside
@@ -82,6 +96,8 @@ void parse_option(int code, parsed& line, char* argv[], int start)
     const char* const word = argv[optind > start ? optind - 1 : start];
     const bool is_long = std::strncmp(word, "--", 2) == 0;
     const char short_name = static_cast<char>(optopt);
+    // getopt_long names the option it knows in optopt, 0 for one it does not.
+    const char* const known = long_name_of(optopt);
     switch (code) {
     case 'f': {
         const std::string_view name = optarg;
@@ -92,14 +108,14 @@ void parse_option(int code, parsed& line, char* argv[], int start)
         else if (name == "json")
             line.layout.format = report_format::json;
         else
-            note("invalid format " + shown(name) + "; valid formats are table, csv and json");
+            note("invalid format " + quoted(name) + "; valid formats are table, csv and json");
         break;
     }
     case 'y':
         line.layout.yearly = true;
         break;
     case 'c':
-        line.cents = true;
+        line.whole_cents = true;
         break;
     case 'e':
         line.extra = optarg;
@@ -112,15 +128,17 @@ void parse_option(int code, parsed& line, char* argv[], int start)
         break;
     case ':':
         if (is_long)
-            note("option " + shown(word) + " requires an argument");
+            note("option " + quoted(word) + " requires an argument");
         else
-            note("option requires an argument -- " + shown(std::string(1, short_name)));
+            note("option requires an argument -- " + quoted(std::string(1, short_name)));
         break;
     default:
-        if (is_long)
-            note("unrecognized option " + shown(word));
+        if (is_long && known != nullptr)
+            note("option " + quoted(std::string("--") + known) + " doesn't allow an argument");
+        else if (is_long)
+            note("unrecognized option " + quoted(word));
         else
-            note("invalid option -- " + shown(std::string(1, short_name)));
+            note("invalid option -- " + quoted(std::string(1, short_name)));
         break;
     }
 }
@@ -160,69 +178,114 @@ parsed parse(int argc, char* argv[])
     return line;
 }
 
-// The operands judged as the dialogue judges its answers.
-std::string judge(const parsed& line, loan_terms& loan)
+// In whole cents, the amount and the extra payment are rounded from the
+// digits typed, not from the doubles nearest them.
+std::optional<problem> judge_in_cents(const parsed& line, loan_request& loan)
 {
-    const question order[operand_count] = {question::amount, question::rate, question::years};
-    for (std::size_t at = 0; at < operand_count; ++at) {
-        const answer got = judge_answer(line.operands[at], order[at]);
-        if (got.status != answer_status::accepted)
-            return got.problem;
-        store(got, order[at], loan);
+    loan.books = booking::whole_cents;
+    const std::optional<cent_count> amount = cents_from_text(line.operands[0]);
+    if (amount && *amount <= 0)
+        return problem{"booking in whole cents needs an amount borrowed above zero"};
+    if (!amount)
+        return problem{fault_message(schedule_fault::beyond_cents)};
+    loan.amount_cents = *amount;
+    if (line.extra != nullptr) {
+        const std::optional<cent_count> extra = cents_from_text(line.extra);
+        if (!extra)
+            return problem{"the extra payment " + quoted(line.extra) +
+                           " does not fit whole cents in 64-bit integers; nothing is written"};
+        loan.extra_cents = *extra;
     }
-    loan.cents = line.cents;
+    return std::nullopt;
+}
+
+// The operands judged as the dialogue judges its answers, in order; then the
+// options' values; then what an option asks of a figure.
+std::optional<problem> judge(const parsed& line, loan_request& loan)
+{
+    const figure order[operand_count] = {figure::amount, figure::rate, figure::years};
+    for (std::size_t at = 0; at < operand_count; ++at) {
+        const judged_answer got = judge_answer(line.operands[at], order[at]);
+        if (!got.accepted)
+            return problem{got.problem};
+        set_figure(loan.figures, order[at], got);
+    }
     if (line.extra != nullptr) {
         // An amount's grammar, and its messages for what is no number.
-        const answer got = judge_answer(line.extra, question::amount);
-        if (got.status != answer_status::accepted)
-            return got.problem;
+        const judged_answer got = judge_answer(line.extra, figure::amount);
+        if (!got.accepted)
+            return problem{got.problem};
         if (got.number < 0.0)
-            return shown(line.extra) + " is a negative extra payment; type an amount of zero "
-                                       "or more, such as 100.00";
-        loan.extra_given = true;
+            return problem{quoted(line.extra) + " is a negative extra payment; type an amount "
+                                                "of zero or more, such as 100.00"};
         loan.extra = got.number;
+        if (!(loan.figures.amount > 0.0))
+            return problem{"an extra payment needs an amount borrowed above zero"};
     }
-    return {};
+    if (line.whole_cents)
+        return judge_in_cents(line, loan);
+    return std::nullopt;
 }
 
 const char* const operand_names[operand_count] = {"AMOUNT", "RATE", "YEARS"};
 
 } // namespace
 
-int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& err)
-{
-    parsed line = parse(argc, argv);
-    if (line.help) {
-        out << usage;
-        return out.flush() ? 0 : 1;
-    }
-    if (line.version) {
-        out << "amortize " << amortize_version << '\n';
-        return out.flush() ? 0 : 1;
-    }
-    if (line.problem.empty() && line.operands.size() < operand_count) {
-        line.problem = "missing operand";
-        for (std::size_t at = line.operands.size(); at < operand_count; ++at)
-            line.problem += std::string(" ") + operand_names[at];
-    }
-    if (line.problem.empty() && line.operands.size() > operand_count)
-        line.problem = "extra operand " + shown(line.operands[operand_count]);
-    if (!line.problem.empty()) {
-        err << "amortize: " << line.problem << '\n' << try_help;
-        return 2;
-    }
+namespace {
 
-    loan_terms loan;
-    std::string problem = judge(line, loan);
-    if (problem.empty())
-        problem = write_report(out, loan, line.layout);
-    if (!problem.empty()) {
-        err << "amortize: " << problem << '\n';
+int write_text(std::ostream& out, std::ostream& err, std::string_view text)
+{
+    try {
+        output_buffer buffer(out);
+        buffer.put(text);
+        buffer.flush_all();
+    } catch (const output_failure& failure) {
+        tell(err, write_error(failure.reason));
         return 1;
     }
-    if (!out.flush()) {
-        const int error = errno;
-        err << "amortize: write error: " << std::strerror(error) << '\n';
+    return 0;
+}
+
+// The first thing wrong with the words of the command line, if any.
+std::optional<std::string> usage_problem(const parsed& line)
+{
+    if (line.problem)
+        return line.problem;
+    if (line.operands.size() < operand_count) {
+        std::string missing = "missing operand";
+        for (std::size_t at = line.operands.size(); at < operand_count; ++at)
+            missing += std::string(" ") + operand_names[at];
+        return missing;
+    }
+    if (line.operands.size() > operand_count)
+        return "extra operand " + quoted(line.operands[operand_count]);
+    return std::nullopt;
+}
+
+} // namespace
+
+int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& err)
+{
+    const parsed line = parse(argc, argv);
+    if (line.help)
+        return write_text(out, err,
+                          std::string(usage_start) + std::to_string(most_years) + usage_end);
+    if (line.version)
+        return write_text(out, err, std::string("amortize ") + amortize_version + "\n");
+    if (const std::optional<std::string> wrong = usage_problem(line)) {
+        tell_usage_error(err, *wrong);
+        return 2;
+    }
+    loan_request loan;
+    std::optional<problem> refused = judge(line, loan);
+    try {
+        if (!refused)
+            refused = write_report(out, loan, line.layout);
+    } catch (const output_failure& failure) {
+        refused = problem{write_error(failure.reason)};
+    }
+    if (refused) {
+        tell(err, refused->message);
         return 1;
     }
     return 0;

@@ -4,8 +4,12 @@
 
 double monthly_payment(double amount, int years, double annual_rate)
 {
-    const double r = annual_rate * one_twelfth;
-    const double n = static_cast<double>(years * months_per_year);
+    return level_payment(amount, monthly_rate_of(annual_rate), years * months_per_year);
+}
+
+double level_payment(double amount, double r, int payments)
+{
+    const double n = static_cast<double>(payments);
     if (r == 0.0)
         return amount / n;
     double g = 0.0;
@@ -26,8 +30,7 @@ double monthly_payment(double amount, int years, double annual_rate)
 
 double monthly_interest(double balance, double annual_rate)
 {
-    const double r = annual_rate * one_twelfth;
-    return balance * r;
+    return balance * monthly_rate_of(annual_rate);
 }
 
 int longest_term(double annual_rate)

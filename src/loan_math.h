@@ -30,10 +30,20 @@ inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_y
 // (1 + r)^n - 1 to be worked out from it.
 inline constexpr double tiny_monthly_rate = 1e-6;
 
-// The level monthly payment that repays `amount` over `years` years of monthly
-// instalments at `annual_rate` (a fraction: 0.065 for 6.5 %). At a rate of 0 it
-// is the amount in equal parts. Pure; checks nothing: a result that is not
-// finite (a term far too long for its rate, or no term) is the caller's to refuse.
+// The monthly rate of a yearly one: `annual_rate` (a fraction) times one_twelfth.
+inline double monthly_rate_of(double annual_rate)
+{
+    return annual_rate * one_twelfth;
+}
+
+// The level payment that repays `amount` in `payments` equal instalments at
+// `rate` a period. At a rate of 0 it is the amount in equal parts. Pure;
+// checks nothing: a result that is not finite (a term far too long for its
+// rate, or no term) is the caller's to refuse.
+double level_payment(double amount, double rate, int payments);
+
+// level_payment over `years` years of monthly instalments at `annual_rate`
+// (a fraction: 0.065 for 6.5 %).
 double monthly_payment(double amount, int years, double annual_rate);
 
 // The interest that one month adds to `balance` at `annual_rate` (a fraction).

@@ -2,6 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+
+// A sum of money as a lender books it: a whole number of cents.
+using cent_count = std::int64_t;
+
+inline constexpr cent_count cents_per_unit = 100;
 
 // Room for any finite double in fixed notation with two decimals: a sign,
 // 309 integer digits, the point and two decimals.
@@ -10,6 +17,12 @@ inline constexpr std::size_t money_text_size = 1 + 309 + 1 + 2;
 // Below this size (2^53, about 9.007e15) a figure is formatted in integer
 // arithmetic alone, exactly; a larger one by std::to_chars.
 inline constexpr double exact_money_limit = 9007199254740992.0;
+
+// The size of a 64-bit count, without the overflow of negating its lowest value.
+inline std::uint64_t magnitude(std::int64_t count)
+{
+    return count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+}
 
 // Writes a finite `value` exactly as std::to_chars(first, last, value,
 // std::chars_format::fixed, 2) does, and printf's "%.2f" in the C locale
@@ -25,4 +38,29 @@ char* format_report_money(char* first, char* last, double value);
 // Writes a whole number of cents with two decimals (-1234.05, 0.00) into
 // [first, last), which holds money_text_size characters or more; exact for
 // every value. Returns one past the last character written.
-char* format_cents(char* first, char* last, std::int64_t cents);
+char* format_cents(char* first, char* last, cent_count cents);
+
+// The exact product of `count` and a finite `factor`, rounded to a whole
+// number, halves away from zero; nothing where it does not fit 64 bits. No
+// floating-point operation is involved: a double product could land on the
+// wrong side of a half.
+std::optional<std::int64_t> round_product(std::int64_t count, double factor);
+
+// The cents of a figure in currency units, rounded halves away from zero;
+// nothing where they do not fit 64 bits.
+std::optional<cent_count> cents_of(double units);
+
+// The cents of a decimal number as typed (an optional sign, digits with at
+// most one point, an optional exponent), rounded from the digits themselves,
+// halves away from zero: "2.675" is 268, though the double nearest 2.675 is
+// below it. Nothing for another form, or cents that do not fit 64 bits.
+std::optional<cent_count> cents_from_text(std::string_view decimal);
+
+// Room for any double as format_rate writes it.
+inline constexpr std::size_t rate_text_size = 32;
+
+// Writes a rate as the shortest number that reads back to the same double:
+// in plain decimals from 0.0001 up to 17 digits (6.5, 0.0001, 1234567), in
+// scientific notation beyond (1e-09, 1.2345678901234568e+19), and never as
+// -0. Returns one past the last character written.
+char* format_rate(char* first, char* last, double value);

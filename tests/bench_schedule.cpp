@@ -13,8 +13,8 @@
 
 #include "loan_math.h"
 #include "money.h"
+#include "pages.h"
 #include "report.h"
-#include "schedule.h"
 
 namespace {
 
@@ -34,11 +34,15 @@ void schedule_lines(benchmark::State& state)
 {
     discard sink;
     std::ostream out(&sink);
-    std::istringstream in; // at its end: every pause returns at once
+    std::istringstream in; // at its end: every wait returns at once
     const double payment = monthly_payment(amount, years, annual_rate);
-    const loan_months months(amount, annual_rate, years, payment);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(write_schedule(out, in, months));
+    const loan_months<booking::unrounded> months(
+        {amount, annual_rate, years * months_per_year, payment, 0.0});
+    output_buffer text(out);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(write_pages(text, in, months));
+        text.flush();
+    }
     state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(schedule_lines);
@@ -49,10 +53,10 @@ void csv_rows(benchmark::State& state)
 {
     discard sink;
     std::ostream out(&sink);
-    loan_terms loan;
-    loan.amount = amount;
-    loan.rate_percent = 0.01;
-    loan.years = years;
+    loan_request loan;
+    loan.figures.amount = amount;
+    loan.figures.rate_percent = 0.01;
+    loan.figures.years = years;
     report_layout layout;
     layout.format = report_format::csv;
     for (auto _ : state)

@@ -38,6 +38,11 @@ std::vector<std::string> fields_of(const std::string& line)
 
 constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
 
+const std::string rate_floor = "amortize: at a yearly rate of -1200 % or less a month's interest "
+                               "takes the whole balance or more; type a rate above -1200";
+
+const std::string version_line = std::string("amortize ") + AMORTIZE_VERSION + "\n";
+
 TEST(command_line, exit_status_and_message_for_every_kind_of_line)
 {
     struct row {
@@ -50,8 +55,8 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"--help"}, 0, "", "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"},
         {{"100", "-h"}, 0, "", "Usage: "},
         {{"--bogus", "--help"}, 0, "", "Usage: "}, // honoured before anything is checked
-        {{"--version"}, 0, "", "amortize 1.1.0\n"},
-        {{"-f", "xml", "-V"}, 0, "", "amortize 1.1.0\n"},
+        {{"--version"}, 0, "", version_line},
+        {{"-f", "xml", "-V"}, 0, "", version_line},
         {{"--", "-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year over 1 year"},
         {{"-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year"},
         {{"100", "-5", "1"}, 0, "", "Loan 100.00 at -5 % a year"},
@@ -105,10 +110,34 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
          "is written",
          ""},
         {{"--extra=0", "-c", "-y", "100", "12", "1"}, 0, "", "Loan 100.00 at 12 % a year"},
-        // At -3,000,000 % the balance swings wider each month until it overflows.
-        {{"1e300", "-3000000", "1"}, 1,
-         "amortize: the balance grows beyond any number that can be printed; nothing is written",
+        // At -1200 % or less a month's interest takes the whole balance, or more.
+        {{"1e300", "-3000000", "1"}, 1, rate_floor, ""},
+        {{"--cents", "100", "-1800", "1"}, 1, rate_floor, ""},
+        {{"100", "-2400", "1"}, 1, rate_floor, ""},
+        {{"100", "-1200", "1"}, 1, rate_floor, ""},
+        {{"-f", "csv", "100", "-1199.99", "1"}, 0, "", "period,"},
+        // The figure that overflows is named: here the sum of the payments.
+        {{"1e308", "5", "30"}, 1,
+         "amortize: the sum of the payments grows beyond any number that can be printed; "
+         "nothing is written",
          ""},
+        {{"--cents", "--extra=1e20", "100", "5", "2"}, 1,
+         "amortize: the extra payment \"1e20\" does not fit whole cents in 64-bit integers; "
+         "nothing is written",
+         ""},
+        // In whole cents an amount that rounds to no cent at all is no loan.
+        {{"-c", "0.004", "5", "1"}, 1,
+         "amortize: booking in whole cents needs an amount borrowed above zero", ""},
+        {{"-c", "0.005", "5", "1"}, 0, "", "Loan 0.01 at 5 % a year"},
+        // A known option given a value it does not take.
+        {{"--yearly=1", "100", "12", "1"}, 2,
+         "amortize: option \"--yearly\" doesn't allow an argument", ""},
+        {{"--cents=yes", "100", "12", "1"}, 2,
+         "amortize: option \"--cents\" doesn't allow an argument", ""},
+        {{"--help=foo"}, 2, "amortize: option \"--help\" doesn't allow an argument", ""},
+        {{"--year=1", "100", "12", "1"}, 2,
+         "amortize: option \"--yearly\" doesn't allow an argument", ""},
+        {{"--bogus=1", "100", "12", "1"}, 2, "amortize: unrecognized option \"--bogus=1\"", ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.args));
@@ -130,12 +159,36 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
 
 TEST(command_line, help_names_every_option_and_exit_status)
 {
-    const std::string help = run_with_arguments({"--help"}).out;
-    for (const char* words : {"-f, --format=FORMAT", "table", "csv", "json", "-y, --yearly",
-                              "-h, --help", "-V, --version", "Exit status", "0", "1", "2",
-                              "Example"}) {
+    const program_result run = run_with_arguments({"--help"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string& help = run.out;
+    for (const char* words :
+         {"\n  -f, --format=FORMAT  table (the default), csv or json\n",
+          "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT ",
+          "\n  -h, --help ", "\n  -V, --version ",
+          "\nExit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
+          "output cannot be written, 2 if the command line cannot be parsed.\n",
+          // The longest term, as the dialogue's hint states it.
+          "YEARS is a whole number from 1 to 178956970.\n",
+          "\nExample: "}) {
         SCOPED_TRACE(words);
         EXPECT_NE(help.find(words), std::string::npos);
+    }
+    for (const std::string& line : lines_of(help))
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(command_line, help_and_version_on_a_full_disk_are_a_write_error)
+{
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        program_input input;
+        input.arguments = {option};
+        input.stdout_path = "/dev/full";
+        const program_result run = run_program(input);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, "amortize: write error: No space left on device\n");
     }
 }
 
@@ -277,7 +330,11 @@ TEST(command_line, a_figure_that_rounds_to_zero_has_no_sign)
         const program_result run = run_with_arguments({"-f", format, "1", "-1", "1"});
         ASSERT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.out.find("-0.00"), std::string::npos);
-        EXPECT_NE(run.out.find("0.00"), std::string::npos);
+        // The interest of the last month, -0.0007, is there, as 0.00.
+        const std::string last_interest = std::string(format) == "json"  ? "\"interest\": 0.00,"
+                                          : std::string(format) == "csv" ? ",0.08,0.00,0.08,"
+                                                                         : " 0.08      0.00 ";
+        EXPECT_NE(run.out.find(last_interest), std::string::npos) << run.out;
     }
     // The dialogue keeps its bytes.
     EXPECT_NE(run_program("1 -1 1\n").out.find("      -0.00\n"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 #include <streambuf>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_messages.h"
+#include "test_support.h"
 
 namespace {
 
@@ -19,9 +21,38 @@ struct dialogue_run {
     std::string unread;
 };
 
+// What is typed at a terminal: the program gets a line a read, only once it
+// asks, so nothing shows as typed ahead of a prompt unless it was on the
+// line before.
+class typed_lines : public std::streambuf {
+public:
+    explicit typed_lines(std::string text) : text_(std::move(text)) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (given_ == text_.size())
+            return traits_type::eof();
+        const std::size_t line_end = std::min(text_.find('\n', given_), text_.size() - 1) + 1;
+        char* const first = &text_[given_];
+        setg(first, first, first + (line_end - given_));
+        given_ = line_end;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    std::size_t given_ = 0;
+};
+
 dialogue_run run(const std::string& typed, const console& where = console())
 {
-    std::istringstream in(typed);
+    typed_lines at_keyboard(typed);
+    std::istringstream piped(typed);
+    std::istream in(where.input_is_terminal ? static_cast<std::streambuf*>(&at_keyboard)
+                                            : piped.rdbuf());
     std::ostringstream out;
     std::ostringstream err;
     const int status = run_dialogue(in, out, err, where);
@@ -73,6 +104,10 @@ TEST(dialogue, a_payment_that_cannot_be_computed_asks_again_from_the_answer_to_c
          "amortize: no monthly payment can be computed at this rate for any term; type a "
          "smaller rate\n",
          rate_prompt, amount_prompt},
+        {"100 -1800 1\n12 1\n",
+         "amortize: at a yearly rate of -1200 % or less a month's interest takes the whole "
+         "balance or more; type a rate above -1200\n",
+         rate_prompt, amount_prompt},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -110,6 +145,11 @@ TEST(dialogue, a_message_starts_its_own_line_only_where_a_prompt_is_left_open)
         {"refused, all on a pipe", "1,500\n", console(), refused},
         // The ENTER that sent the answer has ended the prompt's line.
         {"refused, typed at the terminal", "1,500\n100 12 1\n", at_terminal(), refused},
+        // Typed on the line before, its ENTER echoed before the prompt showed.
+        {"refused, typed ahead of its prompt", "100 abc\n", at_terminal(),
+         std::string("\namortize: \"abc\" is not a number") + rate_hint + "\n"},
+        {"refused, typed ahead with more after it", "100 abc 1\n", at_terminal(),
+         std::string("\namortize: \"abc\" is not a number") + rate_hint + "\n"},
         {"input ends at the open prompt", "100\n", at_terminal(), "\n" + ended},
         {"input ends, all on a pipe", "100\n", console(), ended},
     };
@@ -140,22 +180,23 @@ TEST(dialogue, a_read_that_fails_is_not_the_end_of_input)
     EXPECT_EQ(out.str(), amount_prompt);
 }
 
-// Output that takes nothing, as a full disk.
-class full_disk : public std::streambuf {
-protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-};
-
 TEST(dialogue, a_prompt_that_cannot_be_written_ends_the_run_before_any_read)
 {
     full_disk disk;
     std::ostream out(&disk);
+    out.exceptions(std::ios::badbit); // the reason comes through, as from a file
     std::istringstream in("100 12 1\n\n\n\n");
     std::ostringstream err;
-    errno = ENOSPC;
     EXPECT_EQ(run_dialogue(in, out, err, at_terminal()), 1);
-    EXPECT_EQ(err.str().rfind("amortize: write error: ", 0), 0u);
+    EXPECT_EQ(err.str(), "amortize: write error: No space left on device\n");
     EXPECT_EQ(in.tellg(), 0);
+    // A stream that fails without a reason still fails the run.
+    full_disk quiet;
+    std::ostream silent(&quiet);
+    std::istringstream typed("100 12 1\n");
+    std::ostringstream said;
+    EXPECT_EQ(run_dialogue(typed, silent, said, at_terminal()), 1);
+    EXPECT_EQ(said.str().rfind("amortize: write error: ", 0), 0u);
 }
 
 TEST(dialogue, whole_run_from_a_pipe_ends_with_the_closing_line)

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes at all as the answers and the lines typed at
-// the pauses. Crashes, sanitizer reports and broken promises are findings.
+// the waits for ENTER. Crashes, sanitizer reports and broken promises are findings.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "answers.h"
+#include "typed_input.h"
 
 namespace {
 
@@ -17,23 +17,23 @@ void require(bool promise)
         std::abort();
 }
 
-void check(const answer& got, question asked)
+void check(const typed_answer& got, figure asked)
 {
     switch (got.status) {
-    case answer_status::accepted:
-        require(got.problem.empty());
-        if (asked == question::years)
-            require(got.whole >= 1 && got.whole <= most_years);
+    case typed_answer::accepted:
+        require(got.judged.problem.empty());
+        if (asked == figure::years)
+            require(got.judged.whole >= 1 && got.judged.whole <= most_years);
         else
-            require(std::isfinite(got.number));
+            require(std::isfinite(got.judged.number));
         break;
-    case answer_status::refused:
+    case typed_answer::refused:
         // One line of printable ASCII, short whatever the answer was.
-        require(!got.problem.empty() && got.problem.size() < 300);
-        for (const char c : got.problem)
+        require(!got.judged.problem.empty() && got.judged.problem.size() < 300);
+        for (const char c : got.judged.problem)
             require(c >= 0x20 && c < 0x7f);
         break;
-    case answer_status::no_more_input:
+    case typed_answer::no_more_input:
         break;
     }
 }
@@ -43,16 +43,16 @@ void check(const answer& got, question asked)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    const question order[] = {question::amount, question::rate, question::years};
+    const figure order[] = {figure::amount, figure::rate, figure::years};
     // Answers and pauses in turn, as a run meets them, until the input ends.
     for (std::size_t turn = 0; in; ++turn) {
-        const question asked = order[turn % 3];
-        const answer got = read_answer(in, asked);
+        const figure asked = order[turn % 3];
+        const typed_answer got = read_answer(in, asked);
         check(got, asked);
-        if (got.status == answer_status::no_more_input)
+        if (got.status == typed_answer::no_more_input)
             break;
         if (turn % 2 == 1)
-            pause(in);
+            wait_for_enter(in);
     }
     return 0;
 }

@@ -91,17 +91,18 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
     }
 }
 
-TEST(pipe, a_schedule_figure_past_the_largest_double_stops_the_run)
+TEST(pipe, a_rate_that_takes_the_whole_balance_in_a_month_is_refused)
 {
-    // At -3,000,000 % the balance swings wider each month until it overflows.
-    const program_result run = run_program("1e300 -3000000 1\n");
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, "amortize: the balance grows beyond any number that can be printed; "
-                       "the schedule stops here\n");
-    EXPECT_NE(run.out.find("Year 1/ Month 1   $"), std::string::npos);
-    EXPECT_EQ(run.out.find("Done."), std::string::npos);
-    EXPECT_EQ(run.out.find("inf"), std::string::npos);
-    EXPECT_EQ(run.out.find("nan"), std::string::npos);
+    // At -1200 % or less a month's interest is minus the balance, or more:
+    // the balance would swing wider each month instead of being repaid.
+    for (const char* rate : {"-1200", "-3000000"}) {
+        SCOPED_TRACE(rate);
+        const program_result run = run_program(std::string("1e300 ") + rate + " 1\n");
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, "amortize: at a yearly rate of -1200 % or less a month's interest "
+                           "takes the whole balance or more; type a rate above -1200\n");
+        EXPECT_EQ(run.out.find("payment"), std::string::npos);
+    }
 }
 
 TEST(pipe, a_read_that_fails_is_not_the_end_of_input)

@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "file_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

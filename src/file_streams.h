@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <streambuf>
 
 // A file descriptor read as a stream, such as standard input. A UTF-8
@@ -21,4 +22,21 @@ private:
     bool started_ = false;
     // A terminal gives a line a read; a pipe, whatever is there.
     char buffer_[1 << 12];
+};
+
+// A file descriptor written as a stream, such as standard output. Holds
+// nothing back: the buffering is the writer's (output_buffer), so text reaches
+// the file in the blocks the writer chose. A write that fails throws
+// std::system_error with the system's reason, taken at the failed write; a
+// stream over it that lets bad states throw passes it on.
+class file_output : public std::streambuf {
+public:
+    explicit file_output(int fd) : fd_(fd) {}
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize length) override;
+    int_type overflow(int_type c) override;
+
+private:
+    int fd_;
 };

@@ -1,4 +1,4 @@
-#include "schedule.h"
+#include "pages.h"
 
 #include <iomanip>
 #include <sstream>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "loan_math.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,25 +24,21 @@ struct schedule_run {
 
 schedule_run run_schedule(double amount, double percent, int years, const std::string& typed)
 {
-    const double annual_rate = percent * one_hundredth;
-    const double payment = monthly_payment(amount, years, annual_rate);
+    const loan_plan<double> plan = plan_of(amount, percent, years);
     // The stream's own number format must not matter.
     std::ostringstream out;
     out << std::scientific << std::setprecision(9) << std::showpos;
     std::istringstream in(typed);
-    const loan_months months(amount, annual_rate, years, payment);
-    EXPECT_EQ(write_schedule(out, in, months), pages_end::done);
-    std::string rest;
-    std::getline(in, rest, '\0');
-    loan_months walk = months;
-    month_row row, last;
-    while (walk.next(row))
-        last = row;
+    output_buffer text(out);
+    EXPECT_EQ(write_pages(text, in, loan_months<booking::unrounded>(plan)), pages_end::done);
+    text.flush();
+    const std::string rest = rest_of(in);
+    const month_row<double> last = all_months(loan_months<booking::unrounded>(plan)).back();
     EXPECT_EQ(last.closing, 0.0);
-    return {out.str(), last.payment - payment, rest};
+    return {out.str(), last.payment - plan.payment, rest};
 }
 
-TEST(schedule, one_year_loan_prints_every_month_exactly)
+TEST(pages, one_year_loan_prints_every_month_exactly)
 {
     const schedule_run run = run_schedule(100.0, 12.0, 1, "\n");
     EXPECT_EQ(run.text, std::string(header) +
@@ -62,7 +59,7 @@ TEST(schedule, one_year_loan_prints_every_month_exactly)
     EXPECT_NEAR(run.last_payment_gap, 0.0, 1e-9);
 }
 
-TEST(schedule, each_year_is_a_page_with_its_own_pause)
+TEST(pages, each_year_is_a_page_with_its_own_pause)
 {
     // A pause takes a whole line, whatever was typed on it.
     const schedule_run run = run_schedule(1000.0, 6.0, 2, "abc\n\nrest");
@@ -98,7 +95,7 @@ TEST(schedule, each_year_is_a_page_with_its_own_pause)
     EXPECT_EQ(run.unread_input, "rest");
 }
 
-TEST(schedule, zero_and_tiny_rates_repay_the_loan)
+TEST(pages, zero_and_tiny_rates_repay_the_loan)
 {
     struct row {
         double percent;
@@ -118,52 +115,37 @@ TEST(schedule, zero_and_tiny_rates_repay_the_loan)
     }
 }
 
-TEST(schedule, no_term_prints_nothing_and_reads_nothing)
+TEST(pages, no_term_prints_nothing_and_reads_nothing)
 {
     for (int years : {0, -1}) {
         SCOPED_TRACE(years);
         std::ostringstream out;
         std::istringstream in("x");
-        const loan_months months(100.0, 0.12, years, 5.0);
-        EXPECT_EQ(write_schedule(out, in, months), pages_end::done);
-        month_row row;
-        EXPECT_FALSE(loan_months(months).next(row));
+        const loan_months<booking::unrounded> months({100.0, 0.12, years * 12, 5.0, 0.0});
+        output_buffer text(out);
+        EXPECT_EQ(write_pages(text, in, months), pages_end::done);
+        text.flush();
+        EXPECT_TRUE(all_months(months).empty());
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(in.get(), 'x');
     }
 }
 
-TEST(schedule, stops_before_a_figure_that_is_not_a_number)
+TEST(pages, stops_before_a_figure_that_is_not_a_number)
 {
     // At -3600 % a year the balance changes sign and doubles every month; the
     // second month's interest, -3 times the balance, overflows.
     std::ostringstream out;
     std::istringstream in;
-    EXPECT_EQ(write_schedule(out, in, loan_months(5e307, -36.0, 1, 0.0)), pages_end::not_finite);
+    output_buffer buffer(out);
+    EXPECT_EQ(write_pages(buffer, in, loan_months<booking::unrounded>({5e307, -36.0, 12, 0.0, 0.0})),
+              pages_end::not_finite);
+    buffer.flush();
     const std::string text = out.str();
     EXPECT_NE(text.find("Year 1/ Month 1   $"), std::string::npos);
     EXPECT_EQ(text.find("Month 2"), std::string::npos);
     EXPECT_EQ(text.find("inf"), std::string::npos);
 }
-
-// Output that takes `room` characters and then fails, as a full disk does.
-class full_after : public std::streambuf {
-public:
-    explicit full_after(std::size_t room) : room_(room) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()) || taken_ == room_)
-            return traits_type::eof();
-        ++taken_;
-        return c;
-    }
-
-private:
-    std::size_t room_;
-    std::size_t taken_ = 0;
-};
 
 // Output that keeps what is written and counts how often it is flushed.
 class counting_flushes : public std::stringbuf {
@@ -178,7 +160,7 @@ protected:
     }
 };
 
-TEST(schedule, flushes_only_before_a_pause_that_may_wait)
+TEST(pages, flushes_only_before_a_pause_that_may_wait)
 {
     // Once the input has ended (as on a pipe), pages must pile up in the
     // output's buffer: a flush a page would be a write a page. Only the first
@@ -186,8 +168,10 @@ TEST(schedule, flushes_only_before_a_pause_that_may_wait)
     counting_flushes sink;
     std::ostream out(&sink);
     std::istringstream ended;
-    const loan_months months(1000.0, 0.06, 3, monthly_payment(1000.0, 3, 0.06));
-    EXPECT_EQ(write_schedule(out, ended, months), pages_end::done);
+    const loan_months<booking::unrounded> months(plan_of(1000.0, 6.0, 3));
+    output_buffer text(out);
+    EXPECT_EQ(write_pages(text, ended, months), pages_end::done);
+    text.flush();
     EXPECT_EQ(sink.flushes, 1);
     EXPECT_NE(sink.str().find("Year 3/ Month 12 "), std::string::npos);
 
@@ -195,90 +179,27 @@ TEST(schedule, flushes_only_before_a_pause_that_may_wait)
     counting_flushes shown;
     std::ostream screen(&shown);
     std::istringstream typed("\n\n\n");
-    EXPECT_EQ(write_schedule(screen, typed, months), pages_end::done);
+    output_buffer shown_text(screen);
+    EXPECT_EQ(write_pages(shown_text, typed, months), pages_end::done);
     EXPECT_EQ(shown.flushes, 3);
 }
 
-TEST(schedule, stops_before_waiting_once_output_has_failed)
+TEST(pages, stops_before_waiting_once_output_has_failed)
 {
-    full_after disk(200); // a few lines' room
+    full_disk disk(200); // a few lines' room
     std::ostream out(&disk);
+    out.exceptions(std::ios::badbit);
     std::istringstream in("1\n2\n3\n");
-    EXPECT_EQ(write_schedule(out, in, loan_months(100.0, 0.12, 1000, 8.88)),
-              pages_end::write_failed);
-    EXPECT_TRUE(out.bad());
-    // Not even the first page's pause was taken: no one saw the page.
-    std::string rest;
-    std::getline(in, rest, '\0');
-    EXPECT_EQ(rest, "1\n2\n3\n");
-}
-
-// The months of a loan, walked to the end.
-std::vector<month_row> all_months(loan_months months)
-{
-    std::vector<month_row> rows;
-    month_row row;
-    while (months.next(row))
-        rows.push_back(row);
-    return rows;
-}
-
-TEST(loan_months, every_month_carries_the_balance_exactly_as_the_dialogue_does)
-{
-    struct row {
-        double amount;
-        double percent;
-        int years;
-    };
-    const row loans[] = {{100.0, 12.0, 1}, {200000.0, 6.5, 30}, {1000.0, -5.0, 3}, {5e5, 0.0, 2}};
-    for (const row& loan : loans) {
-        SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
-                                        << loan.years);
-        const double annual_rate = loan.percent * one_hundredth;
-        const double payment = monthly_payment(loan.amount, loan.years, annual_rate);
-        const std::vector<month_row> months =
-            all_months(loan_months(loan.amount, annual_rate, loan.years, payment));
-        ASSERT_EQ(months.size(), static_cast<std::size_t>(loan.years * 12));
-        // The running balance as the dialogue has always carried it.
-        double balance = loan.amount;
-        for (const month_row& month : months) {
-            SCOPED_TRACE(month.period);
-            const double interest = monthly_interest(balance, annual_rate);
-            EXPECT_EQ(month.opening, balance);
-            EXPECT_EQ(month.interest, interest);
-            EXPECT_EQ(month.year, (month.period - 1) / 12 + 1);
-            EXPECT_EQ(month.month, (month.period - 1) % 12 + 1);
-            EXPECT_EQ(month.principal, month.payment - month.interest);
-            balance = (balance - payment) + interest;
-            if (month.period < loan.years * 12) {
-                EXPECT_EQ(month.payment, payment);
-                EXPECT_EQ(month.closing, balance);
-            }
-        }
-        // The last month settles what is left: the loan closes at zero.
-        const month_row& last = months.back();
-        EXPECT_EQ(last.payment, last.opening + last.interest);
-        EXPECT_EQ(last.closing, 0.0);
-        EXPECT_NEAR(last.payment, payment, 1e-9 * std::fabs(payment) + 1e-12);
+    output_buffer text(out);
+    try {
+        write_pages(text, in, loan_months<booking::unrounded>({100.0, 0.12, 12000, 8.88, 0.0}));
+        ADD_FAILURE() << "the failed write went unnoticed";
+    } catch (const output_failure& failure) {
+        EXPECT_EQ(failure.reason, std::errc::no_space_on_device);
     }
-}
-
-TEST(loan_months, an_extra_payment_ends_the_loan_early)
-{
-    // 1200 at 0 %: 100 a month for a year; with 50 more, 150 a month repays
-    // it in 8 months, the last paying exactly what is left.
-    const std::vector<month_row> months = all_months(loan_months(1200.0, 0.0, 1, 100.0, 50.0));
-    ASSERT_EQ(months.size(), 8u);
-    EXPECT_EQ(months[0].payment, 150.0);
-    EXPECT_EQ(months[0].closing, 1050.0);
-    EXPECT_EQ(months[7].opening, 150.0);
-    EXPECT_EQ(months[7].payment, 150.0);
-    EXPECT_EQ(months[7].closing, 0.0);
-    // 70 more: still 8 months, the last paying only the 10 that is left.
-    const std::vector<month_row> odd = all_months(loan_months(1200.0, 0.0, 1, 100.0, 70.0));
-    ASSERT_EQ(odd.size(), 8u);
-    EXPECT_EQ(odd[6].closing, 1200.0 - 7 * 170.0);
-    EXPECT_EQ(odd[7].payment, 10.0);
+    EXPECT_EQ(disk.taken.size(), 200u);
+    // Not even the first page's pause was taken: no one saw the page.
+    EXPECT_EQ(rest_of(in), "1\n2\n3\n");
 }
 
 } // namespace

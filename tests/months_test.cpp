@@ -1,4 +1,4 @@
-#include "lender.h"
+#include "months.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,27 +8,34 @@
 #include <gtest/gtest.h>
 
 #include "loan_math.h"
+#include "money.h"
+#include "test_support.h"
 
 namespace {
 
-std::vector<cents_row> all_months(lender_months months)
+using cents_row = month_row<cent_count>;
+
+// The months of a loan booked in whole cents.
+std::vector<cents_row> cent_months(cent_count amount, double annual_rate, int years,
+                                   cent_count payment, cent_count extra)
 {
+    loan_months<booking::whole_cents> months(
+        {amount, annual_rate, years * months_per_year, payment, extra});
     std::vector<cents_row> rows;
-    cents_row row;
-    while (months.next(row))
+    for (cents_row row; months.next(row);)
         rows.push_back(row);
     EXPECT_FALSE(months.overflowed());
     return rows;
 }
 
-cents to_cents(double units)
+cent_count cents_or_fail(double units)
 {
-    cents result = 0;
-    EXPECT_TRUE(round_product(100, units, result)) << units;
-    return result;
+    const std::optional<cent_count> cents = cents_of(units);
+    EXPECT_TRUE(cents) << units;
+    return cents.value_or(0);
 }
 
-TEST(lender, a_short_loan_worked_out_by_hand)
+TEST(months_in_cents, a_short_loan_worked_out_by_hand)
 {
     // 1000.00 at 12 % a year over one year.
     // The monthly rate is the double 0.12 x one_twelfth, which is exactly
@@ -47,12 +54,12 @@ TEST(lender, a_short_loan_worked_out_by_hand)
     // Interest in all: 1000 + 921 + 842 + 761 + 680 + 598 + 515 + 431 + 347 + 261
     //          + 175 + 88 = 6619; paid 100000 + 6619 = 106619.
     const double annual_rate = 12.0 * one_hundredth;
-    const cents payment = to_cents(monthly_payment(1000.0, 1, annual_rate));
+    const cent_count payment = cents_or_fail(monthly_payment(1000.0, 1, annual_rate));
     EXPECT_EQ(payment, 8885);
     const std::vector<cents_row> months =
-        all_months(lender_months(100000, annual_rate, 1, payment, 0));
+        cent_months(100000, annual_rate, 1, payment, 0);
     ASSERT_EQ(months.size(), 12u);
-    const cents interests[] = {1000, 921, 842, 761, 680, 598, 515, 431, 347, 261, 175, 88};
+    const cent_count interests[] = {1000, 921, 842, 761, 680, 598, 515, 431, 347, 261, 175, 88};
     for (std::size_t at = 0; at < months.size(); ++at) {
         SCOPED_TRACE(at + 1);
         EXPECT_EQ(months[at].interest, interests[at]);
@@ -64,7 +71,7 @@ TEST(lender, a_short_loan_worked_out_by_hand)
     EXPECT_EQ(months[11].opening, 8796);
     EXPECT_EQ(months[11].payment, 8884);
     EXPECT_EQ(months[11].closing, 0);
-    cents interest = 0, paid = 0;
+    cent_count interest = 0, paid = 0;
     for (const cents_row& month : months) {
         interest += month.interest;
         paid += month.payment;
@@ -73,7 +80,7 @@ TEST(lender, a_short_loan_worked_out_by_hand)
     EXPECT_EQ(paid, 106619);
 }
 
-TEST(lender, the_books_balance_to_the_cent_for_every_loan)
+TEST(months_in_cents, the_books_balance_to_the_cent_for_every_loan)
 {
     struct row {
         double amount;
@@ -91,14 +98,13 @@ TEST(lender, the_books_balance_to_the_cent_for_every_loan)
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
                                         << loan.years << " years, " << loan.extra << " extra");
         const double annual_rate = loan.percent * one_hundredth;
-        const cents amount = to_cents(loan.amount);
-        const cents payment = to_cents(monthly_payment(loan.amount, loan.years, annual_rate));
-        const std::vector<cents_row> months = all_months(
-            lender_months(amount, annual_rate, loan.years, payment, to_cents(loan.extra)));
+        const cent_count amount = cents_or_fail(loan.amount);
+        const cent_count payment = cents_or_fail(monthly_payment(loan.amount, loan.years, annual_rate));
+        const std::vector<cents_row> months = cent_months(amount, annual_rate, loan.years, payment, cents_or_fail(loan.extra));
         ASSERT_FALSE(months.empty());
         ASSERT_LE(months.size(), static_cast<std::size_t>(loan.years * 12));
-        cents principal = 0, interest = 0, paid = 0;
-        cents opening = amount;
+        cent_count principal = 0, interest = 0, paid = 0;
+        cent_count opening = amount;
         for (const cents_row& month : months) {
             ASSERT_EQ(month.opening, opening) << month.period;
             ASSERT_EQ(month.payment, month.interest + month.principal) << month.period;
@@ -113,28 +119,25 @@ TEST(lender, the_books_balance_to_the_cent_for_every_loan)
         EXPECT_EQ(paid, amount + interest);
         // Only the last payment may differ from the level one (with the extra).
         for (std::size_t at = 0; at + 1 < months.size(); ++at)
-            ASSERT_EQ(months[at].payment, payment + to_cents(loan.extra)) << at + 1;
+            ASSERT_EQ(months[at].payment, payment + cents_or_fail(loan.extra)) << at + 1;
     }
 }
 
-TEST(lender, interest_rounds_the_exact_product_not_a_double_one)
+TEST(months_in_cents, interest_rounds_the_exact_product_not_a_double_one)
 {
     // At 0.5 % a year, 36.00 owed earns 3600 x r = 1.5 - 9.9e-17 cents: just
     // under the half, so 1 cent. The double product is exactly 1.5, which
     // would round to 2.
     const double rate = (0.5 * one_hundredth) * one_twelfth;
     ASSERT_EQ(3600 * rate, 1.5);
-    cents interest = 0;
-    ASSERT_TRUE(round_product(3600, rate, interest));
-    EXPECT_EQ(interest, 1);
+    EXPECT_EQ(round_product(3600, rate), 1);
     // The same at 0.7 %: 1140.00 owed, 66.5 as a double, 66 exactly.
     const double other = (0.7 * one_hundredth) * one_twelfth;
     ASSERT_EQ(114000 * other, 66.5);
-    ASSERT_TRUE(round_product(114000, other, interest));
-    EXPECT_EQ(interest, 66);
+    EXPECT_EQ(round_product(114000, other), 66);
 }
 
-TEST(lender, round_product_rounds_halves_away_from_zero_and_refuses_what_does_not_fit)
+TEST(months_in_cents, round_product_rounds_halves_away_from_zero_and_refuses_what_does_not_fit)
 {
     struct row {
         std::int64_t count;
@@ -167,25 +170,87 @@ TEST(lender, round_product_rounds_halves_away_from_zero_and_refuses_what_does_no
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.count << " x " << r.factor);
-        std::int64_t result = -1;
-        EXPECT_EQ(round_product(r.count, r.factor, result), r.fits);
+        const std::optional<std::int64_t> result = round_product(r.count, r.factor);
+        EXPECT_EQ(result.has_value(), r.fits);
         if (r.fits) {
             EXPECT_EQ(result, r.result);
         }
     }
 }
 
-TEST(lender, a_balance_that_would_overflow_stops_the_months)
+TEST(months_in_cents, a_balance_that_would_overflow_stops_the_months)
 {
     // 1000 % a year doubles-and-more a balance each month: close to 2^63
     // cents, the interest no longer fits.
-    lender_months months(std::int64_t{1} << 60, 10.0, 10, 1, 0);
+    loan_months<booking::whole_cents> months({std::int64_t{1} << 60, 10.0, 120, 1, 0});
     cents_row row;
     int count = 0;
     while (months.next(row))
         ++count;
     EXPECT_TRUE(months.overflowed());
     EXPECT_LT(count, 120);
+}
+
+
+TEST(months_unrounded, every_month_carries_the_balance_exactly_as_the_dialogue_does)
+{
+    struct row {
+        double amount;
+        double percent;
+        int years;
+    };
+    const row loans[] = {{100.0, 12.0, 1}, {200000.0, 6.5, 30}, {1000.0, -5.0, 3}, {5e5, 0.0, 2}};
+    for (const row& loan : loans) {
+        SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
+                                        << loan.years);
+        const loan_plan<double> plan = plan_of(loan.amount, loan.percent, loan.years);
+        const double annual_rate = plan.annual_rate;
+        const double payment = plan.payment;
+        const std::vector<month_row<double>> months =
+            all_months(loan_months<booking::unrounded>(plan));
+        ASSERT_EQ(months.size(), static_cast<std::size_t>(loan.years * 12));
+        // The running balance as the dialogue has always carried it.
+        double balance = loan.amount;
+        for (const month_row<double>& month : months) {
+            SCOPED_TRACE(month.period);
+            const double interest = monthly_interest(balance, annual_rate);
+            EXPECT_EQ(month.opening, balance);
+            EXPECT_EQ(month.interest, interest);
+            EXPECT_EQ(month.year, (month.period - 1) / 12 + 1);
+            EXPECT_EQ(month.month, (month.period - 1) % 12 + 1);
+            EXPECT_EQ(month.principal, month.payment - month.interest);
+            balance = (balance - payment) + interest;
+            if (month.period < loan.years * 12) {
+                EXPECT_EQ(month.payment, payment);
+                EXPECT_EQ(month.closing, balance);
+            }
+        }
+        // The last month settles what is left: the loan closes at zero.
+        const month_row<double>& last = months.back();
+        EXPECT_EQ(last.payment, last.opening + last.interest);
+        EXPECT_EQ(last.closing, 0.0);
+        EXPECT_NEAR(last.payment, payment, 1e-9 * std::fabs(payment) + 1e-12);
+    }
+}
+
+TEST(months_unrounded, an_extra_payment_ends_the_loan_early)
+{
+    // 1200 at 0 %: 100 a month for a year; with 50 more, 150 a month repays
+    // it in 8 months, the last paying exactly what is left.
+    const std::vector<month_row<double>> months =
+        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, 50.0}));
+    ASSERT_EQ(months.size(), 8u);
+    EXPECT_EQ(months[0].payment, 150.0);
+    EXPECT_EQ(months[0].closing, 1050.0);
+    EXPECT_EQ(months[7].opening, 150.0);
+    EXPECT_EQ(months[7].payment, 150.0);
+    EXPECT_EQ(months[7].closing, 0.0);
+    // 70 more: still 8 months, the last paying only the 10 that is left.
+    const std::vector<month_row<double>> odd =
+        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, 70.0}));
+    ASSERT_EQ(odd.size(), 8u);
+    EXPECT_EQ(odd[6].closing, 1200.0 - 7 * 170.0);
+    EXPECT_EQ(odd[7].payment, 10.0);
 }
 
 } // namespace

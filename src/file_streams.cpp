@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "file_streams.h"
 
 #include <unistd.h>
 
@@ -53,4 +53,26 @@ file_input::int_type file_input::underflow()
         return traits_type::eof();
     setg(buffer_, first, buffer_ + size);
     return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize file_output::xsputn(const char* text, std::streamsize length)
+{
+    std::streamsize done = 0;
+    while (done < length) {
+        const ssize_t wrote = write(fd_, text + done, static_cast<std::size_t>(length - done));
+        if (wrote >= 0)
+            done += wrote;
+        else if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "write error");
+    }
+    return done;
+}
+
+file_output::int_type file_output::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char one = traits_type::to_char_type(c);
+    xsputn(&one, 1);
+    return c;
 }

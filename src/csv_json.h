@@ -1,0 +1,14 @@
+#pragma once
+
+#include "output_buffer.h"
+#include "report.h"
+
+// Writes `loan` as CSV: a header line, then a row a month (or a year), and
+// no totals row, so that every column can be summed.
+template <booking books>
+void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly);
+
+// Writes `loan` as one JSON document: its figures, its rows under
+// "schedule", its "totals".
+template <booking books>
+void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly);

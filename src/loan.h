@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "loan_math.h"
+
+// The three figures that state a loan, in the order the dialogue asks them.
+enum class figure { amount, rate, years };
+
+// What a figure is, for a message: "the loan amount", ...
+const char* figure_name(figure which);
+
+// A loan's figures as the user gave them.
+struct loan_figures {
+    double amount = 0.0;
+    double rate_percent = 0.0; // 6.5 for 6.5 %
+    int years = 0;
+
+    double annual_rate() const { return rate_percent * one_hundredth; }
+};
+
+// Why a loan has no payment, and the figure to change for one.
+struct payment_refusal {
+    figure to_change;
+    std::string problem; // one line, without the program's name
+};
+
+// The level monthly payment of `loan`, or why there is none: a rate at which
+// a month's interest would take the whole balance or more (1 + r <= 0), a
+// term too long for its rate (the message gives the longest that works), a
+// rate at which no term works, or an amount too large. Never a payment that
+// is not finite.
+std::variant<double, payment_refusal> payment_of(const loan_figures& loan);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// Why something asked of the program cannot be done: one line for the user,
+// without the program's name.
+struct problem {
+    std::string message;
+};
+
+// Writes `message` as the program's one line on standard error:
+// "amortize: " and the message.
+void tell(std::ostream& err, std::string_view message);
+
+// Writes a command line that cannot be parsed: the problem, then the line
+// that points to --help.
+void tell_usage_error(std::ostream& err, std::string_view message);
+
+// The messages of the input or the output failing: "read error: " or
+// "write error: ", then the system's reason.
+std::string read_error(const std::error_code& reason);
+std::string write_error(const std::error_code& reason);
+
+// `text` as a message shows it: quoted, cut to 40 characters, with every byte
+// that is not printable ASCII escaped, so that no input can drive a terminal.
+std::string quoted(std::string_view text);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#include "money.h"
+
+// Thrown when the stream under an output_buffer fails: a full disk, a
+// terminal gone. The reason is the stream's own where it gave one (a file's
+// errno, taken at the failed write), else the stream's generic failure.
+struct output_failure {
+    std::error_code reason;
+};
+
+// The program's one output buffer: every writer and the dialogue's pages
+// gather their text here, and it goes to the stream a block at a time. A
+// write per figure would cost more than working the figures out.
+class output_buffer {
+public:
+    static constexpr std::size_t size = std::size_t{1} << 16;
+
+    explicit output_buffer(std::ostream& out) : out_(out) {}
+    output_buffer(const output_buffer&) = delete;
+    output_buffer& operator=(const output_buffer&) = delete;
+    // What is still held when the buffer goes is lost: flush() first. (A
+    // destructor cannot report a failure.)
+
+    void put(std::string_view text)
+    {
+        if (text.size() > size - used_)
+            make_room(text.size());
+        if (text.size() > size) {
+            hand_over(text.data(), text.size());
+            return;
+        }
+        std::memcpy(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void put(char c)
+    {
+        if (used_ == size)
+            flush();
+        buffer_[used_++] = c;
+    }
+
+    // Room for `length` characters, to be filled and then taken with commit().
+    char* reserve(std::size_t length)
+    {
+        if (length > size - used_)
+            make_room(length);
+        return buffer_ + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+
+    void put_money(double value)
+    {
+        commit(format_report_money(reserve(money_text_size), buffer_ + size, value));
+    }
+    void put_money(cent_count cents)
+    {
+        commit(format_cents(reserve(money_text_size), buffer_ + size, cents));
+    }
+    void put_whole(long long count);
+
+    // Hands what is held to the stream; throws output_failure if it fails.
+    void flush();
+
+    // As flush(), then flushes the stream too.
+    void flush_all();
+
+    // Before a read of `in` that may wait for someone, what was written must
+    // show: hands everything to the stream, and flushes the stream too unless
+    // `in` has ended or failed (then no read waits, and the text may go out
+    // in blocks as large as the buffer).
+    void show_before_waiting(const std::istream& in);
+
+private:
+    void make_room(std::size_t length);
+    void hand_over(const char* text, std::size_t length);
+
+    std::ostream& out_;
+    std::size_t used_ = 0;
+    char buffer_[size];
+};

@@ -1,0 +1,238 @@
+#include "table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "figure_text.h"
+
+namespace {
+
+constexpr std::size_t column_gap = 2;
+constexpr std::size_t most_columns = 8;
+constexpr std::string_view totals_label = "Total";
+
+constexpr std::string_view month_titles[] = {"Period",  "Year",     "Month",     "Opening",
+                                             "Payment", "Interest", "Principal", "Closing"};
+constexpr std::string_view year_titles[] = {"Year",     "Payments",  "Paid",
+                                            "Interest", "Principal", "Closing"};
+
+// A column's room: its widest text, and the gap before it but for the first.
+struct column_widths {
+    std::size_t count = 0;
+    std::size_t room[most_columns] = {};
+};
+
+class whole_text {
+public:
+    explicit whole_text(long long count)
+        : size_(static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, count).ptr -
+                                         text_))
+    {
+    }
+    std::string_view view() const { return {text_, size_}; }
+
+private:
+    char text_[24];
+    std::size_t size_;
+};
+
+// `text` right-aligned in `room`, which is never narrower than it.
+void put_right(output_buffer& out, std::string_view text, std::size_t room)
+{
+    char* const at = out.reserve(room);
+    const std::size_t pad = room - text.size();
+    std::memset(at, ' ', pad);
+    std::memcpy(at + pad, text.data(), text.size());
+    out.commit(at + room);
+}
+
+void put_blank(output_buffer& out, std::size_t room)
+{
+    char* const at = out.reserve(room);
+    std::memset(at, ' ', room);
+    out.commit(at + room);
+}
+
+template <typename Money>
+std::size_t widest(const figure_range<Money>& range)
+{
+    char text[money_text_size];
+    return std::max(money_text(text, range.lowest).size(), money_text(text, range.highest).size());
+}
+
+template <typename Money>
+std::size_t width_of(Money value)
+{
+    char text[money_text_size];
+    return money_text(text, value).size();
+}
+
+// Every column as wide as its widest text, over the titles, the rows and the
+// totals, from the extremes of each column: a printed figure only widens with
+// its size, and a sign adds one.
+template <booking books>
+column_widths measure(const loan_report<books>& loan, bool yearly)
+{
+    const loan_summary<money_of<books>>& sum = loan.summary;
+    column_widths widths;
+    const std::string_view* titles = yearly ? year_titles : month_titles;
+    std::size_t figures[most_columns] = {};
+    if (yearly) {
+        widths.count = std::size(year_titles);
+        const std::size_t payments =
+            std::max(whole_text(sum.most_payments_in_a_year).view().size(),
+                     whole_text(sum.payments).view().size());
+        const std::size_t columns[] = {
+            std::max(totals_label.size(), whole_text(sum.last_year).view().size()),
+            payments,
+            std::max(widest(sum.years[0]), width_of(sum.paid)),
+            std::max(widest(sum.years[1]), width_of(sum.interest)),
+            std::max(widest(sum.years[2]), width_of(sum.principal)),
+            widest(sum.years[3])};
+        std::copy(std::begin(columns), std::end(columns), figures);
+    } else {
+        widths.count = std::size(month_titles);
+        const std::size_t columns[] = {
+            std::max(totals_label.size(), whole_text(sum.payments).view().size()),
+            whole_text(sum.last_year).view().size(),
+            whole_text(std::min<long long>(sum.payments, months_per_year)).view().size(),
+            widest(sum.months[0]),
+            std::max(widest(sum.months[1]), width_of(sum.paid)),
+            std::max(widest(sum.months[2]), width_of(sum.interest)),
+            std::max(widest(sum.months[3]), width_of(sum.principal)),
+            widest(sum.months[4])};
+        std::copy(std::begin(columns), std::end(columns), figures);
+    }
+    for (std::size_t column = 0; column < widths.count; ++column)
+        widths.room[column] =
+            std::max(titles[column].size(), figures[column]) + (column > 0 ? column_gap : 0);
+    return widths;
+}
+
+template <booking books>
+void put_title(output_buffer& out, const loan_report<books>& loan)
+{
+    const loan_figures& figures = loan.request.figures;
+    char rate[rate_text_size];
+    out.put("Loan ");
+    out.put_money(loan.plan.amount);
+    out.put(" at ");
+    out.put(std::string_view(
+        rate,
+        static_cast<std::size_t>(format_rate(rate, rate + sizeof rate, figures.rate_percent) -
+                                 rate)));
+    out.put(" % a year over ");
+    out.put_whole(figures.years);
+    out.put(figures.years == 1 ? " year" : " years");
+    out.put(", monthly payment ");
+    out.put_money(loan.plan.payment);
+    if (loan.extra_given()) {
+        out.put(" and ");
+        out.put_money(loan.plan.extra);
+        out.put(" extra");
+    }
+    if (books == booking::whole_cents)
+        out.put(", booked in whole cents");
+    out.put("\n\n");
+}
+
+template <typename Money>
+class table_rows {
+public:
+    table_rows(output_buffer& out, const column_widths& widths) : out_(out), widths_(widths) {}
+
+    void put(const month_row<Money>& row)
+    {
+        const std::size_t* room = widths_.room;
+        put_right(out_, whole_text(row.period).view(), room[0]);
+        put_right(out_, whole_text(row.year).view(), room[1]);
+        put_right(out_, whole_text(row.month).view(), room[2]);
+        put_right(out_, balance_.text(row.opening), room[3]);
+        put_right(out_, payment_.text(row.payment), room[4]);
+        put_right(out_, money_text(text_, row.interest), room[5]);
+        put_right(out_, money_text(text_, row.principal), room[6]);
+        put_right(out_, balance_.text(row.closing), room[7]);
+        out_.put('\n');
+    }
+
+    void put(const year_row<Money>& row)
+    {
+        const std::size_t* room = widths_.room;
+        put_right(out_, whole_text(row.year).view(), room[0]);
+        put_right(out_, whole_text(row.payments).view(), room[1]);
+        put_right(out_, money_text(text_, row.paid), room[2]);
+        put_right(out_, money_text(text_, row.interest), room[3]);
+        put_right(out_, money_text(text_, row.principal), room[4]);
+        put_right(out_, money_text(text_, row.closing), room[5]);
+        out_.put('\n');
+    }
+
+private:
+    output_buffer& out_;
+    const column_widths& widths_;
+    char text_[money_text_size];
+    remembered_money<Money> balance_;
+    remembered_money<Money> payment_;
+};
+
+// The totals under their columns, the label at the start of the line, and no
+// blanks at its end.
+template <booking books>
+void put_totals(output_buffer& out, const loan_report<books>& loan, const column_widths& widths,
+                bool yearly)
+{
+    const loan_summary<money_of<books>>& sum = loan.summary;
+    char text[money_text_size];
+    out.put(totals_label);
+    put_blank(out, widths.room[0] - totals_label.size());
+    std::size_t column = 1;
+    if (yearly) {
+        put_right(out, whole_text(sum.payments).view(), widths.room[column++]);
+    } else {
+        for (; column < 4; ++column)
+            put_blank(out, widths.room[column]);
+    }
+    put_right(out, money_text(text, sum.paid), widths.room[column++]);
+    put_right(out, money_text(text, sum.interest), widths.room[column++]);
+    put_right(out, money_text(text, sum.principal), widths.room[column]);
+    out.put('\n');
+}
+
+} // namespace
+
+template <booking books>
+void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly)
+{
+    const column_widths widths = measure(loan, yearly);
+    put_title(out, loan);
+    const std::string_view* titles = yearly ? year_titles : month_titles;
+    for (std::size_t column = 0; column < widths.count; ++column)
+        put_right(out, titles[column], widths.room[column]);
+    out.put('\n');
+
+    table_rows<money_of<books>> rows(out, widths);
+    if (yearly) {
+        loan_years<books> years(loan.months());
+        year_row<money_of<books>> row;
+        while (years.next(row))
+            rows.put(row);
+    } else {
+        loan_months<books> months = loan.months();
+        month_row<money_of<books>> row;
+        while (months.next(row))
+            rows.put(row);
+    }
+    put_totals(out, loan, widths, yearly);
+    if (loan.extra_given()) {
+        out.put("\nThe extra payment saves ");
+        out.put_whole(loan.payments_saved);
+        out.put(loan.payments_saved == 1 ? " payment and " : " payments and ");
+        out.put_money(loan.interest_saved);
+        out.put(" of interest.\n");
+    }
+}
+
+template void write_table(output_buffer&, const loan_report<booking::unrounded>&, bool);
+template void write_table(output_buffer&, const loan_report<booking::whole_cents>&, bool);

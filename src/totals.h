@@ -1,0 +1,95 @@
+#pragma once
+
+#include <variant>
+
+#include "months.h"
+
+// A year of a loan: the sums of its months, and the balance at its end.
+template <typename Money>
+struct year_row {
+    int year = 0;
+    int payments = 0;
+    Money paid{};
+    Money interest{};
+    Money principal{};
+    Money closing{};
+};
+
+// The years of a loan, rolled up from its months as they are made. The sums
+// do not overflow once summarize() has accepted the loan.
+template <booking books>
+class loan_years {
+public:
+    using money = money_of<books>;
+    using row_type = year_row<money>;
+
+    explicit loan_years(const loan_months<books>& months) : months_(months)
+    {
+        waiting_ = months_.next(month_);
+    }
+
+    // Fills `row` with the next year and returns true; false after the last.
+    bool next(row_type& row)
+    {
+        if (!waiting_)
+            return false;
+        row = row_type();
+        row.year = month_.year;
+        do {
+            ++row.payments;
+            row.paid += month_.payment;
+            row.interest += month_.interest;
+            row.principal += month_.principal;
+            row.closing = month_.closing;
+            waiting_ = months_.next(month_);
+        } while (waiting_ && month_.year == row.year);
+        return true;
+    }
+
+private:
+    loan_months<books> months_;
+    month_row<money> month_;
+    bool waiting_ = false;
+};
+
+// The lowest and highest value a column takes.
+template <typename Money>
+struct figure_range {
+    Money lowest{};
+    Money highest{};
+};
+
+// A loan's sums over all its months, in month order, and what a writer needs
+// to know of its rows before writing them: the extremes of every column.
+template <typename Money>
+struct loan_summary {
+    long long payments = 0;
+    Money paid{};
+    Money interest{};
+    Money principal{};
+
+    int last_year = 0;
+    int most_payments_in_a_year = 0;
+    // The month columns opening, payment, interest, principal, closing.
+    figure_range<Money> months[5];
+    // The year columns paid, interest, principal, closing.
+    figure_range<Money> years[4];
+};
+
+// Why a loan's schedule cannot be written.
+enum class schedule_fault {
+    balance_not_finite,   // a balance past the largest double
+    paid_not_finite,      // the sum of the payments past it
+    interest_not_finite,  // the sum of the interest past it
+    principal_not_finite, // the sum of the principal past it
+    beyond_cents,         // a figure, or a sum of figures, past 64-bit cents
+};
+
+// The message for a fault: one line, without the program's name.
+const char* fault_message(schedule_fault fault);
+
+// Walks every month of a loan once: its summary, or the first figure that
+// could not be printed, nor any sum of figures that a report may print
+// (a year's or the whole loan's).
+template <booking books>
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months);

@@ -1,0 +1,72 @@
+#pragma once
+
+// Helpers shared by the unit tests.
+
+#include <cerrno>
+#include <cstdio>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "loan_math.h"
+#include "months.h"
+
+// Whatever is left to read in `in`, its failed or ended state cleared first.
+inline std::string rest_of(std::istream& in)
+{
+    in.clear();
+    std::string rest;
+    std::getline(in, rest, '\0');
+    return rest;
+}
+
+// Output that takes `room` characters and then fails as a full disk does:
+// with the system's reason, as the program's own file output throws it.
+class full_disk : public std::streambuf {
+public:
+    explicit full_disk(std::size_t room = 0) : room_(room) {}
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (taken.size() == room_)
+            throw std::system_error(ENOSPC, std::generic_category(), "write error");
+        taken += traits_type::to_char_type(c);
+        return c;
+    }
+
+private:
+    std::size_t room_;
+};
+
+// Every month of a loan, in order.
+template <booking books>
+std::vector<month_row<money_of<books>>> all_months(loan_months<books> months)
+{
+    std::vector<month_row<money_of<books>>> rows;
+    month_row<money_of<books>> row;
+    while (months.next(row))
+        rows.push_back(row);
+    return rows;
+}
+
+// The plan of a level-payment loan, unrounded, as the dialogue makes it.
+inline loan_plan<double> plan_of(double amount, double percent, int years, double extra = 0.0)
+{
+    const double annual_rate = percent * one_hundredth;
+    return {amount, annual_rate, years * months_per_year,
+            monthly_payment(amount, years, annual_rate), extra};
+}
+
+// A figure as printf's "%.2f" writes it, the reference for money formatting.
+inline std::string two_decimals(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
