@@ -50,31 +50,31 @@ public:
     {
         start();
         field(0);
-        out_.put_whole(row.period);
+        out_.put_block(period_.text(row.period));
         field(1);
-        out_.put_whole(row.year);
+        out_.put_block(year_.text(row.year));
         field(2);
-        out_.put_whole(row.month);
+        out_.put_block(month_.text(row.month));
         field(3);
-        out_.put(balance_.text(row.opening));
+        out_.put_block(balance_.text(row.opening));
         field(4);
-        out_.put(payment_.text(row.payment));
+        out_.put_block(payment_.text(row.payment));
         field(5);
         out_.put_money(row.interest);
         field(6);
         out_.put_money(row.principal);
         field(7);
-        out_.put(balance_.text(row.closing));
-        out_.put(shape_.end);
+        out_.put_block(balance_.text(row.closing));
+        end();
     }
 
     void put(const year_row<money>& row)
     {
         start();
         field(0);
-        out_.put_whole(row.year);
+        out_.put_block(year_.text(row.year));
         field(1);
-        out_.put_whole(row.payments);
+        out_.put_block(month_.text(row.payments));
         field(2);
         out_.put_money(row.paid);
         field(3);
@@ -83,7 +83,7 @@ public:
         out_.put_money(row.principal);
         field(5);
         out_.put_money(row.closing);
-        out_.put(shape_.end);
+        end();
     }
 
 private:
@@ -92,11 +92,29 @@ private:
         out_.put(first_ ? shape_.first_start : shape_.start);
         first_ = false;
     }
-    void field(int at) { out_.put(shape_.before[at]); }
+    void end()
+    {
+        if (shape_.end.size() == 1)
+            out_.put(shape_.end[0]);
+        else
+            out_.put(shape_.end);
+    }
+
+    void field(int at)
+    {
+        const std::string_view before = shape_.before[at];
+        if (before.size() == 1)
+            out_.put(before[0]);
+        else
+            out_.put(before);
+    }
 
     output_buffer& out_;
     const row_shape& shape_;
     bool first_ = true;
+    counted_whole period_;
+    counted_whole year_;
+    counted_whole month_; // or, in a row a year, the payments
     remembered_money<money> balance_;
     remembered_money<money> payment_;
 };

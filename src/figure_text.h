@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -41,4 +42,49 @@ private:
     bool known_ = false;
     std::size_t length_ = 0;
     char text_[money_text_size];
+};
+
+// The text of a whole number that most often goes up by one, or stays, from
+// one row to the next: the period, the year. Counting in its digits costs
+// less than formatting it anew. Its text may be read copy_block far.
+class counted_whole {
+public:
+    std::string_view text(long long value)
+    {
+        if (value == value_ + 1 && value_ >= 0)
+            count_up();
+        else if (value != value_)
+            start_at(value);
+        value_ = value;
+        return {text_ + start_, digits_ - start_};
+    }
+
+private:
+    void start_at(long long value)
+    {
+        char digits[digits_];
+        const std::size_t length =
+            static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                     digits);
+        start_ = digits_ - length;
+        std::memcpy(text_ + start_, digits, length);
+    }
+
+    void count_up()
+    {
+        for (std::size_t at = digits_; at-- > start_;) {
+            if (text_[at] != '9') {
+                ++text_[at];
+                return;
+            }
+            text_[at] = '0';
+        }
+        text_[--start_] = '1';
+    }
+
+    static constexpr std::size_t digits_ = 24; // more than any long long has
+    long long value_ = -1;
+    std::size_t start_ = digits_;
+    // The digits end at digits_; what follows is room for a block's copy.
+    char text_[digits_ + 32] = {};
 };

@@ -36,10 +36,10 @@ void output_buffer::flush()
 
 void output_buffer::show_before_waiting(const std::istream& in)
 {
+    // Once the input has ended, no read waits, and the text may go out in
+    // blocks as large as the buffer.
     if (in.good())
         flush_all();
-    else
-        flush();
 }
 
 void output_buffer::flush_all()

@@ -57,6 +57,41 @@ public:
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
 
+    // Texts whose arrays may be read this far are copied in one block of
+    // this size, whatever their length: a copy of a fixed size is a few
+    // instructions, one of a variable size a call.
+    static constexpr std::size_t copy_block = 32;
+
+    // `text`, whose characters may be read copy_block far.
+    void put_block(std::string_view text)
+    {
+        if (text.size() > copy_block) {
+            put(text);
+            return;
+        }
+        char* const at = reserve(copy_block);
+        std::memcpy(at, text.data(), copy_block);
+        commit(at + text.size());
+    }
+
+    // `text`, whose characters may be read copy_block far, right-aligned in
+    // `room` characters, which are never fewer than the text's.
+    void put_block_right(std::string_view text, std::size_t room)
+    {
+        static constexpr char spaces[copy_block + 1] = "                                ";
+        // Blocks of spaces, then the text over them: what goes past the text
+        // is past the room, overwritten next or never taken.
+        char* const at = reserve(room + copy_block);
+        char* const text_at = at + (room - text.size());
+        for (char* pad = at; pad < text_at; pad += copy_block)
+            std::memcpy(pad, spaces, copy_block);
+        if (text.size() <= copy_block)
+            std::memcpy(text_at, text.data(), copy_block);
+        else
+            std::memcpy(text_at, text.data(), text.size());
+        commit(at + room);
+    }
+
     void put_money(double value)
     {
         commit(format_report_money(reserve(money_text_size), buffer_ + size, value));
@@ -74,9 +109,8 @@ public:
     void flush_all();
 
     // Before a read of `in` that may wait for someone, what was written must
-    // show: hands everything to the stream, and flushes the stream too unless
-    // `in` has ended or failed (then no read waits, and the text may go out
-    // in blocks as large as the buffer).
+    // show: hands everything to the stream and flushes it, unless `in` has
+    // ended or failed (then no read waits, and nothing need show yet).
     void show_before_waiting(const std::istream& in);
 
 private:

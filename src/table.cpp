@@ -34,7 +34,7 @@ public:
     std::string_view view() const { return {text_, size_}; }
 
 private:
-    char text_[24];
+    char text_[output_buffer::copy_block];
     std::size_t size_;
 };
 
@@ -146,26 +146,26 @@ public:
     void put(const month_row<Money>& row)
     {
         const std::size_t* room = widths_.room;
-        put_right(out_, whole_text(row.period).view(), room[0]);
-        put_right(out_, whole_text(row.year).view(), room[1]);
-        put_right(out_, whole_text(row.month).view(), room[2]);
-        put_right(out_, balance_.text(row.opening), room[3]);
-        put_right(out_, payment_.text(row.payment), room[4]);
-        put_right(out_, money_text(text_, row.interest), room[5]);
-        put_right(out_, money_text(text_, row.principal), room[6]);
-        put_right(out_, balance_.text(row.closing), room[7]);
+        out_.put_block_right(period_.text(row.period), room[0]);
+        out_.put_block_right(year_.text(row.year), room[1]);
+        out_.put_block_right(month_.text(row.month), room[2]);
+        out_.put_block_right(balance_.text(row.opening), room[3]);
+        out_.put_block_right(payment_.text(row.payment), room[4]);
+        out_.put_block_right(money_text(text_, row.interest), room[5]);
+        out_.put_block_right(money_text(text_, row.principal), room[6]);
+        out_.put_block_right(balance_.text(row.closing), room[7]);
         out_.put('\n');
     }
 
     void put(const year_row<Money>& row)
     {
         const std::size_t* room = widths_.room;
-        put_right(out_, whole_text(row.year).view(), room[0]);
-        put_right(out_, whole_text(row.payments).view(), room[1]);
-        put_right(out_, money_text(text_, row.paid), room[2]);
-        put_right(out_, money_text(text_, row.interest), room[3]);
-        put_right(out_, money_text(text_, row.principal), room[4]);
-        put_right(out_, money_text(text_, row.closing), room[5]);
+        out_.put_block_right(year_.text(row.year), room[0]);
+        out_.put_block_right(month_.text(row.payments), room[1]);
+        out_.put_block_right(money_text(text_, row.paid), room[2]);
+        out_.put_block_right(money_text(text_, row.interest), room[3]);
+        out_.put_block_right(money_text(text_, row.principal), room[4]);
+        out_.put_block_right(money_text(text_, row.closing), room[5]);
         out_.put('\n');
     }
 
@@ -173,6 +173,9 @@ private:
     output_buffer& out_;
     const column_widths& widths_;
     char text_[money_text_size];
+    counted_whole period_;
+    counted_whole year_;
+    counted_whole month_; // or, in a row a year, the payments
     remembered_money<Money> balance_;
     remembered_money<Money> payment_;
 };
