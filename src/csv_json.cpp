@@ -20,10 +20,12 @@ struct row_shape {
     std::string_view first_start; // before the first row
     std::string_view start;       // before every other row
     std::string_view end;
+    bool commas_only = false; // every field after a comma, nothing else
 };
 
-constexpr row_shape csv_months = {{"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n"};
-constexpr row_shape csv_years = {{"", ",", ",", ",", ",", ","}, "", "", "\n"};
+// CSV rows have a shape of their own: a comma between fields, written as
+// one character, not as a text.
+constexpr row_shape csv_shape = {{"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true};
 constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
                                     ", \"opening_balance\": ", ", \"payment\": ",
                                     ", \"interest\": ", ", \"principal\": ",
@@ -44,73 +46,97 @@ class row_writer {
 public:
     using money = money_of<books>;
 
-    row_writer(output_buffer& out, const row_shape& shape) : out_(out), shape_(shape) {}
+    row_writer(output_buffer& out, const row_shape& shape)
+        : out_(out), shape_(shape), room_(room_of(shape))
+    {
+    }
 
     void put(const month_row<money>& row)
     {
-        start();
-        field(0);
-        out_.put_block(period_.text(row.period));
-        field(1);
-        out_.put_block(year_.text(row.year));
-        field(2);
-        out_.put_block(month_.text(row.month));
-        field(3);
-        out_.put_block(balance_.text(row.opening));
-        field(4);
-        out_.put_block(payment_.text(row.payment));
-        field(5);
-        out_.put_money(row.interest);
-        field(6);
-        out_.put_money(row.principal);
-        field(7);
-        out_.put_block(balance_.text(row.closing));
-        end();
+        if (shape_.commas_only) {
+            put_csv(row);
+            return;
+        }
+        row_cursor at(out_, room_);
+        start(at);
+        at.put(shape_.before[0]);
+        at.put_block(period_.text(row.period));
+        at.put(shape_.before[1]);
+        at.put_block(year_.text(row.year));
+        at.put(shape_.before[2]);
+        at.put_block(month_.text(row.month));
+        at.put(shape_.before[3]);
+        at.put_block(balance_.text(row.opening));
+        at.put(shape_.before[4]);
+        at.put_block(payment_.text(row.payment));
+        at.put(shape_.before[5]);
+        at.put_money(row.interest);
+        at.put(shape_.before[6]);
+        at.put_money(row.principal);
+        at.put(shape_.before[7]);
+        at.put_block(balance_.text(row.closing));
+        at.put(shape_.end);
     }
 
     void put(const year_row<money>& row)
     {
-        start();
-        field(0);
-        out_.put_block(year_.text(row.year));
-        field(1);
-        out_.put_block(month_.text(row.payments));
-        field(2);
-        out_.put_money(row.paid);
-        field(3);
-        out_.put_money(row.interest);
-        field(4);
-        out_.put_money(row.principal);
-        field(5);
-        out_.put_money(row.closing);
-        end();
+        row_cursor at(out_, room_);
+        start(at);
+        at.put(shape_.before[0]);
+        at.put_block(year_.text(row.year));
+        at.put(shape_.before[1]);
+        at.put_block(month_.text(row.payments));
+        at.put(shape_.before[2]);
+        at.put_money(row.paid);
+        at.put(shape_.before[3]);
+        at.put_money(row.interest);
+        at.put(shape_.before[4]);
+        at.put_money(row.principal);
+        at.put(shape_.before[5]);
+        at.put_money(row.closing);
+        at.put(shape_.end);
     }
 
 private:
-    void start()
+    void put_csv(const month_row<money>& row)
     {
-        out_.put(first_ ? shape_.first_start : shape_.start);
-        first_ = false;
-    }
-    void end()
-    {
-        if (shape_.end.size() == 1)
-            out_.put(shape_.end[0]);
-        else
-            out_.put(shape_.end);
+        row_cursor at(out_, room_);
+        at.put_block(period_.text(row.period));
+        at.put(',');
+        at.put_block(year_.text(row.year));
+        at.put(',');
+        at.put_block(month_.text(row.month));
+        at.put(',');
+        at.put_block(balance_.text(row.opening));
+        at.put(',');
+        at.put_block(payment_.text(row.payment));
+        at.put(',');
+        at.put_money(row.interest);
+        at.put(',');
+        at.put_money(row.principal);
+        at.put(',');
+        at.put_block(balance_.text(row.closing));
+        at.put('\n');
     }
 
-    void field(int at)
+    // The most a row can take: its texts, and room for every field.
+    static std::size_t room_of(const row_shape& shape)
     {
-        const std::string_view before = shape_.before[at];
-        if (before.size() == 1)
-            out_.put(before[0]);
-        else
-            out_.put(before);
+        std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size();
+        for (const std::string_view before : shape.before)
+            room += before.size() + row_cursor::piece_room;
+        return room;
+    }
+
+    void start(row_cursor& at)
+    {
+        at.put(first_ ? shape_.first_start : shape_.start);
+        first_ = false;
     }
 
     output_buffer& out_;
     const row_shape& shape_;
+    std::size_t room_;
     bool first_ = true;
     counted_whole period_;
     counted_whole year_;
@@ -150,7 +176,7 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(names[column]);
     }
     out.put('\n');
-    write_rows(out, loan, yearly, yearly ? csv_years : csv_months);
+    write_rows(out, loan, yearly, csv_shape);
 }
 
 template <booking books>

@@ -49,17 +49,26 @@ private:
 // less than formatting it anew. Its text may be read copy_block far.
 class counted_whole {
 public:
-    std::string_view text(long long value)
+    // Inline, as the usual case is a comparison or two.
+    [[gnu::always_inline]] std::string_view text(long long value)
     {
-        if (value == value_ + 1 && value_ >= 0)
-            count_up();
+        if (value == value_ + 1 && value_ >= 0 && text_[digits_ - 1] != '9')
+            ++text_[digits_ - 1];
         else if (value != value_)
-            start_at(value);
+            change_to(value);
         value_ = value;
         return {text_ + start_, digits_ - start_};
     }
 
 private:
+    [[gnu::noinline]] void change_to(long long value)
+    {
+        if (value == value_ + 1 && value_ >= 0)
+            count_up();
+        else
+            start_at(value);
+    }
+
     void start_at(long long value)
     {
         char digits[digits_];

@@ -68,10 +68,35 @@ std::uint64_t cents_of(std::uint64_t bits)
 // How many digits `whole` takes: 1 for 0 to 9, and so on.
 int digit_count(std::uint64_t whole)
 {
-    int digits = 1;
-    for (std::uint64_t bound = 10; digits < max_digits && whole >= bound; bound *= 10)
-        ++digits;
-    return digits;
+    // 10^k for k from 0 to 19.
+    static constexpr std::uint64_t powers[max_digits] = {
+        1ull,
+        10ull,
+        100ull,
+        1000ull,
+        10000ull,
+        100000ull,
+        1000000ull,
+        10000000ull,
+        100000000ull,
+        1000000000ull,
+        10000000000ull,
+        100000000000ull,
+        1000000000000ull,
+        10000000000000ull,
+        100000000000000ull,
+        1000000000000000ull,
+        10000000000000000ull,
+        100000000000000000ull,
+        1000000000000000000ull,
+        10000000000000000000ull};
+    // log10(2) is about 1233 / 4096: from the count of binary digits, the
+    // count of decimal ones, or one more, which a comparison settles.
+    constexpr int log10_2_scaled = 1233;
+    constexpr int scale_bits = 12;
+    const int bits = 64 - __builtin_clzll(whole | 1);
+    const int guess = (bits * log10_2_scaled) >> scale_bits;
+    return guess + ((whole | 1) >= powers[guess] ? 1 : 0);
 }
 
 // Writes `cents` with two decimals, after a minus sign if `negative`. The
@@ -157,15 +182,12 @@ char* format_cents(char* first, char* last, cent_count cents)
 
 char* format_report_money(char* first, char* last, double value)
 {
-    char* end = format_money(first, last, value);
-    static constexpr char minus_zero[] = "-0.00";
-    constexpr std::size_t minus_zero_size = sizeof minus_zero - 1;
-    if (static_cast<std::size_t>(end - first) == minus_zero_size &&
-        std::equal(first, end, minus_zero)) {
-        std::copy(first + 1, end, first);
-        --end;
-    }
-    return end;
+    // The double nearest -0.005 lies below -0.005, so it rounds to -0.01; every
+    // double above it, up to -0.0, rounds to -0.00 and is shown as 0.00.
+    constexpr double minus_half_cent = -0.005;
+    if (value > minus_half_cent && value <= 0.0)
+        value = 0.0;
+    return format_money(first, last, value);
 }
 
 std::optional<std::int64_t> round_product(std::int64_t count, double factor)

@@ -21,7 +21,7 @@ struct output_failure {
 // write per figure would cost more than working the figures out.
 class output_buffer {
 public:
-    static constexpr std::size_t size = std::size_t{1} << 16;
+    static constexpr std::size_t size = std::size_t{1} << 17;
 
     explicit output_buffer(std::ostream& out) : out_(out) {}
     output_buffer(const output_buffer&) = delete;
@@ -120,4 +120,48 @@ private:
     std::ostream& out_;
     std::size_t used_ = 0;
     char buffer_[size];
+};
+
+// Writes one row into room taken from an output_buffer once, for the whole
+// row: no check of the room for each piece. Whoever makes one knows the
+// most the row can take; what it wrote is the buffer's when it goes.
+class row_cursor {
+public:
+    // Room for a piece of a row: a money figure, or a text copied in a block.
+    static constexpr std::size_t piece_room = money_text_size;
+
+    row_cursor(output_buffer& out, std::size_t room) : out_(out), at_(out.reserve(room)) {}
+    row_cursor(const row_cursor&) = delete;
+    row_cursor& operator=(const row_cursor&) = delete;
+    ~row_cursor() { out_.commit(at_); }
+
+    void put(char c) { *at_++ = c; }
+
+    void put(std::string_view text)
+    {
+        if (text.size() == 1) {
+            put(text[0]);
+            return;
+        }
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+
+    // `text`, whose characters may be read copy_block far.
+    void put_block(std::string_view text)
+    {
+        if (text.size() > output_buffer::copy_block) {
+            put(text);
+            return;
+        }
+        std::memcpy(at_, text.data(), output_buffer::copy_block);
+        at_ += text.size();
+    }
+
+    void put_money(double value) { at_ = format_report_money(at_, at_ + piece_room, value); }
+    void put_money(cent_count cents) { at_ = format_cents(at_, at_ + piece_room, cents); }
+
+private:
+    output_buffer& out_;
+    char* at_;
 };

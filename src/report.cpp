@@ -32,14 +32,16 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                                           const report_layout& layout)
 {
     using money = money_of<books>;
-    const auto summary = summarize(loan_months<books>(plan));
+    // Only the table needs to know how wide its columns are.
+    const bool measure = layout.format == report_format::table;
+    const auto summary = summarize(loan_months<books>(plan), measure);
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
     if (loan.extra_given()) {
         loan_plan<money> without = plan;
         without.extra = money{};
-        const auto plain = summarize(loan_months<books>(without));
+        const auto plain = summarize(loan_months<books>(without), false);
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
         const loan_summary<money>& base = std::get<loan_summary<money>>(plain);

@@ -66,7 +66,8 @@ void take_year(loan_summary<Money>& summary, const year_row<Money>& year, bool f
 } // namespace
 
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months)
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months,
+                                                                     bool measure)
 {
     using money = money_of<books>;
     using size_sum = std::conditional_t<books == booking::unrounded, double, std::uint64_t>;
@@ -87,14 +88,16 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_month
         if (!add_size(sizes[2], row.principal))
             return in_cents ? schedule_fault::beyond_cents : schedule_fault::principal_not_finite;
         const bool first = summary.payments == 0;
-        const money figures[] = {row.opening, row.payment, row.interest, row.principal,
-                                 row.closing};
-        for (int column = 0; column < 5; ++column)
-            widen(summary.months[column], figures[column], first);
         ++summary.payments;
         summary.paid += row.payment;
         summary.interest += row.interest;
         summary.principal += row.principal;
+        if (!measure)
+            continue;
+        const money figures[] = {row.opening, row.payment, row.interest, row.principal,
+                                 row.closing};
+        for (int column = 0; column < 5; ++column)
+            widen(summary.months[column], figures[column], first);
 
         if (row.year != year.year && year.payments > 0) {
             take_year(summary, year, summary.last_year == 0);
@@ -115,6 +118,6 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_month
 }
 
 template std::variant<loan_summary<double>, schedule_fault>
-summarize<booking::unrounded>(loan_months<booking::unrounded>);
+summarize<booking::unrounded>(loan_months<booking::unrounded>, bool);
 template std::variant<loan_summary<cent_count>, schedule_fault>
-summarize<booking::whole_cents>(loan_months<booking::whole_cents>);
+summarize<booking::whole_cents>(loan_months<booking::whole_cents>, bool);

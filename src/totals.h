@@ -68,6 +68,7 @@ struct loan_summary {
     Money interest{};
     Money principal{};
 
+    // Measured only on request.
     int last_year = 0;
     int most_payments_in_a_year = 0;
     // The month columns opening, payment, interest, principal, closing.
@@ -90,6 +91,8 @@ const char* fault_message(schedule_fault fault);
 
 // Walks every month of a loan once: its summary, or the first figure that
 // could not be printed, nor any sum of figures that a report may print
-// (a year's or the whole loan's).
+// (a year's or the whole loan's). The extremes of the columns and the years
+// are measured only if `measure`; otherwise they are left as zeros.
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months);
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months,
+                                                                     bool measure);

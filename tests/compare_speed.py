@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Times amortize on a pipe against speed_reference, a minimal writer of the
-same bytes that formats with std::to_chars, and against cat passing those bytes
-from a file (the floor: no program writes them faster), side by side, and
-compares amortize's peak memory for a short and a long term (with GNU time,
-from Debian's package time).
+dialogue's bytes that formats with std::to_chars, and every format of amortize
+(the dialogue, the table, CSV and JSON) against cat passing that format's own
+bytes from a file (the floor: no program writes them faster), side by side,
+and compares amortize's peak memory for a short and a long term (with GNU
+time, from Debian's package time).
 
 usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
 """
@@ -62,14 +63,20 @@ if ours != theirs:
              f"speed_reference {hashlib.sha256(theirs).hexdigest()}")
 print(f"{' '.join(answers)}: {len(ours)} bytes, the same from both")
 
-with tempfile.NamedTemporaryFile() as same_bytes:
-    same_bytes.write(ours)
-    same_bytes.flush()
-    commands = {
-        "amortize": [program],
-        "speed_reference": [reference, *answers],
-        "cat": ["cat", same_bytes.name],
-    }
+formats = {
+    "dialogue": [program],
+    "table": [program, "-f", "table", *answers],
+    "csv": [program, "-f", "csv", *answers],
+    "json": [program, "-f", "json", *answers],
+}
+with tempfile.TemporaryDirectory() as folder:
+    commands = {"speed_reference": [reference, *answers]}
+    for name, command in formats.items():
+        path = os.path.join(folder, name)
+        with open(path, "wb") as same_bytes:
+            same_bytes.write(output(command, answers_text))
+        commands[name] = command
+        commands["cat " + name] = ["cat", path]
     # Interleaved, so that whatever else the machine does weighs on all alike.
     wall = {name: [] for name in commands}
     cpu = {name: [] for name in commands}
@@ -88,11 +95,16 @@ def ratio(name, other):
             statistics.median(cpu[name]) / statistics.median(cpu[other]))
 
 
-speed_ratio, cpu_ratio = ratio("amortize", "speed_reference")
-print(f"ratio amortize / speed_reference: {speed_ratio:.3f} wall, {cpu_ratio:.3f} processor "
+speed_ratio, cpu_ratio = ratio("dialogue", "speed_reference")
+print(f"ratio dialogue / speed_reference: {speed_ratio:.3f} wall, {cpu_ratio:.3f} processor "
       "(limit 0.60)")
-floor_wall, floor_cpu = ratio("amortize", "cat")
-print(f"ratio amortize / cat: {floor_wall:.3f} wall, {floor_cpu:.3f} processor")
+floor_limit = 2.5
+floors_met = True
+for name in formats:
+    floor_wall, floor_cpu = ratio(name, "cat " + name)
+    floors_met = floors_met and floor_wall <= floor_limit
+    print(f"ratio {name} / cat of its bytes: {floor_wall:.3f} wall, {floor_cpu:.3f} processor "
+          f"(limit {floor_limit} wall)")
 
 memory_ratio = 1.0
 if os.path.exists("/usr/bin/time"):
@@ -104,4 +116,4 @@ if os.path.exists("/usr/bin/time"):
 else:
     print("peak memory: not measured, /usr/bin/time is missing (apt-get install time)")
 
-sys.exit(0 if speed_ratio <= 0.60 and memory_ratio <= 1.20 else 1)
+sys.exit(0 if speed_ratio <= 0.60 and floors_met and memory_ratio <= 1.20 else 1)

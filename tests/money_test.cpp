@@ -184,6 +184,8 @@ TEST(money, a_report_figure_that_rounds_to_zero_has_no_sign)
     const row rows[] = {
         {-0.0, "0.00"}, {-0.004, "0.00"}, {-0.005, "-0.01"}, {-0.5, "-0.50"},
         {0.0, "0.00"},  {0.004, "0.00"},  {-1e-300, "0.00"}, {-1234.5, "-1234.50"},
+        // The doubles on either side of the half cent below zero.
+        {std::nextafter(-0.005, 0.0), "0.00"}, {std::nextafter(-0.005, -1.0), "-0.01"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);
