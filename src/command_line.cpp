@@ -11,7 +11,7 @@
 #include "answers.h"
 #include "loan_math.h"
 #include "messages.h"
-#include "money.h"
+#include "cents.h"
 #include "report.h"
 #include "version.h"
 

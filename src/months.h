@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "loan_math.h"
-#include "money.h"
+#include "cents.h"
 
 // How a loan is booked: in doubles, carried unrounded from month to month as
 // the dialogue carries it, or in whole cents, as a lender books it.

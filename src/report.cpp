@@ -3,6 +3,7 @@
 #include <cmath>
 #include <variant>
 
+#include "cents.h"
 #include "csv_json.h"
 #include "table.h"
 

@@ -129,6 +129,13 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"-c", "0.004", "5", "1"}, 1,
          "amortize: booking in whole cents needs an amount borrowed above zero", ""},
         {{"-c", "0.005", "5", "1"}, 0, "", "Loan 0.01 at 5 % a year"},
+        // Rounded from the digits typed, not from the double nearest them.
+        {{"-c", "2.675", "0", "1"}, 0, "", "Loan 2.68 at 0 % a year"},
+        {{"-c", "100.005", "0", "1"}, 0, "", "Loan 100.01 at 0 % a year"},
+        // A rate as the shortest number that reads back the same, never -0.
+        {{"100", "-0", "1"}, 0, "", "Loan 100.00 at 0 % a year"},
+        {{"100", "-1e-4", "1"}, 0, "", "Loan 100.00 at -0.0001 % a year"},
+        {{"100", "1e-09", "1"}, 0, "", "Loan 100.00 at 1e-09 % a year"},
         // A known option given a value it does not take.
         {{"--yearly=1", "100", "12", "1"}, 2,
          "amortize: option \"--yearly\" doesn't allow an argument", ""},

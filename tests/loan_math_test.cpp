@@ -8,14 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "test_support.h"
 
-std::string cents(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+namespace {
 
 // A loan as typed, and its payment as printed.
 struct payment_row {
@@ -30,7 +25,7 @@ void expect_payments(const payment_row* first, const payment_row* last)
     for (const payment_row* r = first; r != last; ++r) {
         SCOPED_TRACE(testing::Message() << r->amount << " at " << r->percent << " % over "
                                         << r->years << " years");
-        EXPECT_EQ(cents(monthly_payment(r->amount, r->years, r->percent * one_hundredth)),
+        EXPECT_EQ(two_decimals(monthly_payment(r->amount, r->years, r->percent * one_hundredth)),
                   r->payment);
     }
 }
@@ -121,7 +116,7 @@ TEST(loan_math, monthly_interest_is_one_twelfth_of_the_annual_rate)
         SCOPED_TRACE(testing::Message() << r.balance << " at " << r.annual_rate);
         const double interest = monthly_interest(r.balance, r.annual_rate);
         EXPECT_DOUBLE_EQ(interest, r.interest);
-        EXPECT_EQ(cents(interest), r.printed);
+        EXPECT_EQ(two_decimals(interest), r.printed);
     }
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cents.h"
+#include "test_support.h"
+
 namespace {
 
 std::string money(double value)
@@ -31,13 +34,6 @@ std::string to_chars_cents(double value)
     char text[money_text_size];
     return std::string(
         text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr);
-}
-
-std::string printf_cents(double value)
-{
-    char text[money_text_size + 1];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
 }
 
 double from_bits(std::uint64_t bits)
@@ -86,10 +82,10 @@ TEST(money, two_decimals_exactly_as_printf_writes_them)
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.value);
         EXPECT_EQ(money(r.value), r.text);
-        EXPECT_EQ(printf_cents(r.value), r.text);
+        EXPECT_EQ(two_decimals(r.value), r.text);
     }
     // The widest of all fits the room the header promises.
-    EXPECT_EQ(money(-largest), printf_cents(-largest));
+    EXPECT_EQ(money(-largest), two_decimals(-largest));
     EXPECT_EQ(money(-largest).size(), money_text_size);
 }
 
@@ -100,13 +96,13 @@ TEST(money, matches_printf_across_magnitudes)
     for (int exponent = -3; exponent <= 308; ++exponent) {
         for (double mantissa = 1.0; mantissa < 10.0; mantissa += 0.0625) {
             const double value = mantissa * std::pow(10.0, exponent);
-            ASSERT_EQ(money(value), printf_cents(value)) << value;
-            ASSERT_EQ(money(-value), printf_cents(-value)) << -value;
+            ASSERT_EQ(money(value), two_decimals(value)) << value;
+            ASSERT_EQ(money(-value), two_decimals(-value)) << -value;
         }
     }
     for (int half_cents = 1; half_cents < 200000; half_cents += 2) {
         const double value = half_cents * 0.005;
-        ASSERT_EQ(money(value), printf_cents(value)) << value;
+        ASSERT_EQ(money(value), two_decimals(value)) << value;
     }
 }
 
@@ -190,6 +186,73 @@ TEST(money, a_report_figure_that_rounds_to_zero_has_no_sign)
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);
         EXPECT_EQ(report_money(r.value), r.text);
+    }
+}
+
+TEST(cents, an_amount_typed_is_rounded_from_its_digits)
+{
+    struct row {
+        const char* typed;
+        bool fits;
+        cent_count cents;
+    };
+    const row rows[] = {
+        {"2.675", true, 268},    // the double nearest is 2.67499999...
+        {"100.005", true, 10001},
+        {"-0.005", true, -1},    // halves away from zero, both ways
+        {"0.004", true, 0},
+        {"0.0049999999999999999999", true, 0},
+        {"1e2", true, 10000},
+        {"+1.5E-2", true, 2},
+        {"000.10", true, 10},
+        {".5", true, 50},
+        {"5.", true, 500},
+        {"0e999999999999", true, 0},
+        {"1e-999999999999", true, 0},
+        {"92233720368547758.07", true, 9223372036854775807},
+        {"92233720368547758.074", true, 9223372036854775807},
+        {"92233720368547758.075", false, 0}, // rounds past 2^63 - 1
+        {"92233720368547758.08", false, 0},
+        {"1e20", false, 0},
+        {"1e999999999999", false, 0},
+        {"", false, 0},
+        {"1,5", false, 0},
+        {"1e", false, 0},
+        {"-", false, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        const std::optional<cent_count> got = cents_from_text(r.typed);
+        EXPECT_EQ(got.has_value(), r.fits);
+        if (r.fits) {
+            EXPECT_EQ(got, r.cents);
+        }
+    }
+}
+
+TEST(money, a_rate_is_the_shortest_number_that_reads_back_and_never_minus_zero)
+{
+    struct row {
+        double rate;
+        const char* text;
+    };
+    const row rows[] = {
+        {6.5, "6.5"},
+        {12.0, "12"},
+        {-0.0, "0"},
+        {-1e-4, "-0.0001"},
+        {1e-5, "1e-05"},
+        {1e-9, "1e-09"},
+        {1234567.0, "1234567"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {12345678901234567168.0, "1.2345678901234567e+19"},
+        {1e16, "10000000000000000"},
+        {1e17, "1e+17"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        char text[rate_text_size];
+        EXPECT_EQ(std::string(text, format_rate(text, text + sizeof text, r.rate)), r.text);
     }
 }
 

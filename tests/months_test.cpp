@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "loan_math.h"
-#include "money.h"
+#include "cents.h"
 #include "test_support.h"
 
 namespace {

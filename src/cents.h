@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "money.h"
+
+// The exact product of `count` and a finite `factor`, rounded to a whole
+// number, halves away from zero; nothing where it does not fit 64 bits. No
+// floating-point operation is involved: a double product could land on the
+// wrong side of a half.
+std::optional<std::int64_t> round_product(std::int64_t count, double factor);
+
+// The cents of a figure in currency units, rounded halves away from zero;
+// nothing where they do not fit 64 bits.
+std::optional<cent_count> cents_of(double units);
+
+// The cents of a decimal number as typed (an optional sign, digits with at
+// most one point, an optional exponent), rounded from the digits themselves,
+// halves away from zero: "2.675" is 268, though the double nearest 2.675 is
+// below it. Nothing for another form, or cents that do not fit 64 bits.
+std::optional<cent_count> cents_from_text(std::string_view decimal);
