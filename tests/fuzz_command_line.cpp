@@ -1,0 +1,106 @@
+// libFuzzer target: the command line on any argument vector, split from the
+// fuzzer's bytes at line breaks, parsed and written to memory. Crashes,
+// sanitizer reports and broken promises are findings.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "command_line.h"
+
+namespace {
+
+void require(bool promise)
+{
+    if (!promise)
+        std::abort();
+}
+
+// A long term takes long to write and shows nothing new: an input with a run
+// of more digits than this, which could be a term of 1000 years or more, is
+// passed over.
+constexpr std::size_t most_digits = 3;
+
+bool starts_with(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+std::size_t count(const std::string& text, char c)
+{
+    std::size_t found = 0;
+    for (const char at : text)
+        found += at == c ? 1 : 0;
+    return found;
+}
+
+// Every line of a CSV file has as many fields as its header.
+void require_even_csv(const std::string& text)
+{
+    require(!text.empty() && text.back() == '\n');
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    const std::size_t commas = count(line, ',');
+    while (std::getline(lines, line))
+        require(count(line, ',') == commas && line.find('"') == std::string::npos);
+}
+
+void require_written_loan(const std::string& shown)
+{
+    require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
+    require(shown.find("-0.00") == std::string::npos);
+    if (starts_with(shown, "{"))
+        require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
+    else if (starts_with(shown, "period,") || starts_with(shown, "year,"))
+        require_even_csv(shown);
+    else
+        require(starts_with(shown, "Loan "));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string given(reinterpret_cast<const char*>(data), size);
+    std::size_t digits = 0;
+    for (const char c : given) {
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        if (digits > most_digits)
+            return -1; // kept out of the corpus
+    }
+    std::vector<std::string> words{"amortize"};
+    std::istringstream split(given);
+    for (std::string word; std::getline(split, word);)
+        words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        run_command_line(static_cast<int>(words.size()), argv.data(), out, err);
+    const std::string shown = out.str();
+    const std::string said = err.str();
+    require(status == 0 || status == 1 || status == 2);
+    if (status == 2) {
+        const std::string hint = "Try 'amortize --help' for more information.\n";
+        require(shown.empty() && starts_with(said, "amortize: "));
+        require(count(said, '\n') == 2 && said.size() > hint.size() &&
+                said.compare(said.size() - hint.size(), hint.size(), hint) == 0);
+    } else if (status == 1) {
+        require(shown.empty() && starts_with(said, "amortize: ") && count(said, '\n') == 1 &&
+                said.back() == '\n');
+    } else {
+        require(said.empty());
+        if (!starts_with(shown, "Usage: ") && !starts_with(shown, "amortize "))
+            require_written_loan(shown);
+    }
+    return 0;
+}
