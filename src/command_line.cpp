@@ -11,6 +11,7 @@
 #include "answers.h"
 #include "loan_math.h"
 #include "messages.h"
+#include "plan_options.h"
 #include "cents.h"
 #include "report.h"
 #include "version.h"
@@ -35,27 +36,49 @@ constexpr char usage_end[] =
     "  -y, --yearly         one row per year instead of one per month\n"
     "  -c, --cents          book the loan as a lender does: every figure in whole\n"
     "                         cents, the last payment settling what is left\n"
-    "  -e, --extra=AMOUNT   pay AMOUNT of principal more with every payment, and\n"
-    "                         show what that saves\n"
+    "  -e, --extra=AMOUNT[@FROM[-TO]]\n"
+    "                       pay AMOUNT of principal more with every payment, from\n"
+    "                         month FROM (1) to month TO (the last); repeatable\n"
+    "  -l, --lump=AMOUNT@MONTH\n"
+    "                       prepay AMOUNT in month MONTH; repeatable\n"
+    "      --recast         after a prepayment, lower the payment so that the loan\n"
+    "                         still ends with its term, instead of ending sooner\n"
+    "  -r, --rate-change=RATE@MONTH\n"
+    "                       from month MONTH the yearly rate is RATE, and the\n"
+    "                         payment is worked out again; repeatable\n"
+    "      --interest-only=MONTHS\n"
+    "                       the first MONTHS payments are the interest alone\n"
+    "      --balloon=MONTH  month MONTH pays everything still owed\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"
     "Exit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
     "output cannot be written, 2 if the command line cannot be parsed.\n"
+    "Months count from 1, the first payment. Prepaying states what it saves.\n"
     "\n"
     "Example: the interest paid in each year of a mortgage, for a spreadsheet:\n"
     "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n";
+
+// Codes of the options that have no short name: past every character.
+constexpr int recast_code = 256;
+constexpr int interest_only_code = 257;
+constexpr int balloon_code = 258;
 
 constexpr option long_options[] = {
     {"format", required_argument, nullptr, 'f'},
     {"yearly", no_argument, nullptr, 'y'},
     {"cents", no_argument, nullptr, 'c'},
     {"extra", required_argument, nullptr, 'e'},
+    {"lump", required_argument, nullptr, 'l'},
+    {"rate-change", required_argument, nullptr, 'r'},
+    {"recast", no_argument, nullptr, recast_code},
+    {"interest-only", required_argument, nullptr, interest_only_code},
+    {"balloon", required_argument, nullptr, balloon_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
-constexpr char short_options[] = "+:f:yce:hV";
+constexpr char short_options[] = "+:f:yce:l:r:hV";
 
 // The long name of the option whose short name is `code`, or null.
 const char* long_name_of(int code)
@@ -81,7 +104,7 @@ struct parsed {
     bool version = false;
     report_layout layout;
     bool whole_cents = false;
-    const char* extra = nullptr; // as typed
+    plan_words plan; // as typed
     std::vector<std::string_view> operands;
 };
 
@@ -118,7 +141,27 @@ void parse_option(int code, parsed& line, char* argv[], int start)
         line.whole_cents = true;
         break;
     case 'e':
-        line.extra = optarg;
+    case 'l':
+    case 'r':
+    case interest_only_code:
+    case balloon_code: {
+        const char* const name = long_name_of(code);
+        if (std::optional<std::string> wrong = shape_problem(name, optarg))
+            note(std::move(*wrong));
+        else if (code == 'e')
+            line.plan.extras.push_back(optarg);
+        else if (code == 'l')
+            line.plan.lumps.push_back(optarg);
+        else if (code == 'r')
+            line.plan.rate_changes.push_back(optarg);
+        else if (code == interest_only_code)
+            line.plan.interest_only = optarg;
+        else
+            line.plan.balloon = optarg;
+        break;
+    }
+    case recast_code:
+        line.plan.recast = true;
         break;
     case 'h':
         line.help = true;
@@ -178,29 +221,9 @@ parsed parse(int argc, char* argv[])
     return line;
 }
 
-// In whole cents, the amount and the extra payment are rounded from the
-// digits typed, not from the doubles nearest them.
-std::optional<problem> judge_in_cents(const parsed& line, loan_request& loan)
-{
-    loan.books = booking::whole_cents;
-    const std::optional<cent_count> amount = cents_from_text(line.operands[0]);
-    if (amount && *amount <= 0)
-        return problem{"booking in whole cents needs an amount borrowed above zero"};
-    if (!amount)
-        return problem{fault_message(schedule_fault::beyond_cents)};
-    loan.amount_cents = *amount;
-    if (line.extra != nullptr) {
-        const std::optional<cent_count> extra = cents_from_text(line.extra);
-        if (!extra)
-            return problem{"the extra payment " + quoted(line.extra) +
-                           " does not fit whole cents in 64-bit integers; nothing is written"};
-        loan.extra_cents = *extra;
-    }
-    return std::nullopt;
-}
-
 // The operands judged as the dialogue judges its answers, in order; then the
-// options' values; then what an option asks of a figure.
+// options' values, and what they ask of the figures; then, in whole cents,
+// the amount rounded from the digits typed.
 std::optional<problem> judge(const parsed& line, loan_request& loan)
 {
     const figure order[operand_count] = {figure::amount, figure::rate, figure::years};
@@ -210,20 +233,18 @@ std::optional<problem> judge(const parsed& line, loan_request& loan)
             return problem{got.problem};
         set_figure(loan.figures, order[at], got);
     }
-    if (line.extra != nullptr) {
-        // An amount's grammar, and its messages for what is no number.
-        const judged_answer got = judge_answer(line.extra, figure::amount);
-        if (!got.accepted)
-            return problem{got.problem};
-        if (got.number < 0.0)
-            return problem{quoted(line.extra) + " is a negative extra payment; type an amount "
-                                                "of zero or more, such as 100.00"};
-        loan.extra = got.number;
-        if (!(loan.figures.amount > 0.0))
-            return problem{"an extra payment needs an amount borrowed above zero"};
-    }
     if (line.whole_cents)
-        return judge_in_cents(line, loan);
+        loan.books = booking::whole_cents;
+    if (std::optional<problem> refused = judge_plan(line.plan, loan))
+        return refused;
+    if (line.whole_cents) {
+        const std::optional<cent_count> amount = cents_from_text(line.operands[0]);
+        if (amount && *amount <= 0)
+            return problem{"booking in whole cents needs an amount borrowed above zero"};
+        if (!amount)
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        loan.amount_cents = *amount;
+    }
     return std::nullopt;
 }
 

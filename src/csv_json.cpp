@@ -21,24 +21,34 @@ struct row_shape {
     std::string_view start;       // before every other row
     std::string_view end;
     bool commas_only = false; // every field after a comma, nothing else
+    // Before the fields that only a plan has: the prepaid part, the rate.
+    std::string_view extra_before;
+    std::string_view rate_before;
 };
 
 // CSV rows have a shape of their own: a comma between fields, written as
 // one character, not as a text.
-constexpr row_shape csv_shape = {{"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true};
+constexpr row_shape csv_shape = {
+    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ","};
 constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
                                     ", \"opening_balance\": ", ", \"payment\": ",
                                     ", \"interest\": ", ", \"principal\": ",
                                     ", \"closing_balance\": "},
                                    "\n    {",
                                    ",\n    {",
-                                   "}"};
+                                   "}",
+                                   false,
+                                   ", \"extra\": ",
+                                   ", \"rate_percent\": "};
 constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \"paid\": ",
                                    ", \"interest\": ", ", \"principal\": ",
                                    ", \"closing_balance\": "},
                                   "\n    {",
                                   ",\n    {",
-                                  "}"};
+                                  "}",
+                                  false,
+                                  ", \"extra\": ",
+                                  ", \"rate_percent\": "};
 
 // The rows of a loan in a shape, a month or a year at a time.
 template <booking books>
@@ -46,8 +56,11 @@ class row_writer {
 public:
     using money = money_of<books>;
 
-    row_writer(output_buffer& out, const row_shape& shape)
-        : out_(out), shape_(shape), room_(room_of(shape))
+    // With `with_extra` and `with_rate`, every row ends with its prepaid
+    // part and its rate.
+    row_writer(output_buffer& out, const row_shape& shape, bool with_extra, bool with_rate)
+        : out_(out), shape_(shape), room_(room_of(shape)), with_extra_(with_extra),
+          with_rate_(with_rate)
     {
     }
 
@@ -75,6 +88,7 @@ public:
         at.put_money(row.principal);
         at.put(shape_.before[7]);
         at.put_block(balance_.text(row.closing));
+        plan_fields(at, row.extra, row.rate_percent);
         at.put(shape_.end);
     }
 
@@ -94,6 +108,7 @@ public:
         at.put_money(row.principal);
         at.put(shape_.before[5]);
         at.put_money(row.closing);
+        plan_fields(at, row.extra, row.rate_percent);
         at.put(shape_.end);
     }
 
@@ -116,13 +131,28 @@ private:
         at.put_money(row.principal);
         at.put(',');
         at.put_block(balance_.text(row.closing));
+        plan_fields(at, row.extra, row.rate_percent);
         at.put('\n');
+    }
+
+    void plan_fields(row_cursor& at, money extra, double rate_percent)
+    {
+        if (with_extra_) {
+            at.put(shape_.extra_before);
+            at.put_money(extra);
+        }
+        if (with_rate_) {
+            at.put(shape_.rate_before);
+            at.put_rate(rate_percent);
+        }
     }
 
     // The most a row can take: its texts, and room for every field.
     static std::size_t room_of(const row_shape& shape)
     {
-        std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size();
+        std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size() +
+                           shape.extra_before.size() + shape.rate_before.size() +
+                           2 * row_cursor::piece_room;
         for (const std::string_view before : shape.before)
             room += before.size() + row_cursor::piece_room;
         return room;
@@ -137,6 +167,8 @@ private:
     output_buffer& out_;
     const row_shape& shape_;
     std::size_t room_;
+    bool with_extra_;
+    bool with_rate_;
     bool first_ = true;
     counted_whole period_;
     counted_whole year_;
@@ -149,7 +181,8 @@ template <booking books>
 void write_rows(output_buffer& out, const loan_report<books>& loan, bool yearly,
                 const row_shape& shape)
 {
-    row_writer<books> writer(out, shape);
+    row_writer<books> writer(out, shape, loan.prepayments_given(),
+                             !loan.changes().rate_changes.empty());
     if (yearly) {
         loan_years<books> years(loan.months());
         year_row<money_of<books>> row;
@@ -161,6 +194,65 @@ void write_rows(output_buffer& out, const loan_report<books>& loan, bool yearly,
         while (months.next(row))
             writer.put(row);
     }
+}
+
+// The plan as JSON: its changes as given, and where the payment due changes,
+// each payment with the month it starts.
+template <booking books>
+void put_plan(output_buffer& out, const loan_report<books>& loan)
+{
+    const loan_changes<money_of<books>>& plan = loan.changes();
+    out.put(",\n  \"plan\": {\"extras\": [");
+    for (std::size_t at = 0; at < plan.extras.size(); ++at) {
+        out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
+        out.put_money(plan.extras[at].amount);
+        out.put(", \"from_month\": ");
+        out.put_whole(plan.extras[at].from);
+        out.put(", \"to_month\": ");
+        out.put_whole(plan.extras[at].to);
+        out.put('}');
+    }
+    out.put("], \"lumps\": [");
+    for (std::size_t at = 0; at < plan.lumps.size(); ++at) {
+        out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
+        out.put_money(plan.lumps[at].amount);
+        out.put(", \"month\": ");
+        out.put_whole(plan.lumps[at].month);
+        out.put('}');
+    }
+    out.put("], \"rate_changes\": [");
+    for (std::size_t at = 0; at < plan.rate_changes.size(); ++at) {
+        out.put(at > 0 ? ", {\"rate_percent\": " : "{\"rate_percent\": ");
+        out.put_rate(plan.rate_changes[at].rate_percent);
+        out.put(", \"month\": ");
+        out.put_whole(plan.rate_changes[at].month);
+        out.put('}');
+    }
+    out.put("], \"interest_only_months\": ");
+    out.put_whole(plan.interest_only);
+    out.put(", \"balloon_month\": ");
+    if (plan.balloon > 0)
+        out.put_whole(plan.balloon);
+    else
+        out.put("null");
+    out.put(plan.recast ? ", \"recast\": true}" : ", \"recast\": false}");
+    if (!payments_may_change(plan))
+        return;
+    out.put(",\n  \"scheduled_payments\": [");
+    bool first = true;
+    walk_payment_changes(loan, [&](const payment_change<money_of<books>>& change) {
+        if (change.interest_only)
+            return;
+        out.put(first ? "{\"from_month\": " : ", {\"from_month\": ");
+        first = false;
+        out.put_whole(change.month);
+        out.put(", \"payment\": ");
+        out.put_money(change.payment);
+        out.put(", \"rate_percent\": ");
+        out.put_rate(change.rate_percent);
+        out.put('}');
+    });
+    out.put(']');
 }
 
 } // namespace
@@ -175,6 +267,10 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
             out.put(',');
         out.put(names[column]);
     }
+    if (loan.prepayments_given())
+        out.put(",extra");
+    if (!loan.changes().rate_changes.empty())
+        out.put(",rate_percent");
     out.put('\n');
     write_rows(out, loan, yearly, csv_shape);
 }
@@ -197,7 +293,9 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
     out.put(",\n  \"rounding\": ");
     out.put(books == booking::whole_cents ? "\"cents\"" : "\"none\"");
     out.put(",\n  \"extra\": ");
-    out.put_money(loan.plan.extra);
+    out.put_money(loan.first_extra().value_or(money_of<books>{}));
+    if (!loan.changes().empty())
+        put_plan(out, loan);
     out.put(",\n  \"schedule\": [");
     write_rows(out, loan, yearly, yearly ? json_years : json_months);
     out.put("\n  ],\n  \"totals\": {\"payments\": ");
@@ -208,7 +306,7 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
     out.put_money(loan.summary.interest);
     out.put(", \"principal\": ");
     out.put_money(loan.summary.principal);
-    if (loan.extra_given()) {
+    if (loan.prepayments_given()) {
         out.put(", \"payments_saved\": ");
         out.put_whole(loan.payments_saved);
         out.put(", \"interest_saved\": ");

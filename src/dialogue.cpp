@@ -171,7 +171,7 @@ int dialogue::show_pages(const loan_figures& loan, double payment)
 {
     loan_plan<double> plan;
     plan.amount = loan.amount;
-    plan.annual_rate = loan.annual_rate();
+    plan.rate_percent = loan.rate_percent;
     plan.term_months = loan.years * months_per_year;
     plan.payment = payment;
     if (write_pages(text_, in_, loan_months<booking::unrounded>(plan)) == pages_end::not_finite)

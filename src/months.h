@@ -2,8 +2,9 @@
 
 #include <type_traits>
 
-#include "loan_math.h"
 #include "cents.h"
+#include "loan_math.h"
+#include "plan.h"
 
 // How a loan is booked: in doubles, carried unrounded from month to month as
 // the dialogue carries it, or in whole cents, as a lender books it.
@@ -20,40 +21,52 @@ struct month_row {
     int year = 0;       // 1 for its first twelve months
     int month = 0;      // 1 to 12 within the year
     Money opening{};    // the balance owed at the start of the month
-    Money payment{};    // what is paid this month, any extra included
+    Money payment{};    // what is paid this month, any prepayment included
     Money interest{};   // what the month adds to the opening balance
     Money principal{};  // payment - interest
     Money closing{};    // the balance after the payment
+    Money extra{};      // the prepaid part of the payment
+    Money scheduled{};  // the payment due this month without prepayments
+    double rate_percent = 0.0; // the yearly rate in force
 };
 
 // What a loan's months are made from, in its booking's money.
 template <typename Money>
 struct loan_plan {
     Money amount{};
-    double annual_rate = 0.0; // a fraction: 0.065 for 6.5 %
-    int term_months = 0;      // the last month, unless the loan is repaid sooner
-    Money payment{};          // the level payment
-    Money extra{};            // principal paid more with every payment, from the first
+    double rate_percent = 0.0; // the yearly rate as typed: 6.5 for 6.5 %
+    int term_months = 0;       // the last month, unless the loan is repaid sooner
+    Money payment{};           // the level payment of month 1
+    // What changes month by month; none: the level payment to the end. It
+    // must outlive every generator made from the plan.
+    const loan_changes<Money>* changes = nullptr;
 };
 
 // The months of a loan, in order: the one recurrence of every schedule, in
 // either booking.
 //
-// Month k's interest is monthly_interest of its opening balance, unrounded;
-// in whole cents, the exact product of the balance and the monthly rate,
-// rounded to the cent, halves away from zero. Unrounded, the closing balance
-// is (opening - paid) + interest, the order the dialogue has always carried
-// it in; in cents, opening - principal. The last month pays opening +
-// interest and closes at exactly zero: month `term_months`, or the first
-// month whose opening + interest is no more than what it would pay (with an
-// extra payment; in whole cents always).
+// Month k's interest is monthly_interest of its opening balance at the rate
+// in force, unrounded; in whole cents, the exact product of the balance and
+// the monthly rate, rounded to the cent, halves away from zero. A month pays
+// its scheduled payment (its interest, in an interest-only month) plus its
+// prepayment: the extras in range, then the lumps of the month, each summed
+// in the order given. Unrounded, the closing balance is (opening - paid) +
+// interest, the order the dialogue has always carried it in; in cents,
+// opening - principal. The scheduled payment is worked out again, as the
+// level payment of the opening balance over the months left of the term, at
+// the first month after the interest-only ones, when the rate changes, and
+// (recasting) after a month with a prepayment; in cents it is rounded to the
+// cent. The last month pays opening + interest and closes at exactly zero:
+// the last of the term, the balloon month, or the first month whose opening +
+// interest is no more than what it would pay (where the plan has a
+// prepayment; in whole cents always).
 //
-// What month k pays is read in one place, due(): a plan whose payment, extra
-// or rate changes by month reads its events there, as the months are made. A
-// term in months is `term_months` already; another payment frequency changes
-// the rate per period and where_in_year(); dates belong to the writers, from
-// the period. Unrounded figures that stop being finite are yielded as they
-// come; whole cents stop, and say so, where a figure would not fit 64 bits.
+// What changes in month k is read in one place, enter_changes(), as the
+// months are made: the plan is a list of events by month, never a table the
+// length of the term. Another payment frequency changes the rate per period
+// and where_in_year(); dates belong to the writers, from the period.
+// Unrounded figures that stop being finite are yielded as they come; whole
+// cents stop, and say so, where a figure would not fit 64 bits.
 template <booking books>
 class loan_months {
 public:
@@ -61,14 +74,18 @@ public:
     using row_type = month_row<money>;
 
     explicit loan_months(const loan_plan<money>& plan)
-        : balance_(plan.amount), annual_rate_(plan.annual_rate),
-          monthly_rate_(monthly_rate_of(plan.annual_rate)), payment_(plan.payment),
-          extra_(plan.extra), last_period_(plan.term_months > 0 ? plan.term_months : 0)
+        : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
+          term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_)
     {
-        if constexpr (books == booking::unrounded)
-            paid_ = payment_ + extra_;
-        else
-            overflowed_ = __builtin_add_overflow(payment_, extra_, &paid_);
+        set_rate(plan.rate_percent);
+        if (changes_ != nullptr) {
+            if (changes_->balloon > 0 && changes_->balloon < last_period_)
+                last_period_ = changes_->balloon;
+            may_settle_ = changes_->has_prepayment();
+            next_change_ = 1;
+        }
+        if constexpr (books == booking::whole_cents)
+            may_settle_ = true;
     }
 
     // Fills `row` with the next month and returns true; false once the loan
@@ -78,15 +95,19 @@ public:
         if (period_ == last_period_ || settled_ || overflowed_)
             return false;
         ++period_;
+        if (period_ == next_change_)
+            enter_changes();
         row.period = period_;
         row.year = year_of(period_);
         row.month = month_of(period_);
         row.opening = balance_;
+        row.rate_percent = rate_percent_;
         if constexpr (books == booking::unrounded)
             next_unrounded(row);
         else
             next_in_cents(row);
         balance_ = row.closing;
+        prepaid_before_ = prepaid_ > money{};
         return !overflowed_;
     }
 
@@ -94,36 +115,58 @@ public:
     bool overflowed() const { return overflowed_; }
 
 private:
-    // What month `period_` pays, besides settling the loan.
-    money due() const { return paid_; }
+    void set_rate(double rate_percent)
+    {
+        rate_percent_ = rate_percent;
+        annual_rate_ = rate_percent * one_hundredth;
+        monthly_rate_ = monthly_rate_of(annual_rate_);
+    }
+
+    bool interest_only() const
+    {
+        return changes_ != nullptr && period_ <= changes_->interest_only;
+    }
 
     void next_unrounded(row_type& row)
     {
         row.interest = monthly_interest(balance_, annual_rate_);
-        const money paid = due();
-        settled_ = extra_ > 0.0 && row.opening + row.interest <= paid;
+        row.scheduled = interest_only() ? row.interest : scheduled_;
+        const money paid = row.scheduled + prepaid_;
+        settled_ = may_settle_ && row.opening + row.interest <= paid;
         if (period_ == last_period_ || settled_) {
             row.payment = row.opening + row.interest;
             row.closing = 0.0;
+            row.extra = row.payment > row.scheduled ? row.payment - row.scheduled : 0.0;
         } else {
             row.payment = paid;
             // Payment first, then interest: the order the balance has always
             // been carried in, so every month's figures stay the same bits.
             row.closing = (row.opening - paid) + row.interest;
+            row.extra = prepaid_;
         }
         row.principal = row.payment - row.interest;
     }
 
     void next_in_cents(row_type& row);
+    void enter_changes();
+    void rework_payment();
 
+    const loan_changes<money>* changes_;
     money balance_;
-    double annual_rate_;
-    double monthly_rate_;
-    money payment_;
-    money extra_;
+    money scheduled_;
+    money prepaid_{};      // this month's prepayment: extras, then lumps
+    money extras_{};       // the extras in range
+    double rate_percent_ = 0.0;
+    double annual_rate_ = 0.0;
+    double monthly_rate_ = 0.0;
+    int term_;
     int last_period_;
-    money paid_{}; // payment + extra
     int period_ = 0;
+    int next_change_ = 0;  // the next month that reads the plan; 0: none
+    std::size_t rate_at_ = 0; // the next rate change
+    std::size_t lump_at_ = 0; // the next lump sum
+    bool may_settle_ = false;
+    bool prepaid_before_ = false; // the last month had a prepayment
     bool settled_ = false;
     bool overflowed_ = false;
 };

@@ -101,6 +101,10 @@ public:
         commit(format_cents(reserve(money_text_size), buffer_ + size, cents));
     }
     void put_whole(long long count);
+    void put_rate(double rate)
+    {
+        commit(format_rate(reserve(rate_text_size), buffer_ + size, rate));
+    }
 
     // Hands what is held to the stream; throws output_failure if it fails.
     void flush();
@@ -160,6 +164,7 @@ public:
 
     void put_money(double value) { at_ = format_report_money(at_, at_ + piece_room, value); }
     void put_money(cent_count cents) { at_ = format_cents(at_, at_ + piece_room, cents); }
+    void put_rate(double rate) { at_ = format_rate(at_, at_ + piece_room, rate); }
 
 private:
     output_buffer& out_;

@@ -25,8 +25,8 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
     }
 }
 
-// Walks the loan once to check and sum it (and the same loan without its
-// extra payment, for what that saves), then once more to write it.
+// Walks the loan once to check and sum it (and the same plan without its
+// prepayments, for what they save), then once more to write it.
 template <booking books>
 std::optional<problem> work_out_and_write(std::ostream& out, const loan_request& request,
                                           const loan_plan<money_of<books>>& plan,
@@ -39,9 +39,10 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
-    if (loan.extra_given()) {
+    if (loan.prepayments_given()) {
+        const loan_changes<money> kept = loan.changes().without_prepayments();
         loan_plan<money> without = plan;
-        without.extra = money{};
+        without.changes = kept.empty() ? nullptr : &kept;
         const auto plain = summarize(loan_months<books>(without), false);
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
@@ -61,6 +62,20 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
 
 } // namespace
 
+template <booking books>
+std::optional<money_of<books>> loan_report<books>::first_extra() const
+{
+    std::optional<money> first;
+    for (const extra_payment<money>& extra : changes().extras) {
+        if (extra.from <= 1)
+            first = first.value_or(money{}) + extra.amount;
+    }
+    return first;
+}
+
+template struct loan_report<booking::unrounded>;
+template struct loan_report<booking::whole_cents>;
+
 std::optional<problem> write_report(std::ostream& out, const loan_request& request,
                                     const report_layout& layout)
 {
@@ -69,15 +84,18 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
         return problem{refusal->problem};
     const double level = std::get<double>(payment);
     const int term_months = request.figures.years * months_per_year;
+    const double rate = request.figures.rate_percent;
     if (request.books == booking::whole_cents) {
         const std::optional<cent_count> payment_cents = cents_of(level);
         if (!payment_cents)
             return problem{fault_message(schedule_fault::beyond_cents)};
-        const loan_plan<cent_count> plan{request.amount_cents, request.figures.annual_rate(),
-                                         term_months, *payment_cents, request.extra_cents};
+        const loan_changes<cent_count>& changes = request.changes_in_cents;
+        const loan_plan<cent_count> plan{request.amount_cents, rate, term_months,
+                                         *payment_cents, changes.empty() ? nullptr : &changes};
         return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
     }
-    const loan_plan<double> plan{request.figures.amount, request.figures.annual_rate(),
-                                 term_months, level, request.extra.value_or(0.0)};
+    const loan_changes<double>& changes = request.changes;
+    const loan_plan<double> plan{request.figures.amount, rate, term_months, level,
+                                 changes.empty() ? nullptr : &changes};
     return work_out_and_write<booking::unrounded>(out, request, plan, layout);
 }

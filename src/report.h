@@ -20,12 +20,25 @@ struct report_layout {
 struct loan_request {
     loan_figures figures;
     booking books = booking::unrounded;
-    std::optional<double> extra; // principal paid with every payment, as given
-    // In whole cents, the amount and the extra payment rounded from the
-    // digits typed.
+    // In whole cents, the amount rounded from the digits typed.
     cent_count amount_cents = 0;
-    cent_count extra_cents = 0;
+    // What changes month by month, in the money of the booking chosen; the
+    // other is left empty.
+    loan_changes<double> changes;
+    loan_changes<cent_count> changes_in_cents;
+    bool extras_given = false; // an --extra, even of zero: what it saves is stated
+    bool lumps_given = false;
 };
+
+// The changes of `request` in the money of `books`.
+template <booking books>
+const loan_changes<money_of<books>>& changes_of(const loan_request& request)
+{
+    if constexpr (books == booking::unrounded)
+        return request.changes;
+    else
+        return request.changes_in_cents;
+}
 
 // A loan worked out in one booking: what every writer reads besides the rows.
 template <booking books>
@@ -35,13 +48,56 @@ struct loan_report {
     const loan_request& request;
     loan_plan<money> plan;
     loan_summary<money> summary;
-    // With an extra payment, what it saves against the same loan without it.
+    // With prepayments, what they save against the same plan without them.
     long long payments_saved = 0;
     money interest_saved{};
 
-    bool extra_given() const { return request.extra.has_value(); }
+    const loan_changes<money>& changes() const { return changes_of<books>(request); }
+    bool prepayments_given() const { return request.extras_given || request.lumps_given; }
+    // The extras paid with the first payment, where one is.
+    std::optional<money> first_extra() const;
     loan_months<books> months() const { return loan_months<books>(plan); }
 };
+
+// A month from which the payment due, or the rate, is not the month before's.
+template <typename Money>
+struct payment_change {
+    int month = 1;
+    double rate_percent = 0.0;
+    bool rate_changed = false; // from the month before's; always true in month 1
+    bool interest_only = false;
+    Money payment{}; // the scheduled payment, unless interest only
+};
+
+// Whether the payment due may change during the loan: with rate changes,
+// interest-only months or recasting.
+template <typename Money>
+bool payments_may_change(const loan_changes<Money>& changes)
+{
+    return !changes.rate_changes.empty() || changes.interest_only > 0 || changes.recast;
+}
+
+// Walks the loan once more and calls `take` for month 1 and every month
+// whose payment due or rate differs from the month before's.
+template <booking books, typename Take>
+void walk_payment_changes(const loan_report<books>& loan, Take take)
+{
+    loan_months<books> months = loan.months();
+    month_row<money_of<books>> row;
+    payment_change<money_of<books>> last;
+    while (months.next(row)) {
+        payment_change<money_of<books>> now;
+        now.month = row.period;
+        now.rate_percent = row.rate_percent;
+        now.interest_only = row.period <= loan.changes().interest_only;
+        now.payment = now.interest_only ? money_of<books>{} : row.scheduled;
+        now.rate_changed = row.period == 1 || now.rate_percent != last.rate_percent;
+        if (now.rate_changed || now.interest_only != last.interest_only ||
+            now.payment != last.payment)
+            take(now);
+        last = now;
+    }
+}
 
 // Works `loan` out and writes its whole schedule to `out` in `layout`, with
 // its totals and what an extra payment saves. Nothing is written for a loan

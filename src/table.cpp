@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "figure_text.h"
+#include "plan_text.h"
 
 namespace {
 
@@ -128,9 +129,9 @@ void put_title(output_buffer& out, const loan_report<books>& loan)
     out.put(figures.years == 1 ? " year" : " years");
     out.put(", monthly payment ");
     out.put_money(loan.plan.payment);
-    if (loan.extra_given()) {
+    if (const std::optional<money_of<books>> extra = loan.first_extra()) {
         out.put(" and ");
-        out.put_money(loan.plan.extra);
+        out.put_money(*extra);
         out.put(" extra");
     }
     if (books == booking::whole_cents)
@@ -210,6 +211,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
 {
     const column_widths widths = measure(loan, yearly);
     put_title(out, loan);
+    write_plan_text(out, loan);
     const std::string_view* titles = yearly ? year_titles : month_titles;
     for (std::size_t column = 0; column < widths.count; ++column)
         put_right(out, titles[column], widths.room[column]);
@@ -228,13 +230,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
             rows.put(row);
     }
     put_totals(out, loan, widths, yearly);
-    if (loan.extra_given()) {
-        out.put("\nThe extra payment saves ");
-        out.put_whole(loan.payments_saved);
-        out.put(loan.payments_saved == 1 ? " payment and " : " payments and ");
-        out.put_money(loan.interest_saved);
-        out.put(" of interest.\n");
-    }
+    write_savings_text(out, loan);
 }
 
 template void write_table(output_buffer&, const loan_report<booking::unrounded>&, bool);

@@ -13,6 +13,8 @@ struct year_row {
     Money interest{};
     Money principal{};
     Money closing{};
+    Money extra{};             // the prepaid part of the payments
+    double rate_percent = 0.0; // the rate in force in the year's last month
 };
 
 // The years of a loan, rolled up from its months as they are made. The sums
@@ -41,6 +43,8 @@ public:
             row.interest += month_.interest;
             row.principal += month_.principal;
             row.closing = month_.closing;
+            row.extra += month_.extra;
+            row.rate_percent = month_.rate_percent;
             waiting_ = months_.next(month_);
         } while (waiting_ && month_.year == row.year);
         return true;

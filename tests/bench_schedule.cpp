@@ -37,7 +37,7 @@ void schedule_lines(benchmark::State& state)
     std::istringstream in; // at its end: every wait returns at once
     const double payment = monthly_payment(amount, years, annual_rate);
     const loan_months<booking::unrounded> months(
-        {amount, annual_rate, years * months_per_year, payment, 0.0});
+        {amount, 0.01, years * months_per_year, payment});
     output_buffer text(out);
     for (auto _ : state) {
         benchmark::DoNotOptimize(write_pages(text, in, months));

@@ -172,7 +172,10 @@ TEST(command_line, help_names_every_option_and_exit_status)
     const std::string& help = run.out;
     for (const char* words :
          {"\n  -f, --format=FORMAT  table (the default), csv or json\n",
-          "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT ",
+          "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT[@FROM[-TO]]\n",
+          "\n  -l, --lump=AMOUNT@MONTH\n", "\n      --recast ",
+          "\n  -r, --rate-change=RATE@MONTH\n", "\n      --interest-only=MONTHS\n",
+          "\n      --balloon=MONTH ",
           "\n  -h, --help ", "\n  -V, --version ",
           "\nExit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
           "output cannot be written, 2 if the command line cannot be parsed.\n",

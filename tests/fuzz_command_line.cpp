@@ -50,10 +50,23 @@ void require_even_csv(const std::string& text)
         require(count(line, ',') == commas && line.find('"') == std::string::npos);
 }
 
+// No figure of money prints as -0.00. (A rate may: -0.005 is one.)
+bool has_minus_zero(const std::string& text)
+{
+    const std::string minus_zero = "-0.00";
+    for (std::size_t at = text.find(minus_zero); at != std::string::npos;
+         at = text.find(minus_zero, at + 1)) {
+        const std::size_t after = at + minus_zero.size();
+        if (after == text.size() || text[after] < '0' || text[after] > '9')
+            return true;
+    }
+    return false;
+}
+
 void require_written_loan(const std::string& shown)
 {
     require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
-    require(shown.find("-0.00") == std::string::npos);
+    require(!has_minus_zero(shown));
     if (starts_with(shown, "{"))
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
     else if (starts_with(shown, "period,") || starts_with(shown, "year,"))

@@ -16,11 +16,12 @@ namespace {
 using cents_row = month_row<cent_count>;
 
 // The months of a loan booked in whole cents.
-std::vector<cents_row> cent_months(cent_count amount, double annual_rate, int years,
+std::vector<cents_row> cent_months(cent_count amount, double percent, int years,
                                    cent_count payment, cent_count extra)
 {
+    const loan_changes<cent_count> changes = extra_throughout(extra, years * months_per_year);
     loan_months<booking::whole_cents> months(
-        {amount, annual_rate, years * months_per_year, payment, extra});
+        {amount, percent, years * months_per_year, payment, &changes});
     std::vector<cents_row> rows;
     for (cents_row row; months.next(row);)
         rows.push_back(row);
@@ -57,7 +58,7 @@ TEST(months_in_cents, a_short_loan_worked_out_by_hand)
     const cent_count payment = cents_or_fail(monthly_payment(1000.0, 1, annual_rate));
     EXPECT_EQ(payment, 8885);
     const std::vector<cents_row> months =
-        cent_months(100000, annual_rate, 1, payment, 0);
+        cent_months(100000, 12.0, 1, payment, 0);
     ASSERT_EQ(months.size(), 12u);
     const cent_count interests[] = {1000, 921, 842, 761, 680, 598, 515, 431, 347, 261, 175, 88};
     for (std::size_t at = 0; at < months.size(); ++at) {
@@ -100,7 +101,7 @@ TEST(months_in_cents, the_books_balance_to_the_cent_for_every_loan)
         const double annual_rate = loan.percent * one_hundredth;
         const cent_count amount = cents_or_fail(loan.amount);
         const cent_count payment = cents_or_fail(monthly_payment(loan.amount, loan.years, annual_rate));
-        const std::vector<cents_row> months = cent_months(amount, annual_rate, loan.years, payment, cents_or_fail(loan.extra));
+        const std::vector<cents_row> months = cent_months(amount, loan.percent, loan.years, payment, cents_or_fail(loan.extra));
         ASSERT_FALSE(months.empty());
         ASSERT_LE(months.size(), static_cast<std::size_t>(loan.years * 12));
         cent_count principal = 0, interest = 0, paid = 0;
@@ -182,7 +183,7 @@ TEST(months_in_cents, a_balance_that_would_overflow_stops_the_months)
 {
     // 1000 % a year doubles-and-more a balance each month: close to 2^63
     // cents, the interest no longer fits.
-    loan_months<booking::whole_cents> months({std::int64_t{1} << 60, 10.0, 120, 1, 0});
+    loan_months<booking::whole_cents> months({std::int64_t{1} << 60, 1000.0, 120, 1});
     cents_row row;
     int count = 0;
     while (months.next(row))
@@ -204,7 +205,7 @@ TEST(months_unrounded, every_month_carries_the_balance_exactly_as_the_dialogue_d
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
                                         << loan.years);
         const loan_plan<double> plan = plan_of(loan.amount, loan.percent, loan.years);
-        const double annual_rate = plan.annual_rate;
+        const double annual_rate = loan.percent * one_hundredth;
         const double payment = plan.payment;
         const std::vector<month_row<double>> months =
             all_months(loan_months<booking::unrounded>(plan));
@@ -237,8 +238,9 @@ TEST(months_unrounded, an_extra_payment_ends_the_loan_early)
 {
     // 1200 at 0 %: 100 a month for a year; with 50 more, 150 a month repays
     // it in 8 months, the last paying exactly what is left.
+    const loan_changes<double> fifty = extra_throughout(50.0, 12);
     const std::vector<month_row<double>> months =
-        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, 50.0}));
+        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &fifty}));
     ASSERT_EQ(months.size(), 8u);
     EXPECT_EQ(months[0].payment, 150.0);
     EXPECT_EQ(months[0].closing, 1050.0);
@@ -246,8 +248,9 @@ TEST(months_unrounded, an_extra_payment_ends_the_loan_early)
     EXPECT_EQ(months[7].payment, 150.0);
     EXPECT_EQ(months[7].closing, 0.0);
     // 70 more: still 8 months, the last paying only the 10 that is left.
+    const loan_changes<double> seventy = extra_throughout(70.0, 12);
     const std::vector<month_row<double>> odd =
-        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, 70.0}));
+        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &seventy}));
     ASSERT_EQ(odd.size(), 8u);
     EXPECT_EQ(odd[6].closing, 1200.0 - 7 * 170.0);
     EXPECT_EQ(odd[7].payment, 10.0);

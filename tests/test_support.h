@@ -56,11 +56,20 @@ std::vector<month_row<money_of<books>>> all_months(loan_months<books> months)
 }
 
 // The plan of a level-payment loan, unrounded, as the dialogue makes it.
-inline loan_plan<double> plan_of(double amount, double percent, int years, double extra = 0.0)
+inline loan_plan<double> plan_of(double amount, double percent, int years)
 {
-    const double annual_rate = percent * one_hundredth;
-    return {amount, annual_rate, years * months_per_year,
-            monthly_payment(amount, years, annual_rate), extra};
+    return {amount, percent, years * months_per_year,
+            monthly_payment(amount, years, percent * one_hundredth)};
+}
+
+// A plan whose only change is `amount` more with every payment of a term of
+// `months`.
+template <typename Money>
+loan_changes<Money> extra_throughout(Money amount, int months)
+{
+    loan_changes<Money> changes;
+    changes.extras.push_back({amount, 1, months});
+    return changes;
 }
 
 // A figure as printf's "%.2f" writes it, the reference for money formatting.

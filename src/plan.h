@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+// What changes in a loan's plan, month by month, in its booking's money.
+// Months count from 1, the first payment; every month lies within the term.
+
+// Principal paid more with every payment from month `from` to month `to`.
+template <typename Money>
+struct extra_payment {
+    Money amount{};
+    int from = 1;
+    int to = 1;
+};
+
+// A one-off prepayment in `month`.
+template <typename Money>
+struct lump_sum {
+    Money amount{};
+    int month = 1;
+};
+
+// From `month` on, the yearly rate is `rate_percent`.
+struct rate_change {
+    double rate_percent = 0.0;
+    int month = 1;
+};
+
+template <typename Money>
+struct loan_changes {
+    std::vector<extra_payment<Money>> extras; // in the order given
+    std::vector<lump_sum<Money>> lumps;       // by month; in the order given within one
+    std::vector<rate_change> rate_changes;    // by month, one a month at most
+    int interest_only = 0;                    // the first months that pay interest only
+    int balloon = 0;                          // the month that pays all that is owed; 0: none
+    bool recast = false; // the payment is worked out again after a prepayment
+
+    bool has_prepayment() const
+    {
+        for (const extra_payment<Money>& extra : extras) {
+            if (extra.amount > Money{})
+                return true;
+        }
+        for (const lump_sum<Money>& lump : lumps) {
+            if (lump.amount > Money{})
+                return true;
+        }
+        return false;
+    }
+
+    bool empty() const
+    {
+        return extras.empty() && lumps.empty() && rate_changes.empty() && interest_only == 0 &&
+               balloon == 0 && !recast;
+    }
+
+    // The same plan without its prepayments: what they save is measured
+    // against it.
+    loan_changes without_prepayments() const
+    {
+        loan_changes plain = *this;
+        plain.extras.clear();
+        plain.lumps.clear();
+        return plain;
+    }
+};

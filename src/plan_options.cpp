@@ -1,0 +1,278 @@
+#include "plan_options.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "answers.h"
+#include "cents.h"
+
+namespace {
+
+// A value split at its '@': what comes before, and the month part after it.
+struct at_parts {
+    std::string_view before;
+    std::optional<std::string_view> after;
+};
+
+at_parts split_at(std::string_view value)
+{
+    const std::size_t mark = value.find('@');
+    if (mark == std::string_view::npos)
+        return {value, std::nullopt};
+    return {value.substr(0, mark), value.substr(mark + 1)};
+}
+
+// FROM[-TO]: the first '-' after the first character parts them.
+std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months)
+{
+    const std::size_t dash = months.find('-', 1);
+    if (dash == std::string_view::npos)
+        return {months, std::nullopt};
+    return {months.substr(0, dash), months.substr(dash + 1)};
+}
+
+bool has_extra_at(const char* value)
+{
+    const char* first = std::strchr(value, '@');
+    return first != nullptr && std::strchr(first + 1, '@') != nullptr;
+}
+
+// The option and its value, as a message names them.
+std::string named(const char* option, std::string_view value)
+{
+    return quoted(std::string("--") + option + "=" + std::string(value));
+}
+
+// A month of the loan, as typed: a whole number from 1 to `term`. Every
+// month an option names is read here.
+std::optional<int> month_in_term(std::string_view text, int term)
+{
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    long long month = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        month = month * 10 + (c - '0');
+    }
+    if (month < 1 || month > term)
+        return std::nullopt;
+    return static_cast<int>(month);
+}
+
+std::string month_problem(const char* option, const char* value, std::string_view month,
+                          int term)
+{
+    return named(option, value) + ": " + quoted(month) +
+           " is not a month of the term; type a whole number from 1 to " +
+           std::to_string(term);
+}
+
+// An amount of money that an option pays, in both moneys: currency units as
+// judged by the amount's grammar, and cents from the digits typed.
+struct judged_amount {
+    double units = 0.0;
+    cent_count cents = 0;
+};
+
+// What an amount is, in its messages: "extra payment", with its article.
+struct amount_name {
+    const char* article;
+    const char* what;
+};
+constexpr amount_name extra_name = {"an", "extra payment"};
+constexpr amount_name lump_name = {"a", "lump sum"};
+
+// `named_as` stands before a message about the amount itself: the option and
+// its value, or nothing for `--extra=AMOUNT`, whose messages have always
+// been the amount's alone.
+std::variant<judged_amount, problem> judge_amount(std::string_view text, amount_name name,
+                                                  const std::string& named_as,
+                                                  const loan_request& loan)
+{
+    const judged_answer got = judge_answer(text, figure::amount);
+    if (!got.accepted)
+        return problem{named_as + got.problem};
+    if (got.number < 0.0)
+        return problem{named_as + quoted(text) + " is a negative " + name.what +
+                       "; type an amount of zero or more, such as 100.00"};
+    if (!(loan.figures.amount > 0.0))
+        return problem{std::string(name.article) + " " + name.what +
+                       " needs an amount borrowed above zero"};
+    judged_amount amount{got.number, 0};
+    if (loan.books == booking::whole_cents) {
+        const std::optional<cent_count> cents = cents_from_text(text);
+        if (!cents)
+            return problem{std::string("the ") + name.what + " " + quoted(text) +
+                           " does not fit whole cents in 64-bit integers; nothing is written"};
+        amount.cents = *cents;
+    }
+    return amount;
+}
+
+std::optional<problem> judge_extra(const char* value, loan_request& loan, int term)
+{
+    const at_parts parts = split_at(value);
+    const auto amount = judge_amount(parts.before, extra_name,
+                                     parts.after ? named("extra", value) + ": " : "", loan);
+    if (const problem* refused = std::get_if<problem>(&amount))
+        return *refused;
+    int from = 1;
+    int to = term;
+    if (parts.after) {
+        const auto [first, last] = split_range(*parts.after);
+        const std::optional<int> start = month_in_term(first, term);
+        if (!start)
+            return problem{month_problem("extra", value, first, term)};
+        from = *start;
+        if (last) {
+            const std::optional<int> end = month_in_term(*last, term);
+            if (!end)
+                return problem{month_problem("extra", value, *last, term)};
+            to = *end;
+        }
+        if (from > to)
+            return problem{named("extra", value) + ": month " + std::to_string(from) +
+                           " comes after month " + std::to_string(to)};
+    }
+    const judged_amount& paid = std::get<judged_amount>(amount);
+    loan.changes.extras.push_back({paid.units, from, to});
+    loan.changes_in_cents.extras.push_back({paid.cents, from, to});
+    return std::nullopt;
+}
+
+std::optional<problem> judge_lump(const char* value, loan_request& loan, int term)
+{
+    const at_parts parts = split_at(value);
+    const auto amount = judge_amount(parts.before, lump_name, named("lump", value) + ": ", loan);
+    if (const problem* refused = std::get_if<problem>(&amount))
+        return *refused;
+    const std::optional<int> month = month_in_term(*parts.after, term);
+    if (!month)
+        return problem{month_problem("lump", value, *parts.after, term)};
+    const judged_amount& paid = std::get<judged_amount>(amount);
+    loan.changes.lumps.push_back({paid.units, *month});
+    loan.changes_in_cents.lumps.push_back({paid.cents, *month});
+    return std::nullopt;
+}
+
+std::optional<problem> judge_rate_change(const char* value, loan_request& loan, int term)
+{
+    const at_parts parts = split_at(value);
+    const judged_answer got = judge_answer(parts.before, figure::rate);
+    if (!got.accepted)
+        return problem{named("rate-change", value) + ": " + got.problem};
+    loan_figures at_new_rate = loan.figures;
+    at_new_rate.rate_percent = got.number;
+    const auto payment = payment_of(at_new_rate);
+    if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment);
+        refusal != nullptr && refusal->to_change == figure::rate)
+        return problem{named("rate-change", value) + ": " + refusal->problem};
+    const std::optional<int> month = month_in_term(*parts.after, term);
+    if (!month)
+        return problem{month_problem("rate-change", value, *parts.after, term)};
+    for (const rate_change& earlier : loan.changes.rate_changes) {
+        if (earlier.month == *month)
+            return problem{named("rate-change", value) + ": the rate already changes in month " +
+                           std::to_string(*month)};
+    }
+    loan.changes.rate_changes.push_back({got.number, *month});
+    loan.changes_in_cents.rate_changes.push_back({got.number, *month});
+    return std::nullopt;
+}
+
+std::optional<problem> judge_months(const plan_words& words, loan_request& loan, int term)
+{
+    if (words.interest_only != nullptr) {
+        const std::string_view text = words.interest_only;
+        const std::optional<int> months = text == "0" ? std::optional<int>(0)
+                                                      : month_in_term(text, term);
+        if (!months)
+            return problem{month_problem("interest-only", words.interest_only, text, term)};
+        if (*months >= term)
+            return problem{named("interest-only", text) +
+                           ": leaves no month to repay the loan; type fewer than " +
+                           std::to_string(term) + " months"};
+        loan.changes.interest_only = loan.changes_in_cents.interest_only = *months;
+    }
+    if (words.balloon != nullptr) {
+        const std::string_view text = words.balloon;
+        const std::optional<int> month = month_in_term(text, term);
+        if (!month)
+            return problem{month_problem("balloon", words.balloon, text, term)};
+        if (*month >= term)
+            return problem{named("balloon", text) +
+                           ": the last month pays what is left anyway; type a month before " +
+                           std::to_string(term)};
+        loan.changes.balloon = loan.changes_in_cents.balloon = *month;
+    }
+    loan.changes.recast = loan.changes_in_cents.recast = words.recast;
+    return std::nullopt;
+}
+
+template <typename Money>
+void sort_by_month(loan_changes<Money>& changes)
+{
+    std::stable_sort(changes.lumps.begin(), changes.lumps.end(),
+                     [](const lump_sum<Money>& a, const lump_sum<Money>& b) {
+                         return a.month < b.month;
+                     });
+    std::sort(changes.rate_changes.begin(), changes.rate_changes.end(),
+              [](const rate_change& a, const rate_change& b) { return a.month < b.month; });
+}
+
+} // namespace
+
+std::optional<std::string> shape_problem(const char* name, const char* value)
+{
+    const at_parts parts = split_at(value);
+    const bool needs_month = std::strcmp(name, "lump") == 0 || std::strcmp(name, "rate-change") == 0;
+    const bool takes_month = needs_month || std::strcmp(name, "extra") == 0;
+    bool right = !parts.before.empty() && !has_extra_at(value);
+    if (parts.after) {
+        const auto [first, last] = split_range(*parts.after);
+        right = right && takes_month && !first.empty() && !(last && last->empty());
+        right = right && (std::strcmp(name, "extra") == 0 || !last);
+    } else {
+        right = right && !needs_month;
+    }
+    if (right)
+        return std::nullopt;
+    const char* grammar = std::strcmp(name, "extra") == 0        ? "AMOUNT[@FROM[-TO]]"
+                          : std::strcmp(name, "lump") == 0        ? "AMOUNT@MONTH"
+                          : std::strcmp(name, "rate-change") == 0 ? "RATE@MONTH"
+                          : std::strcmp(name, "balloon") == 0     ? "MONTH"
+                                                                  : "MONTHS";
+    return "invalid value " + quoted(value) + " for --" + name + "; expected " + grammar;
+}
+
+std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
+{
+    const int term = loan.figures.years * months_per_year;
+    for (const char* value : words.extras) {
+        if (auto refused = judge_extra(value, loan, term))
+            return refused;
+    }
+    for (const char* value : words.lumps) {
+        if (auto refused = judge_lump(value, loan, term))
+            return refused;
+    }
+    for (const char* value : words.rate_changes) {
+        if (auto refused = judge_rate_change(value, loan, term))
+            return refused;
+    }
+    if (auto refused = judge_months(words, loan, term))
+        return refused;
+    loan.extras_given = !words.extras.empty();
+    loan.lumps_given = !words.lumps.empty();
+    sort_by_month(loan.changes);
+    sort_by_month(loan.changes_in_cents);
+    if (loan.books == booking::unrounded)
+        loan.changes_in_cents = {};
+    else
+        loan.changes = {};
+    return std::nullopt;
+}

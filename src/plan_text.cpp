@@ -1,0 +1,76 @@
+#include "plan_text.h"
+
+template <booking books>
+void write_plan_text(output_buffer& out, const loan_report<books>& loan)
+{
+    using money = money_of<books>;
+    const loan_changes<money>& plan = loan.changes();
+    if (plan.empty())
+        return;
+    for (const extra_payment<money>& extra : plan.extras) {
+        out.put("Extra payment ");
+        out.put_money(extra.amount);
+        out.put(" with every payment from month ");
+        out.put_whole(extra.from);
+        out.put(" to month ");
+        out.put_whole(extra.to);
+        out.put(".\n");
+    }
+    for (const lump_sum<money>& lump : plan.lumps) {
+        out.put("Lump sum ");
+        out.put_money(lump.amount);
+        out.put(" in month ");
+        out.put_whole(lump.month);
+        out.put(".\n");
+    }
+    if (plan.interest_only > 0) {
+        out.put("Interest only in months 1 to ");
+        out.put_whole(plan.interest_only);
+        out.put(".\n");
+    }
+    if (plan.balloon > 0) {
+        out.put("Month ");
+        out.put_whole(plan.balloon);
+        out.put(" pays everything still owed (a balloon).\n");
+    }
+    if (plan.recast)
+        out.put("After a prepayment the payment is worked out again over the months left.\n");
+    if (payments_may_change(plan)) {
+        walk_payment_changes(loan, [&](const payment_change<money>& change) {
+            if (change.month == 1)
+                return; // the loan's first line says it
+            out.put("From month ");
+            out.put_whole(change.month);
+            if (change.rate_changed) {
+                out.put(" the rate is ");
+                out.put_rate(change.rate_percent);
+                out.put(" %");
+                if (!change.interest_only)
+                    out.put(" and");
+            }
+            if (!change.interest_only) {
+                out.put(" the payment is ");
+                out.put_money(change.payment);
+            }
+            out.put(".\n");
+        });
+    }
+    out.put('\n');
+}
+
+template <booking books>
+void write_savings_text(output_buffer& out, const loan_report<books>& loan)
+{
+    if (!loan.prepayments_given())
+        return;
+    out.put(loan.request.lumps_given ? "\nPrepaying saves " : "\nThe extra payment saves ");
+    out.put_whole(loan.payments_saved);
+    out.put(loan.payments_saved == 1 ? " payment and " : " payments and ");
+    out.put_money(loan.interest_saved);
+    out.put(" of interest.\n");
+}
+
+template void write_plan_text(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_plan_text(output_buffer&, const loan_report<booking::whole_cents>&);
+template void write_savings_text(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_savings_text(output_buffer&, const loan_report<booking::whole_cents>&);
