@@ -1,0 +1,183 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "expected_messages.h"
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_be_used_fails)
+{
+    struct row {
+        arguments args;
+        int status;
+        std::string error; // the first line on standard error
+    };
+    const std::string month_hint = "\" is not a month of the term; type a whole number from 1 to 12";
+    const row rows[] = {
+        {{"--lump=500"}, 2, "amortize: invalid value \"500\" for --lump; expected AMOUNT@MONTH"},
+        {{"--extra="}, 2, "amortize: invalid value \"\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"--extra=10@2-"}, 2,
+         "amortize: invalid value \"10@2-\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"-r", "7"}, 2, "amortize: invalid value \"7\" for --rate-change; expected RATE@MONTH"},
+        {{"--lump=5@1-3"}, 2,
+         "amortize: invalid value \"5@1-3\" for --lump; expected AMOUNT@MONTH"},
+        {{"--balloon="}, 2, "amortize: invalid value \"\" for --balloon; expected MONTH"},
+        {{"--interest-only=3@4"}, 2,
+         "amortize: invalid value \"3@4\" for --interest-only; expected MONTHS"},
+        {{"--recast=yes"}, 2, "amortize: option \"--recast\" doesn't allow an argument"},
+        {{"--extra=abc"}, 1, std::string("amortize: \"abc\" is not a number") + amount_hint},
+        {{"--lump=abc@3"}, 1,
+         std::string("amortize: \"--lump=abc@3\": \"abc\" is not a number") + amount_hint},
+        {{"--lump=500@13"}, 1, "amortize: \"--lump=500@13\": \"13" + month_hint},
+        {{"--extra=10@0"}, 1, "amortize: \"--extra=10@0\": \"0" + month_hint},
+        {{"--extra=10@5-3"}, 1, "amortize: \"--extra=10@5-3\": month 5 comes after month 3"},
+        {{"--lump=-5@3"}, 1,
+         "amortize: \"--lump=-5@3\": \"-5\" is a negative lump sum; type an amount of zero or "
+         "more, such as 100.00"},
+        {{"-r", "7@5", "-r", "8@5"}, 1,
+         "amortize: \"--rate-change=8@5\": the rate already changes in month 5"},
+        {{"-r", "-1300@5"}, 1,
+         "amortize: \"--rate-change=-1300@5\": at a yearly rate of -1200 % or less a month's "
+         "interest takes the whole balance or more; type a rate above -1200"},
+        {{"-r", "x@5"}, 1,
+         std::string("amortize: \"--rate-change=x@5\": \"x\" is not a number") + rate_hint},
+        {{"--interest-only=12"}, 1,
+         "amortize: \"--interest-only=12\": leaves no month to repay the loan; type fewer than "
+         "12 months"},
+        {{"--balloon=12"}, 1,
+         "amortize: \"--balloon=12\": the last month pays what is left anyway; type a month "
+         "before 12"},
+        {{"--balloon=x"}, 1, "amortize: \"--balloon=x\": \"x" + month_hint},
+        {{"-c", "--lump=1e20@3"}, 1,
+         "amortize: the lump sum \"1e20\" does not fit whole cents in 64-bit integers; nothing "
+         "is written"},
+        // What is not an error: recasting with nothing prepaid, a zero lump.
+        {{"--recast"}, 0, ""},
+        {{"--lump=0@3", "--interest-only=0"}, 0, ""},
+    };
+    for (const row& r : rows) {
+        arguments args = r.args;
+        for (const char* operand : {"1200", "6", "1"})
+            args.push_back(operand);
+        SCOPED_TRACE(testing::PrintToString(args));
+        const program_result run = run_with_arguments(args);
+        EXPECT_EQ(run.exit_status, r.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
+        if (r.status != 0) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(plan_options, every_format_states_the_plan)
+{
+    const arguments plan = {"--lump=5000@12", "--recast", "-r", "7@61", "-e", "100@25-36"};
+    arguments json_args = plan;
+    for (const char* word : {"-f", "json", "100000", "6", "10"})
+        json_args.push_back(word);
+    const program_result json = run_with_arguments(json_args);
+    ASSERT_EQ(json.exit_status, 0) << json.err;
+    const nlohmann::json loan = nlohmann::json::parse(json.out);
+    EXPECT_EQ(loan["plan"]["lumps"][0]["month"], 12);
+    EXPECT_EQ(loan["plan"]["rate_changes"][0]["rate_percent"], 7.0);
+    EXPECT_EQ(loan["plan"]["extras"][0]["from_month"], 25);
+    EXPECT_EQ(loan["plan"]["recast"], true);
+    EXPECT_EQ(loan["plan"]["balloon_month"], nullptr);
+    // The payment is worked out again after each month with a prepayment,
+    // and when the rate changes.
+    const nlohmann::json& payments = loan["scheduled_payments"];
+    ASSERT_GE(payments.size(), 3u);
+    EXPECT_EQ(payments[0]["from_month"], 1);
+    EXPECT_EQ(payments[0]["payment"], 1110.21);
+    EXPECT_EQ(payments[1]["from_month"], 13);
+    EXPECT_EQ(payments[1]["payment"], 1050.18);
+    EXPECT_EQ(payments.back()["rate_percent"], 7.0);
+    const nlohmann::json& schedule = loan["schedule"];
+    ASSERT_EQ(schedule.size(), 120u); // recasting keeps the term
+    EXPECT_EQ(schedule[11]["extra"], 5000.0);
+    EXPECT_EQ(schedule[11]["payment"], 6110.21);
+    EXPECT_EQ(schedule[24]["extra"], 100.0);
+    EXPECT_EQ(schedule[60]["rate_percent"], 7.0);
+    EXPECT_EQ(schedule[59]["rate_percent"], 6.0);
+    EXPECT_GT(loan["totals"]["interest_saved"].get<double>(), 0.0);
+    EXPECT_EQ(loan["totals"]["payments_saved"], 0);
+
+    // CSV: the plan's fields after today's, so that columns read by name stay.
+    arguments csv_args = plan;
+    for (const char* word : {"-f", "csv", "100000", "6", "10"})
+        csv_args.push_back(word);
+    const std::vector<std::string> rows = lines_of(run_with_arguments(csv_args).out);
+    ASSERT_EQ(rows.size(), 121u);
+    EXPECT_EQ(rows[0], "period,year,month,opening_balance,payment,interest,principal,"
+                       "closing_balance,extra,rate_percent");
+    EXPECT_EQ(rows[12].substr(rows[12].rfind(',', rows[12].rfind(',') - 1)), ",5000.00,6");
+
+    // The table says in words what changes and when, and what prepaying saved.
+    arguments table_args = plan;
+    for (const char* word : {"100000", "6", "10"})
+        table_args.push_back(word);
+    const std::string table = run_with_arguments(table_args).out;
+    for (const char* words :
+         {"\nLump sum 5000.00 in month 12.\n",
+          "\nExtra payment 100.00 with every payment from month 25 to month 36.\n",
+          "\nFrom month 13 the payment is 1050.18.\n", "\nFrom month 61 the rate is 7 % and",
+          "\nPrepaying saves 0 payments and "}) {
+        SCOPED_TRACE(words);
+        EXPECT_NE(table.find(words), std::string::npos) << table.substr(0, 600);
+    }
+}
+
+TEST(plan_options, a_lump_without_recast_shortens_the_loan_and_saves_more)
+{
+    const auto interest_saved = [](bool recast) {
+        arguments args = {"-f", "json", "--lump=5000@12", "100000", "6", "10"};
+        if (recast)
+            args.push_back("--recast");
+        const nlohmann::json loan = nlohmann::json::parse(run_with_arguments(args).out);
+        return std::make_pair(loan["totals"]["payments_saved"].get<int>(),
+                              loan["totals"]["interest_saved"].get<double>());
+    };
+    const auto [shorter, saved] = interest_saved(false);
+    const auto [same_term, saved_recast] = interest_saved(true);
+    EXPECT_GT(shorter, 0);
+    EXPECT_EQ(same_term, 0);
+    EXPECT_GT(saved, saved_recast);
+    EXPECT_GT(saved_recast, 0.0);
+}
+
+TEST(plan_options, more_lumps_than_a_term_has_months_fit_on_one_command_line)
+{
+    arguments args = {"-c", "-f", "csv", "-y"};
+    for (int month = 1; month <= 12000; ++month)
+        args.push_back("--lump=1@" + std::to_string(month));
+    for (const char* word : {"1000000", "5", "1000"})
+        args.push_back(word);
+    const program_result run = run_with_arguments(args);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    // 1.00 more a month ends a 1000-year loan at 5 % sooner; every full year
+    // before its end prepays 12.00.
+    const std::vector<std::string> rows = lines_of(run.out);
+    ASSERT_GT(rows.size(), 3u);
+    ASSERT_LT(rows.size(), 1001u);
+    EXPECT_EQ(rows[0], "year,payments,paid,interest,principal,closing_balance,extra");
+    for (std::size_t at = 1; at + 1 < rows.size(); ++at)
+        ASSERT_EQ(rows[at].substr(rows[at].rfind(',')), ",12.00") << rows[at];
+}
+
+} // namespace
