@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -15,9 +16,11 @@ const char* figure_name(figure which);
 struct loan_figures {
     double amount = 0.0;
     double rate_percent = 0.0; // 6.5 for 6.5 %
-    int years = 0;
+    int years = 0;  // the term in whole years, or 0 where it is not whole years
+    int months = 0; // the term in months where it was given so, or 0
 
     double annual_rate() const { return rate_percent * one_hundredth; }
+    int term_months() const { return months > 0 ? months : years * months_per_year; }
 };
 
 // Why a loan has no payment, and the figure to change for one.
@@ -32,3 +35,7 @@ struct payment_refusal {
 // rate at which no term works, or an amount too large. Never a payment that
 // is not finite.
 std::variant<double, payment_refusal> payment_of(const loan_figures& loan);
+
+// The refusal of a rate at which a month's interest takes the whole balance
+// or more, if `rate_percent` is one.
+std::optional<payment_refusal> refuse_rate(double rate_percent);

@@ -35,15 +35,21 @@ double monthly_interest(double balance, double annual_rate)
 
 int longest_term(double annual_rate)
 {
-    const auto works = [annual_rate](int years) {
-        return std::isfinite(monthly_payment(1.0, years, annual_rate));
+    return longest_months(annual_rate) / months_per_year;
+}
+
+int longest_months(double annual_rate)
+{
+    const double rate = monthly_rate_of(annual_rate);
+    const auto works = [rate](int months) {
+        return std::isfinite(level_payment(1.0, rate, months));
     };
-    if (works(most_years))
-        return most_years;
+    if (works(most_months))
+        return most_months;
     // The growth only grows with the term, so the terms that work are the
     // ones below a single bound.
     int good = 0;
-    int bad = most_years;
+    int bad = most_months;
     while (bad - good > 1) {
         const int middle = good + (bad - good) / 2;
         (works(middle) ? good : bad) = middle;

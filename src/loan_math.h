@@ -26,6 +26,9 @@ inline int month_of(int period)
 // The longest term whose month count still fits an int: 178956970 years.
 inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
+// The longest term in months: that of the longest in years.
+inline constexpr int most_months = most_years * months_per_year;
+
 // Below this monthly rate (in size), 1 + r keeps too few of r's digits for
 // (1 + r)^n - 1 to be worked out from it.
 inline constexpr double tiny_monthly_rate = 1e-6;
@@ -53,3 +56,6 @@ double monthly_interest(double balance, double annual_rate);
 // The longest term, from 0 to most_years, over which monthly_payment of 1 at
 // `annual_rate` is finite: past it the growth (1 + r)^n overflows.
 int longest_term(double annual_rate);
+
+// The same in months, from 0 to most_months.
+int longest_months(double annual_rate);

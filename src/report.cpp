@@ -79,14 +79,18 @@ template struct loan_report<booking::whole_cents>;
 std::optional<problem> write_report(std::ostream& out, const loan_request& request,
                                     const report_layout& layout)
 {
-    const auto payment = payment_of(request.figures);
-    if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
-        return problem{refusal->problem};
-    const double level = std::get<double>(payment);
-    const int term_months = request.figures.years * months_per_year;
+    double level = request.payment.value_or(0.0);
+    if (!request.payment) {
+        const auto payment = payment_of(request.figures);
+        if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
+            return problem{refusal->problem};
+        level = std::get<double>(payment);
+    }
+    const int term_months = request.figures.term_months();
     const double rate = request.figures.rate_percent;
     if (request.books == booking::whole_cents) {
-        const std::optional<cent_count> payment_cents = cents_of(level);
+        const std::optional<cent_count> payment_cents =
+            request.payment ? std::optional<cent_count>(request.payment_cents) : cents_of(level);
         if (!payment_cents)
             return problem{fault_message(schedule_fault::beyond_cents)};
         const loan_changes<cent_count>& changes = request.changes_in_cents;

@@ -16,12 +16,23 @@ struct report_layout {
     bool yearly = false; // a row a year instead of a row a month
 };
 
+// Which figure was worked out from the payment, if any.
+enum class solved_figure { none, amount, rate, term };
+
 // A loan as the command line has judged it, ready to be worked out.
 struct loan_request {
     loan_figures figures;
     booking books = booking::unrounded;
     // In whole cents, the amount rounded from the digits typed.
     cent_count amount_cents = 0;
+    // A payment given, the loan's own instead of the level one; in whole
+    // cents, rounded from the digits typed.
+    std::optional<double> payment;
+    cent_count payment_cents = 0;
+    solved_figure solved = solved_figure::none;
+    int rate_digits = 0; // a solved rate is shown with these significant digits
+    std::optional<double> fees; // charges when the loan is made: the APR is stated
+    bool summary = false;       // the loan's figures without its rows
     // What changes month by month, in the money of the booking chosen; the
     // other is left empty.
     loan_changes<double> changes;

@@ -142,8 +142,10 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"--cents=yes", "100", "12", "1"}, 2,
          "amortize: option \"--cents\" doesn't allow an argument", ""},
         {{"--help=foo"}, 2, "amortize: option \"--help\" doesn't allow an argument", ""},
-        {{"--year=1", "100", "12", "1"}, 2,
+        {{"--yearl=1", "100", "12", "1"}, 2,
          "amortize: option \"--yearly\" doesn't allow an argument", ""},
+        {{"--year=1", "100", "12", "1"}, 2,
+         "amortize: option \"--year=1\" is ambiguous; possibilities: --yearly --years", ""},
         {{"--bogus=1", "100", "12", "1"}, 2, "amortize: unrecognized option \"--bogus=1\"", ""},
     };
     for (const row& r : rows) {

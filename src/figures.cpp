@@ -1,0 +1,213 @@
+#include "figures.h"
+
+#include <array>
+#include <string_view>
+#include <variant>
+
+#include "answers.h"
+#include "cents.h"
+#include "loan_math.h"
+#include "solve.h"
+
+namespace {
+
+constexpr std::size_t place_count = 3; // amount, rate, term
+constexpr const char* place_names[place_count] = {"AMOUNT", "RATE", "YEARS"};
+
+// The word of each place, named or from the operands; null where none.
+struct placed {
+    std::array<const char*, place_count> words{};
+    bool term_in_months = false;
+    std::optional<std::string_view> left_over; // the first operand with no place
+};
+
+placed place(const parsed_line& line)
+{
+    placed figures;
+    figures.words = {line.amount, line.rate, line.years != nullptr ? line.years : line.months};
+    figures.term_in_months = line.months != nullptr;
+    std::size_t next = 0;
+    for (const std::string_view operand : line.operands) {
+        while (next < place_count && figures.words[next] != nullptr)
+            ++next;
+        if (next == place_count) {
+            figures.left_over = operand;
+            break;
+        }
+        // Operands are words of argv: they end where their views end.
+        figures.words[next++] = operand.data();
+    }
+    return figures;
+}
+
+std::string names_of(const placed& figures, bool given)
+{
+    std::string names;
+    for (std::size_t at = 0; at < place_count; ++at) {
+        if ((figures.words[at] != nullptr) == given)
+            names += std::string(names.empty() ? "" : " ") + place_names[at];
+    }
+    return names;
+}
+
+// A term in months: a whole number from 1 to the longest.
+std::variant<int, problem> judge_months(std::string_view word)
+{
+    long long months = 0;
+    bool digits = !word.empty() && word.size() <= 10;
+    for (const char c : word) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits)
+            months = months * 10 + (c - '0');
+    }
+    if (digits && months >= 1 && months <= most_months)
+        return static_cast<int>(months);
+    return problem{quoted(word) + (digits ? " is out of range" : " is not a whole number") +
+                   "; type the term as a whole number of months from 1 to " +
+                   std::to_string(most_months) + ", such as 360"};
+}
+
+// A sum of money that an option gives: the amount's grammar, and above zero
+// (or, for fees, zero or more).
+std::variant<double, problem> judge_money(const char* word, const char* what, bool zero_too)
+{
+    const judged_answer got = judge_answer(word, figure::amount);
+    if (!got.accepted)
+        return problem{what + std::string(" ") + got.problem};
+    if (got.number < 0.0 || (!zero_too && got.number == 0.0))
+        return problem{what + std::string(" ") + quoted(word) + " must be " +
+                       (zero_too ? "zero or more" : "above zero") + "; type an amount such as " +
+                       (zero_too ? "0 or 1500.00" : "500.00")};
+    return got.number;
+}
+
+void set_term(loan_figures& figures, int months)
+{
+    figures.months = months;
+    figures.years = months % months_per_year == 0 ? months / months_per_year : 0;
+}
+
+// Works out the figure left out, from the payment and the two given.
+std::optional<problem> solve_missing(const placed& figures, double payment, loan_request& loan)
+{
+    loan_figures& loan_figures = loan.figures;
+    if (figures.words[0] == nullptr) {
+        const auto amount = solve_amount(payment, loan_figures.rate_percent,
+                                         loan_figures.term_months());
+        if (const problem* refused = std::get_if<problem>(&amount))
+            return *refused;
+        loan_figures.amount = std::get<double>(amount);
+        loan.solved = solved_figure::amount;
+        return std::nullopt;
+    }
+    if (!(loan_figures.amount > 0.0))
+        return problem{"solving from a payment needs an amount borrowed above zero"};
+    if (figures.words[1] == nullptr) {
+        const int months = loan_figures.term_months();
+        const auto rate = solve_rate(loan_figures.amount, payment, months);
+        if (const problem* refused = std::get_if<problem>(&rate))
+            return *refused;
+        loan_figures.rate_percent = std::get<double>(rate);
+        loan.rate_digits =
+            digits_to_give_back(loan_figures.rate_percent, loan_figures.amount, payment, months);
+        loan.solved = solved_figure::rate;
+        return std::nullopt;
+    }
+    const auto term = solve_term(loan_figures.amount, payment, loan_figures.rate_percent);
+    if (const problem* refused = std::get_if<problem>(&term))
+        return *refused;
+    set_term(loan_figures, std::get<int>(term));
+    loan.solved = solved_figure::term;
+    return std::nullopt;
+}
+
+// In whole cents, the amount and the payment are rounded from the digits
+// typed, not from the doubles nearest them; a solved amount from its double.
+std::optional<problem> judge_in_cents(const parsed_line& line, const placed& figures,
+                                      loan_request& loan)
+{
+    loan.books = booking::whole_cents;
+    const std::optional<cent_count> amount = figures.words[0] != nullptr
+                                                 ? cents_from_text(figures.words[0])
+                                                 : cents_of(loan.figures.amount);
+    if (amount && *amount <= 0)
+        return problem{"booking in whole cents needs an amount borrowed above zero"};
+    if (!amount)
+        return problem{fault_message(schedule_fault::beyond_cents)};
+    loan.amount_cents = *amount;
+    if (line.payment != nullptr) {
+        const std::optional<cent_count> payment = cents_from_text(line.payment);
+        if (!payment || *payment <= 0)
+            return problem{"the payment " + quoted(line.payment) +
+                           " must be at least a cent, and fit whole cents in 64-bit integers"};
+        loan.payment_cents = *payment;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> figures_problem(const parsed_line& line)
+{
+    const placed figures = place(line);
+    if (figures.left_over)
+        return "extra operand " + quoted(*figures.left_over);
+    const std::string missing = names_of(figures, false);
+    if (line.payment == nullptr) {
+        if (!missing.empty())
+            return "missing operand " + missing;
+        return std::nullopt;
+    }
+    if (missing.empty())
+        return std::string("--payment with AMOUNT, RATE and YEARS all given leaves nothing to "
+                           "solve; leave one out");
+    if (missing.find(' ') != std::string::npos) {
+        const std::string given = names_of(figures, true);
+        return "--payment needs two of AMOUNT, RATE and YEARS to solve the third; " +
+               (given.empty() ? std::string("none is given") : "only " + given + " is given");
+    }
+    return std::nullopt;
+}
+
+std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan)
+{
+    const placed figures = place(line);
+    const figure order[place_count] = {figure::amount, figure::rate, figure::years};
+    for (std::size_t at = 0; at < place_count; ++at) {
+        const char* word = figures.words[at];
+        if (word == nullptr)
+            continue;
+        if (order[at] == figure::years && figures.term_in_months) {
+            const auto months = judge_months(word);
+            if (const problem* refused = std::get_if<problem>(&months))
+                return *refused;
+            set_term(loan.figures, std::get<int>(months));
+            continue;
+        }
+        const judged_answer got = judge_answer(word, order[at]);
+        if (!got.accepted)
+            return problem{got.problem};
+        set_figure(loan.figures, order[at], got);
+    }
+    if (line.payment != nullptr) {
+        const auto payment = judge_money(line.payment, "the payment", false);
+        if (const problem* refused = std::get_if<problem>(&payment))
+            return *refused;
+        loan.payment = std::get<double>(payment);
+        if (std::optional<problem> refused = solve_missing(figures, *loan.payment, loan))
+            return refused;
+    }
+    if (line.fees != nullptr) {
+        const auto fees = judge_money(line.fees, "the fees", true);
+        if (const problem* refused = std::get_if<problem>(&fees))
+            return *refused;
+        if (!(std::get<double>(fees) < loan.figures.amount))
+            return problem{"the fees " + quoted(line.fees) +
+                           " must be less than the amount borrowed"};
+        loan.fees = std::get<double>(fees);
+    }
+    loan.summary = line.summary;
+    if (line.whole_cents)
+        return judge_in_cents(line, figures, loan);
+    return std::nullopt;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "messages.h"
+#include "options.h"
+#include "report.h"
+
+// Where the three figures of a loan come from: by name, or from the operands
+// in the order AMOUNT, RATE, YEARS, skipping those given by name. With
+// --payment exactly two must be given, the third is solved; without it, all
+// three. The usage problem if not, or if an operand is left over.
+std::optional<std::string> figures_problem(const parsed_line& line);
+
+// Judges the figures (every operand as a number first, in order, then the
+// figures by name, the payment and the fees), solves the missing one, and
+// fills `loan`; the first problem, if any. Leaves the plan and the booking's
+// amounts to the caller.
+std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan);

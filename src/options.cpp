@@ -1,0 +1,239 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "messages.h"
+
+namespace {
+
+// Codes of the options that have no short name: past every character.
+enum long_only_code {
+    recast_code = 256,
+    interest_only_code,
+    balloon_code,
+    amount_code,
+    rate_code,
+    years_code,
+    fees_code,
+};
+
+constexpr option long_options[] = {
+    {"format", required_argument, nullptr, 'f'},
+    {"yearly", no_argument, nullptr, 'y'},
+    {"cents", no_argument, nullptr, 'c'},
+    {"extra", required_argument, nullptr, 'e'},
+    {"lump", required_argument, nullptr, 'l'},
+    {"rate-change", required_argument, nullptr, 'r'},
+    {"recast", no_argument, nullptr, recast_code},
+    {"interest-only", required_argument, nullptr, interest_only_code},
+    {"balloon", required_argument, nullptr, balloon_code},
+    {"payment", required_argument, nullptr, 'p'},
+    {"amount", required_argument, nullptr, amount_code},
+    {"rate", required_argument, nullptr, rate_code},
+    {"years", required_argument, nullptr, years_code},
+    {"months", required_argument, nullptr, 'm'},
+    {"summary", no_argument, nullptr, 's'},
+    {"fees", required_argument, nullptr, fees_code},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr char short_options[] = "+:f:yce:l:r:p:m:shV";
+
+// The long name of the option whose short name is `code`, or null.
+const char* long_name_of(int code)
+{
+    for (const option* known = long_options; known->name != nullptr; ++known) {
+        if (known->val == code)
+            return known->name;
+    }
+    return nullptr;
+}
+
+// The long options that a word such as --year=1 could abbreviate, each after
+// a space, where there are two or more; nothing otherwise.
+std::string possibilities(const char* word)
+{
+    const std::string_view typed = std::string_view(word + 2).substr(
+        0, std::string_view(word + 2).find('='));
+    std::string names;
+    int count = 0;
+    for (const option* known = long_options; known->name != nullptr; ++known) {
+        if (std::string_view(known->name).substr(0, typed.size()) == typed) {
+            names += std::string(" --") + known->name;
+            ++count;
+        }
+    }
+    return count > 1 ? names : std::string();
+}
+
+// A word such as -5 or -.5 is a number, not an option.
+bool is_negative_number(const char* word)
+{
+    return word[0] == '-' && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
+}
+
+// A figure given by name: the last one given counts, as with any option.
+template <typename Note>
+void take_figure(int code, parsed_line& line, Note note)
+{
+    if (*optarg == '\0') {
+        note(std::string("option \"--") + long_name_of(code) + "\" needs a value");
+        return;
+    }
+    switch (code) {
+    case 'p':
+        line.payment = optarg;
+        break;
+    case amount_code:
+        line.amount = optarg;
+        break;
+    case rate_code:
+        line.rate = optarg;
+        break;
+    case years_code:
+        line.years = optarg;
+        break;
+    case 'm':
+        line.months = optarg;
+        break;
+    default:
+        line.fees = optarg;
+        break;
+    }
+}
+
+void parse_option(int code, parsed_line& line, char* argv[], int start)
+{
+    const auto note = [&line](std::string problem) {
+        if (!line.problem)
+            line.problem = std::move(problem);
+    };
+    // The option's word: getopt_long has moved past it, or is still inside
+    // a group of short options.
+    const char* const word = argv[optind > start ? optind - 1 : start];
+    const bool is_long = std::strncmp(word, "--", 2) == 0;
+    const char short_name = static_cast<char>(optopt);
+    // getopt_long names the option it knows in optopt, 0 for one it does not.
+    const char* const known = long_name_of(optopt);
+    switch (code) {
+    case 'f': {
+        const std::string_view name = optarg;
+        if (name == "table")
+            line.layout.format = report_format::table;
+        else if (name == "csv")
+            line.layout.format = report_format::csv;
+        else if (name == "json")
+            line.layout.format = report_format::json;
+        else
+            note("invalid format " + quoted(name) + "; valid formats are table, csv and json");
+        break;
+    }
+    case 'y':
+        line.layout.yearly = true;
+        break;
+    case 'c':
+        line.whole_cents = true;
+        break;
+    case 'e':
+    case 'l':
+    case 'r':
+    case interest_only_code:
+    case balloon_code: {
+        const char* const name = long_name_of(code);
+        if (std::optional<std::string> wrong = shape_problem(name, optarg))
+            note(std::move(*wrong));
+        else if (code == 'e')
+            line.plan.extras.push_back(optarg);
+        else if (code == 'l')
+            line.plan.lumps.push_back(optarg);
+        else if (code == 'r')
+            line.plan.rate_changes.push_back(optarg);
+        else if (code == interest_only_code)
+            line.plan.interest_only = optarg;
+        else
+            line.plan.balloon = optarg;
+        break;
+    }
+    case recast_code:
+        line.plan.recast = true;
+        break;
+    case 'p':
+    case amount_code:
+    case rate_code:
+    case years_code:
+    case 'm':
+    case fees_code:
+        take_figure(code, line, note);
+        break;
+    case 's':
+        line.summary = true;
+        break;
+    case 'h':
+        line.help = true;
+        break;
+    case 'V':
+        line.version = true;
+        break;
+    case ':':
+        if (is_long)
+            note("option " + quoted(word) + " requires an argument");
+        else
+            note("option requires an argument -- " + quoted(std::string(1, short_name)));
+        break;
+    default:
+        if (is_long && known != nullptr)
+            note("option " + quoted(std::string("--") + known) + " doesn't allow an argument");
+        else if (is_long && !possibilities(word).empty())
+            note("option " + quoted(word) + " is ambiguous; possibilities:" +
+                 possibilities(word));
+        else if (is_long)
+            note("unrecognized option " + quoted(word));
+        else
+            note("invalid option -- " + quoted(std::string(1, short_name)));
+        break;
+    }
+}
+
+} // namespace
+
+parsed_line parse_command_line(int argc, char* argv[])
+{
+    parsed_line line;
+    opterr = 0; // its messages would start with argv[0], not with "amortize: "
+    optind = 1;
+    for (bool only_operands = false; optind < argc;) {
+        const char* word = argv[optind];
+        if (only_operands || word[0] != '-' || word[1] == '\0' || is_negative_number(word)) {
+            line.operands.emplace_back(word);
+            ++optind;
+            continue;
+        }
+        if (std::strcmp(word, "--") == 0) {
+            only_operands = true;
+            ++optind;
+            continue;
+        }
+        // One option (or a group of them, as -yf csv) at a time, so that the
+        // words between them are seen here first.
+        const int start = optind;
+        while (optind == start) {
+            const int code = getopt_long(argc, argv, short_options, long_options, nullptr);
+            if (code == -1)
+                break;
+            parse_option(code, line, argv, start);
+        }
+        // A word getopt_long would not take is no option: never loop on it.
+        if (optind == start) {
+            line.operands.emplace_back(word);
+            ++optind;
+        }
+    }
+    if (!line.problem && line.years != nullptr && line.months != nullptr)
+        line.problem = "--years and --months both give the term; give one of them";
+    return line;
+}
+

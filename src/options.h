@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plan_options.h"
+#include "report.h"
+
+// The words of a command line, sorted into options and operands; nothing is
+// judged but their shape.
+struct parsed_line {
+    std::optional<std::string> problem; // the first thing wrong, for exit status 2
+    bool help = false;
+    bool version = false;
+    report_layout layout;
+    bool whole_cents = false;
+    bool summary = false;
+    plan_words plan;
+    // Figures given by name, as typed; null where not given.
+    const char* amount = nullptr;
+    const char* rate = nullptr;
+    const char* years = nullptr;
+    const char* months = nullptr;
+    const char* payment = nullptr;
+    const char* fees = nullptr;
+    std::vector<std::string_view> operands;
+};
+
+// Parses `argv` with getopt_long: options before, between or after the
+// operands; a word such as -5 or -.5 is an operand; "--" ends the options.
+// Records only the first problem, and goes on, so that --help and --version
+// are seen wherever they stand.
+parsed_line parse_command_line(int argc, char* argv[]);

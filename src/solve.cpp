@@ -1,0 +1,125 @@
+#include "solve.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "cents.h"
+#include "loan.h"
+#include "loan_math.h"
+#include "money.h"
+
+namespace {
+
+// Within this of a whole number, a term in months is that number: a payment
+// rounded to the cent leaves a few cents over, and a month more for them.
+constexpr double whole_months_tolerance = 1e-9;
+
+// The most significant digits a double needs to read back the same.
+constexpr int most_digits = 17;
+
+std::string money_words(double value)
+{
+    char text[money_text_size];
+    return std::string(text, format_report_money(text, text + sizeof text, value));
+}
+
+// (1 + r)^n and (1 + r)^n - 1, as the level payment works them out.
+struct growth_of {
+    double g;
+    double growth;
+};
+
+growth_of growth(double r, int months)
+{
+    const double n = static_cast<double>(months);
+    if (std::fabs(r) < tiny_monthly_rate) {
+        const double growth = std::expm1(n * std::log1p(r));
+        return {1.0 + growth, growth};
+    }
+    const double g = std::pow(1.0 + r, n);
+    return {g, g - 1.0};
+}
+
+double payment_at(double amount, double rate_percent, int months)
+{
+    return level_payment(amount, monthly_rate_of(rate_percent * one_hundredth), months);
+}
+
+} // namespace
+
+std::variant<double, problem> solve_amount(double payment, double rate_percent, int months)
+{
+    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent))
+        return problem{refused->problem};
+    const double r = monthly_rate_of(rate_percent * one_hundredth);
+    double amount = payment * static_cast<double>(months);
+    if (r != 0.0) {
+        const growth_of grown = growth(r, months);
+        // The payment's own factor, (r x g) / (g - 1), in the payment's order.
+        amount = payment / ((r * grown.g) / grown.growth);
+    }
+    if (!std::isfinite(amount) || !(amount > 0.0))
+        return problem{"no amount can be worked out for this payment, rate and term; the "
+                       "factors of the payment are beyond any number that can be printed"};
+    return amount;
+}
+
+std::variant<int, problem> solve_term(double amount, double payment, double rate_percent)
+{
+    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent))
+        return problem{refused->problem};
+    const double r = monthly_rate_of(rate_percent * one_hundredth);
+    const double first_interest = amount * r;
+    if (!(payment > first_interest))
+        return problem{"the payment must be more than the first month's interest, " +
+                       money_words(first_interest) + ", or the loan is never repaid"};
+    const double exact = r == 0.0 ? amount / payment : -std::log1p(-first_interest / payment) /
+                                                            std::log1p(r);
+    const double whole = std::nearbyint(exact);
+    const double months =
+        std::fabs(exact - whole) <= whole_months_tolerance ? whole : std::ceil(exact);
+    if (!(months <= static_cast<double>(most_months)))
+        return problem{"this payment repays the loan over more than the longest term, " +
+                       std::to_string(most_months) + " months"};
+    return std::max(1, static_cast<int>(months));
+}
+
+std::variant<double, problem> solve_rate(double amount, double payment, int months, int* steps)
+{
+    // Just above -1200 %, the least rate accepted, the payment is about zero.
+    double low = -1200.0;
+    while (refuse_rate(low))
+        low = std::nextafter(low, 0.0);
+    // Doubled until the payment reaches the one given, or cannot be worked out.
+    double high = 100.0;
+    while (std::isfinite(high) && payment_at(amount, high, months) < payment)
+        high *= 2.0;
+    if (!std::isfinite(high))
+        return problem{"no rate gives a payment this large on this amount and term"};
+    // Not below the payment: reaching it, or past what can be worked out.
+    const auto reaches = [&](double rate) { return !(payment_at(amount, rate, months) < payment); };
+    double rate = first_where(low, high, reaches, steps);
+    const double below = std::nextafter(rate, low);
+    const double found = payment_at(amount, rate, months);
+    if (!std::isfinite(found))
+        return problem{"no rate gives a payment this large on this amount and term"};
+    if (below >= low && std::fabs(payment_at(amount, below, months) - payment) <
+                            std::fabs(found - payment))
+        rate = below;
+    return rate;
+}
+
+int digits_to_give_back(double rate_percent, double amount, double payment, int months)
+{
+    const std::optional<cent_count> wanted = cents_of(payment);
+    for (int digits = 1; digits < most_digits; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", digits, rate_percent);
+        const double rounded = std::strtod(text, nullptr);
+        if (cents_of(payment_at(amount, rounded, months)) == wanted)
+            return digits;
+    }
+    return most_digits;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <variant>
+
+#include "messages.h"
+
+// The inverse questions of a level-payment loan: given the monthly payment
+// and two of amount, rate and term, the third. Rates are yearly percentages
+// (6.5 for 6.5 %), as typed; terms are in months. Each returns the figure,
+// or why there is none, never a figure that is not finite.
+
+// The amount that `payment` repays over `months` at `rate_percent`: the
+// level-payment formula inverted; at 0 %, payment x months.
+std::variant<double, problem> solve_amount(double payment, double rate_percent, int months);
+
+// The fewest months in which `payment` repays `amount` at `rate_percent`:
+// the closed form rounded up, except that one within 1e-9 of a whole number
+// is that number. None where the payment is no more than the first month's
+// interest, or the term would be longer than the longest allowed.
+std::variant<int, problem> solve_term(double amount, double payment, double rate_percent);
+
+// The rate at which `payment` repays `amount` over `months`; `steps`, if
+// given, counts the payments worked out to find it. The payment grows with
+// the rate, so the rate is found by halving a bracket until it holds two
+// neighbouring doubles: it cannot be missed, for negative rates too.
+std::variant<double, problem> solve_rate(double amount, double payment, int months,
+                                         int* steps = nullptr);
+
+// The least number of significant digits with which `rate_percent`, rounded,
+// still gives back `payment` to the cent over `months` on `amount`; 17 at most.
+int digits_to_give_back(double rate_percent, double amount, double payment, int months);
+
+// The first double of [low, high] at which `grows` (false below some point,
+// true from it on) is true; `high` if none before it. Halves the bracket
+// between neighbouring doubles as integers, so it ends within 64 halvings.
+// `steps`, if given, counts the calls of `grows`.
+template <typename Grows>
+double first_where(double low, double high, Grows grows, int* steps = nullptr)
+{
+    // A double's bits, read so that their order is the numbers' order.
+    const auto key = [](double value) {
+        std::int64_t bits = 0;
+        static_assert(sizeof bits == sizeof value);
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
+    };
+    const auto value_of = [](std::int64_t ordered) {
+        const std::int64_t bits =
+            ordered < 0 ? std::numeric_limits<std::int64_t>::min() - ordered : ordered;
+        double value = 0.0;
+        __builtin_memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    std::int64_t below = key(low);  // grows is false here, or this is the start
+    std::int64_t above = key(high); // grows is true here, or this is the end
+    if (steps != nullptr)
+        ++*steps;
+    if (grows(low))
+        return low;
+    // The distance may pass 2^63: it is counted unsigned.
+    const auto distance = [](std::int64_t from, std::int64_t to) {
+        return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
+    };
+    while (distance(below, above) > 1) {
+        const std::int64_t middle =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(below) + distance(below, above) / 2);
+        if (steps != nullptr)
+            ++*steps;
+        (grows(value_of(middle)) ? above : below) = middle;
+    }
+    return value_of(above);
+}
