@@ -257,9 +257,41 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
 
 } // namespace
 
+// The loan's figures as one CSV line under its header.
+template <booking books>
+void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
+{
+    out.put("amount,rate_percent,months,payment,payments,paid,interest,principal");
+    out.put(loan.apr ? ",apr_percent\n" : "\n");
+    out.put_money(loan.plan.amount);
+    out.put(',');
+    out.put_rate(loan.request.figures.rate_percent);
+    out.put(',');
+    out.put_whole(loan.request.figures.term_months());
+    out.put(',');
+    out.put_money(loan.plan.payment);
+    out.put(',');
+    out.put_whole(loan.summary.payments);
+    out.put(',');
+    out.put_money(loan.summary.paid);
+    out.put(',');
+    out.put_money(loan.summary.interest);
+    out.put(',');
+    out.put_money(loan.summary.principal);
+    if (loan.apr) {
+        out.put(',');
+        out.put_rate(loan.apr->percent);
+    }
+    out.put('\n');
+}
+
 template <booking books>
 void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
 {
+    if (loan.request.summary) {
+        write_csv_summary(out, loan);
+        return;
+    }
     const std::string_view* names = yearly ? year_names : month_names;
     const std::size_t count = yearly ? std::size(year_names) : std::size(month_names);
     for (std::size_t column = 0; column < count; ++column) {
@@ -279,26 +311,36 @@ template <booking books>
 void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
 {
     const loan_request& asked = loan.request;
-    char rate[rate_text_size];
     out.put("{\n  \"amount\": ");
     out.put_money(loan.plan.amount);
     out.put(",\n  \"rate_percent\": ");
-    out.put(std::string_view(
-        rate, static_cast<std::size_t>(
-                  format_rate(rate, rate + sizeof rate, asked.figures.rate_percent) - rate)));
-    out.put(",\n  \"years\": ");
-    out.put_whole(asked.figures.years);
+    out.put_rate(asked.figures.rate_percent);
+    if (asked.figures.years > 0) {
+        out.put(",\n  \"years\": ");
+        out.put_whole(asked.figures.years);
+    }
+    out.put(",\n  \"months\": ");
+    out.put_whole(asked.figures.term_months());
     out.put(",\n  \"monthly_payment\": ");
     out.put_money(loan.plan.payment);
     out.put(",\n  \"rounding\": ");
     out.put(books == booking::whole_cents ? "\"cents\"" : "\"none\"");
     out.put(",\n  \"extra\": ");
     out.put_money(loan.first_extra().value_or(money_of<books>{}));
+    if (asked.solved != solved_figure::none) {
+        out.put(",\n  \"solved\": ");
+        out.put(asked.solved == solved_figure::amount ? "\"amount\""
+                : asked.solved == solved_figure::rate ? "\"rate\""
+                                                      : "\"term\"");
+    }
     if (!loan.changes().empty())
         put_plan(out, loan);
-    out.put(",\n  \"schedule\": [");
-    write_rows(out, loan, yearly, yearly ? json_years : json_months);
-    out.put("\n  ],\n  \"totals\": {\"payments\": ");
+    if (!asked.summary) {
+        out.put(",\n  \"schedule\": [");
+        write_rows(out, loan, yearly, yearly ? json_years : json_months);
+        out.put("\n  ]");
+    }
+    out.put(",\n  \"totals\": {\"payments\": ");
     out.put_whole(loan.summary.payments);
     out.put(", \"paid\": ");
     out.put_money(loan.summary.paid);
@@ -312,7 +354,14 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(", \"interest_saved\": ");
         out.put_money(loan.interest_saved);
     }
-    out.put("}\n}\n");
+    out.put('}');
+    if (loan.apr) {
+        out.put(",\n  \"apr_percent\": ");
+        out.put_rate(loan.apr->percent);
+        out.put(",\n  \"effective_annual_percent\": ");
+        out.put_rate(loan.apr->effective_percent);
+    }
+    out.put("\n}\n");
 }
 
 template void write_csv(output_buffer&, const loan_report<booking::unrounded>&, bool);

@@ -5,9 +5,20 @@
 
 #include "cents.h"
 #include "csv_json.h"
+#include "solve.h"
 #include "table.h"
 
 namespace {
+
+double units_of(double units)
+{
+    return units;
+}
+
+double units_of(cent_count cents)
+{
+    return static_cast<double>(cents) / static_cast<double>(cents_per_unit);
+}
 
 template <booking books>
 void write_layout(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
@@ -23,6 +34,41 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
         write_json(out, loan, layout.yearly);
         break;
     }
+}
+
+// The rate per month at which the loan's own payments, month by month, are
+// worth `received` today: sum of paid_k / (1 + i)^k = received. The worth
+// falls as the rate grows, so the rate is found as a solved rate is.
+template <booking books>
+std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
+    const loan_report<books>& loan, double received)
+{
+    const auto worth = [&loan](double rate) {
+        const double discount = 1.0 / (1.0 + rate);
+        double factor = 1.0;
+        double sum = 0.0;
+        loan_months<books> months = loan.months();
+        month_row<money_of<books>> row;
+        while (months.next(row)) {
+            factor *= discount;
+            sum += units_of(row.payment) * factor;
+        }
+        return sum;
+    };
+    const auto paid_off = [&](double rate) { return !(worth(rate) > received); };
+    const double low = std::nextafter(-1.0, 0.0);
+    double high = 1.0;
+    while (std::isfinite(high) && !paid_off(high))
+        high *= 2.0;
+    if (!std::isfinite(high))
+        return std::nullopt;
+    const double rate = first_where(low, high, paid_off);
+    const double percent = 100.0;
+    const double effective = std::expm1(months_per_year * std::log1p(rate)) * percent;
+    const double yearly = rate * months_per_year * percent;
+    if (!std::isfinite(effective) || !std::isfinite(yearly))
+        return std::nullopt;
+    return typename loan_report<books>::yearly_cost{yearly, effective};
 }
 
 // Walks the loan once to check and sum it (and the same plan without its
@@ -53,6 +99,13 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
             if (!std::isfinite(loan.interest_saved))
                 return problem{fault_message(schedule_fault::interest_not_finite)};
         }
+    }
+    if (request.fees) {
+        const std::optional<typename loan_report<books>::yearly_cost> cost =
+            yearly_cost_of(loan, request.figures.amount - *request.fees);
+        if (!cost)
+            return problem{"no APR can be worked out for these payments and fees"};
+        loan.apr = cost;
     }
     output_buffer text(out);
     write_layout(text, loan, layout);

@@ -62,6 +62,12 @@ struct loan_report {
     // With prepayments, what they save against the same plan without them.
     long long payments_saved = 0;
     money interest_saved{};
+    // With fees, what the loan really costs.
+    struct yearly_cost {
+        double percent;           // 12 x the monthly rate of the payments' present value
+        double effective_percent; // (1 + i)^12 - 1
+    };
+    std::optional<yearly_cost> apr{};
 
     const loan_changes<money>& changes() const { return changes_of<books>(request); }
     bool prepayments_given() const { return request.extras_given || request.lumps_given; }

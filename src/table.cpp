@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "figure_text.h"
-#include "plan_text.h"
+#include "loan_text.h"
 
 namespace {
 
@@ -112,33 +112,6 @@ column_widths measure(const loan_report<books>& loan, bool yearly)
     return widths;
 }
 
-template <booking books>
-void put_title(output_buffer& out, const loan_report<books>& loan)
-{
-    const loan_figures& figures = loan.request.figures;
-    char rate[rate_text_size];
-    out.put("Loan ");
-    out.put_money(loan.plan.amount);
-    out.put(" at ");
-    out.put(std::string_view(
-        rate,
-        static_cast<std::size_t>(format_rate(rate, rate + sizeof rate, figures.rate_percent) -
-                                 rate)));
-    out.put(" % a year over ");
-    out.put_whole(figures.years);
-    out.put(figures.years == 1 ? " year" : " years");
-    out.put(", monthly payment ");
-    out.put_money(loan.plan.payment);
-    if (const std::optional<money_of<books>> extra = loan.first_extra()) {
-        out.put(" and ");
-        out.put_money(*extra);
-        out.put(" extra");
-    }
-    if (books == booking::whole_cents)
-        out.put(", booked in whole cents");
-    out.put("\n\n");
-}
-
 template <typename Money>
 class table_rows {
 public:
@@ -210,7 +183,7 @@ template <booking books>
 void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly)
 {
     const column_widths widths = measure(loan, yearly);
-    put_title(out, loan);
+    write_title(out, loan);
     write_plan_text(out, loan);
     const std::string_view* titles = yearly ? year_titles : month_titles;
     for (std::size_t column = 0; column < widths.count; ++column)
@@ -218,7 +191,9 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     out.put('\n');
 
     table_rows<money_of<books>> rows(out, widths);
-    if (yearly) {
+    if (loan.request.summary) {
+        // The loan's figures without its rows.
+    } else if (yearly) {
         loan_years<books> years(loan.months());
         year_row<money_of<books>> row;
         while (years.next(row))
@@ -231,6 +206,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     }
     put_totals(out, loan, widths, yearly);
     write_savings_text(out, loan);
+    write_apr_text(out, loan);
 }
 
 template void write_table(output_buffer&, const loan_report<booking::unrounded>&, bool);

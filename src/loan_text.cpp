@@ -1,4 +1,63 @@
-#include "plan_text.h"
+#include "loan_text.h"
+
+#include <cstdio>
+
+void put_rate_shown(output_buffer& out, const loan_request& request)
+{
+    if (request.rate_digits == 0) {
+        out.put_rate(request.figures.rate_percent);
+        return;
+    }
+    char text[rate_text_size];
+    const int length = std::snprintf(text, sizeof text, "%.*g", request.rate_digits,
+                                     request.figures.rate_percent);
+    out.put(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+namespace {
+
+const char* solved_words(solved_figure solved)
+{
+    switch (solved) {
+    case solved_figure::amount:
+        return " (the amount worked out from the payment)";
+    case solved_figure::rate:
+        return " (the rate worked out from the payment)";
+    case solved_figure::term:
+        return " (the term worked out from the payment)";
+    case solved_figure::none:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+template <booking books>
+void write_title(output_buffer& out, const loan_report<books>& loan)
+{
+    const loan_figures& figures = loan.request.figures;
+    out.put("Loan ");
+    out.put_money(loan.plan.amount);
+    out.put(" at ");
+    put_rate_shown(out, loan.request);
+    out.put(" % a year over ");
+    const bool in_years = figures.years > 0;
+    const int term = in_years ? figures.years : figures.term_months();
+    out.put_whole(term);
+    out.put(in_years ? (term == 1 ? " year" : " years") : (term == 1 ? " month" : " months"));
+    out.put(", monthly payment ");
+    out.put_money(loan.plan.payment);
+    if (const std::optional<money_of<books>> extra = loan.first_extra()) {
+        out.put(" and ");
+        out.put_money(*extra);
+        out.put(" extra");
+    }
+    if (books == booking::whole_cents)
+        out.put(", booked in whole cents");
+    out.put(solved_words(loan.request.solved));
+    out.put("\n\n");
+}
 
 template <booking books>
 void write_plan_text(output_buffer& out, const loan_report<books>& loan)
@@ -70,6 +129,25 @@ void write_savings_text(output_buffer& out, const loan_report<books>& loan)
     out.put(" of interest.\n");
 }
 
+template <booking books>
+void write_apr_text(output_buffer& out, const loan_report<books>& loan)
+{
+    if (!loan.apr)
+        return;
+    char text[64];
+    const int length = std::snprintf(text, sizeof text,
+                                      "\nAPR %.3f %%, effective annual rate %.3f %%", loan.apr->percent,
+                                      loan.apr->effective_percent);
+    out.put(std::string_view(text, static_cast<std::size_t>(length)));
+    out.put(", with fees of ");
+    out.put_money(*loan.request.fees);
+    out.put(".\n");
+}
+
+template void write_title(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_title(output_buffer&, const loan_report<booking::whole_cents>&);
+template void write_apr_text(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_apr_text(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_plan_text(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_plan_text(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_savings_text(output_buffer&, const loan_report<booking::unrounded>&);
