@@ -77,9 +77,17 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
                        money_words(first_interest) + ", or the loan is never repaid"};
     const double exact = r == 0.0 ? amount / payment : -std::log1p(-first_interest / payment) /
                                                             std::log1p(r);
+    // Near a whole number, the closed form may be off by more than 1e-9 where
+    // the payment is little more than the interest: the term then hangs on
+    // the payment's last digits. A whole term whose level payment is the
+    // payment given, to 1e-9 of it, is that term.
     const double whole = std::nearbyint(exact);
-    const double months =
-        std::fabs(exact - whole) <= whole_months_tolerance ? whole : std::ceil(exact);
+    const bool is_whole =
+        std::fabs(exact - whole) <= whole_months_tolerance ||
+        (whole >= 1.0 && whole <= static_cast<double>(most_months) &&
+         std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole)) - payment) <=
+             whole_months_tolerance * payment);
+    const double months = is_whole ? whole : std::ceil(exact);
     if (!(months <= static_cast<double>(most_months)))
         return problem{"this payment repays the loan over more than the longest term, " +
                        std::to_string(most_months) + " months"};
@@ -94,8 +102,13 @@ std::variant<double, problem> solve_rate(double amount, double payment, int mont
         low = std::nextafter(low, 0.0);
     // Doubled until the payment reaches the one given, or cannot be worked out.
     double high = 100.0;
-    while (std::isfinite(high) && payment_at(amount, high, months) < payment)
+    for (;;) {
+        if (steps != nullptr)
+            ++*steps;
+        if (!std::isfinite(high) || !(payment_at(amount, high, months) < payment))
+            break;
         high *= 2.0;
+    }
     if (!std::isfinite(high))
         return problem{"no rate gives a payment this large on this amount and term"};
     // Not below the payment: reaching it, or past what can be worked out.

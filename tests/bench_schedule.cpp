@@ -4,7 +4,11 @@
 // insertion.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <random>
+#include <vector>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
@@ -15,6 +19,7 @@
 #include "money.h"
 #include "pages.h"
 #include "report.h"
+#include "solve.h"
 
 namespace {
 
@@ -116,3 +121,35 @@ BENCHMARK(money_stream_insertion);
 } // namespace
 
 BENCHMARK_MAIN();
+
+// The rate search over a sweep of loans like the tests': each solve, and the
+// most payments any one of them worked out.
+void rate_search(benchmark::State& state)
+{
+    std::mt19937_64 draw(20261215);
+    std::uniform_real_distribution<double> log_amount(2.0, 9.0);
+    std::uniform_real_distribution<double> rate(-20.0, 40.0);
+    std::uniform_int_distribution<int> months(1, 600);
+    struct loan {
+        double amount;
+        double payment;
+        int months;
+    };
+    std::vector<loan> loans;
+    for (int at = 0; at < 3000; ++at) {
+        const double amount = std::pow(10.0, log_amount(draw));
+        const int term = months(draw);
+        loans.push_back({amount, level_payment(amount, monthly_rate_of(rate(draw) / 100.0), term),
+                         term});
+    }
+    int worst = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const loan& l = loans[next++ % loans.size()];
+        int steps = 0;
+        benchmark::DoNotOptimize(solve_rate(l.amount, l.payment, l.months, &steps));
+        worst = std::max(worst, steps);
+    }
+    state.counters["worst_steps"] = worst;
+}
+BENCHMARK(rate_search);

@@ -1,0 +1,182 @@
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+nlohmann::json json_of(arguments args)
+{
+    args.insert(args.begin(), {"-f", "json"});
+    const program_result run = run_with_arguments(args);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return nlohmann::json::parse(run.out, nullptr, false);
+}
+
+TEST(solve_options, published_figures_and_their_round_trips)
+{
+    // 20,000 at 10 %, 500 a month: 49 payments, the last what is left.
+    const nlohmann::json term = json_of({"-p", "500", "20000", "10"});
+    EXPECT_EQ(term["solved"], "term");
+    EXPECT_EQ(term["months"], 49);
+    EXPECT_FALSE(term.contains("years"));
+    EXPECT_EQ(term["schedule"].size(), 49u);
+    EXPECT_EQ(term["schedule"].back()["closing_balance"], 0.0);
+    EXPECT_EQ(term["totals"]["principal"], 20000.0);
+
+    // 35,000 at 10.5 %, 325 a month: 328 payments, the last 143.11.
+    const nlohmann::json last = json_of({"-p", "325", "--amount=35000", "--rate=10.5"});
+    EXPECT_EQ(last["months"], 328);
+    EXPECT_EQ(last["schedule"].back()["payment"], 143.11);
+
+    // 150 a month at 15 % over 48 months repays 5,389.72; fed back, that
+    // amount's payment is 150.00.
+    const nlohmann::json amount = json_of({"-p", "150", "--rate=15", "--months=48"});
+    EXPECT_EQ(amount["solved"], "amount");
+    EXPECT_EQ(amount["amount"], 5389.72);
+    EXPECT_EQ(amount["years"], 4);
+    EXPECT_EQ(json_of({"5389.72", "15", "4"})["monthly_payment"], 150.0);
+
+    // 8,000 over 48 months at 200: 9.24 % a year, 0.77 % a month; shown
+    // with the digits that give back 200.00, and fed back, it does.
+    const nlohmann::json rate = json_of({"-p", "200", "8000", "--months", "48"});
+    EXPECT_EQ(rate["solved"], "rate");
+    const double percent = rate["rate_percent"].get<double>();
+    EXPECT_NEAR(percent / 12.0, 0.77, 0.005);
+    const program_result table = run_with_arguments({"-s", "-p", "200", "8000", "--years=4"});
+    EXPECT_EQ(table.out.rfind("Loan 8000.00 at 9.242 % a year over 4 years, monthly payment "
+                              "200.00 (the rate worked out from the payment)\n",
+                              0),
+              0u)
+        << table.out;
+    EXPECT_EQ(json_of({"8000", "9.242", "4"})["monthly_payment"], 200.0);
+
+    // 250 over 10, 20 and 50 months at 35 a month.
+    const struct {
+        const char* months;
+        double monthly_percent;
+    } hard[] = {{"10", 6.637326}, {"20", 12.724192}, {"50", 13.979829}};
+    for (const auto& r : hard) {
+        SCOPED_TRACE(r.months);
+        const nlohmann::json solved = json_of({"-p", "35", "250", "-m", r.months});
+        EXPECT_NEAR(solved["rate_percent"].get<double>() / 12.0, r.monthly_percent, 5e-7);
+    }
+
+    // 8,000 at 7 %, 150 a month: 64.07 months, so 65.
+    EXPECT_EQ(json_of({"-p", "150", "8000", "7"})["months"], 65);
+    // And the payment of today's mode: 100,000 at 4 % over 30 years.
+    EXPECT_EQ(json_of({"100000", "4", "30"})["monthly_payment"], 477.42);
+}
+
+TEST(solve_options, figures_by_name_fill_their_places_and_operands_the_rest)
+{
+    const std::string by_position = run_with_arguments({"-f", "csv", "200000", "6", "30"}).out;
+    EXPECT_EQ(run_with_arguments({"-f", "csv", "--rate=6", "200000", "30"}).out, by_position);
+    EXPECT_EQ(run_with_arguments({"-f", "csv", "--years=30", "--amount=200000", "6"}).out,
+              by_position);
+    EXPECT_EQ(run_with_arguments({"-f", "csv", "-m", "360", "200000", "6"}).out, by_position);
+}
+
+TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
+{
+    struct row {
+        arguments args;
+        int status;
+        std::string error;
+    };
+    const row rows[] = {
+        {{"-p", "500", "20000", "10", "5"}, 2,
+         "amortize: --payment with AMOUNT, RATE and YEARS all given leaves nothing to solve; "
+         "leave one out"},
+        {{"-p", "500", "20000"}, 2,
+         "amortize: --payment needs two of AMOUNT, RATE and YEARS to solve the third; only "
+         "AMOUNT is given"},
+        {{"-p", "500"}, 2,
+         "amortize: --payment needs two of AMOUNT, RATE and YEARS to solve the third; none is "
+         "given"},
+        {{"--years=3", "--months=36", "100", "5"}, 2,
+         "amortize: --years and --months both give the term; give one of them"},
+        {{"--rate=5", "100", "5", "3"}, 2, "amortize: extra operand \"3\""},
+        {{"-p", "0", "20000", "10"}, 1,
+         "amortize: the payment \"0\" must be above zero; type an amount such as 500.00"},
+        {{"-p", "-5", "20000", "10"}, 1,
+         "amortize: the payment \"-5\" must be above zero; type an amount such as 500.00"},
+        {{"-p", "abc", "20000", "10"}, 1,
+         "amortize: the payment \"abc\" is not a number; type the amount with digits and at "
+         "most one decimal point, such as 1500.00"},
+        {{"-p", "100", "20000", "10"}, 1,
+         "amortize: the payment must be more than the first month's interest, 166.67, or the "
+         "loan is never repaid"},
+        {{"-m", "0", "100", "5"}, 1,
+         "amortize: \"0\" is out of range; type the term as a whole number of months from 1 "
+         "to 2147483640, such as 360"},
+        {{"--fees=-1", "100", "5", "1"}, 1,
+         "amortize: the fees \"-1\" must be zero or more; type an amount such as 0 or 1500.00"},
+        {{"--fees=100", "100", "5", "1"}, 1,
+         "amortize: the fees \"100\" must be less than the amount borrowed"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const program_result run = run_with_arguments(r.args);
+        EXPECT_EQ(run.exit_status, r.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(solve_options, a_summary_states_the_loan_without_its_rows_in_every_format)
+{
+    const program_result csv =
+        run_with_arguments({"-s", "-f", "csv", "--fees=2000", "200000", "6.5", "30"});
+    std::istringstream lines(csv.out);
+    std::string header, figures, more;
+    std::getline(lines, header);
+    std::getline(lines, figures);
+    EXPECT_FALSE(std::getline(lines, more));
+    EXPECT_EQ(header, "amount,rate_percent,months,payment,payments,paid,interest,principal,"
+                      "apr_percent");
+    EXPECT_EQ(figures.rfind("200000.00,6.5,360,1264.14,360,455088.98,255088.98,200000.00,6.59", 0),
+              0u)
+        << figures;
+
+    const nlohmann::json json = json_of({"-s", "200000", "6.5", "30"});
+    EXPECT_FALSE(json.contains("schedule"));
+    EXPECT_FALSE(json.contains("apr_percent"));
+    EXPECT_EQ(json["totals"]["interest"], 255088.98);
+
+    const std::string table = run_with_arguments({"-s", "200000", "6.5", "30"}).out;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);
+    EXPECT_NE(table.find("\nTotal "), std::string::npos);
+}
+
+TEST(solve_options, the_apr_is_the_rate_of_the_loans_own_payments)
+{
+    // Without fees the APR of a level loan is its own rate; fees raise it.
+    const nlohmann::json plain = json_of({"-s", "--fees=0", "200000", "6.5", "30"});
+    EXPECT_NEAR(plain["apr_percent"].get<double>(), 6.5, 1e-9);
+    EXPECT_NEAR(plain["effective_annual_percent"].get<double>(),
+                (std::pow(1.0 + 0.065 / 12.0, 12.0) - 1.0) * 100.0, 1e-9);
+    const nlohmann::json fees = json_of({"-s", "--fees=4000", "200000", "6.5", "30"});
+    const double apr = fees["apr_percent"].get<double>();
+    EXPECT_GT(apr, 6.5);
+    // The payments, discounted at the APR, are worth the amount less the fees.
+    const double monthly = apr / 1200.0;
+    const double payment = 1264.136046985;
+    const double worth = payment * (1.0 - std::pow(1.0 + monthly, -360.0)) / monthly;
+    EXPECT_NEAR(worth, 196000.0, 0.5);
+    // In the table, with three decimals.
+    const std::string table = run_with_arguments({"-s", "--fees=0", "200000", "6.5", "30"}).out;
+    EXPECT_NE(table.find("\nAPR 6.500 %, effective annual rate 6.697 %, with fees of 0.00.\n"),
+              std::string::npos)
+        << table;
+}
+
+} // namespace
