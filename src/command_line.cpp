@@ -20,6 +20,7 @@ namespace {
 
 constexpr char usage_start[] =
     "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"
+    "  or:  amortize --payment=AMOUNT [OPTION]... (two of AMOUNT RATE YEARS)\n"
     "  or:  amortize\n"
     "Print the monthly payment and the whole amortization schedule of a fixed-rate\n"
     "loan of AMOUNT at RATE percent a year over YEARS years, at once.\n"
@@ -49,6 +50,12 @@ constexpr char usage_end[] =
     "      --interest-only=MONTHS\n"
     "                       the first MONTHS payments are the interest alone\n"
     "      --balloon=MONTH  month MONTH pays everything still owed\n"
+    "  -p, --payment=AMOUNT the monthly payment: the figure left out is solved\n"
+    "      --amount=AMOUNT, --rate=RATE, --years=YEARS\n"
+    "                       a figure by name; operands fill the others in order\n"
+    "  -m, --months=MONTHS  the term in months instead of years\n"
+    "  -s, --summary        the loan's figures and totals, without its rows\n"
+    "      --fees=AMOUNT    charges when the loan is made: state the APR\n"
     "  -h, --help           display this help and exit\n"
     "  -V, --version        output version information and exit\n"
     "\n"

@@ -177,7 +177,8 @@ TEST(command_line, help_names_every_option_and_exit_status)
           "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT[@FROM[-TO]]\n",
           "\n  -l, --lump=AMOUNT@MONTH\n", "\n      --recast ",
           "\n  -r, --rate-change=RATE@MONTH\n", "\n      --interest-only=MONTHS\n",
-          "\n      --balloon=MONTH ",
+          "\n      --balloon=MONTH ", "\n  -p, --payment=AMOUNT ", "\n  -m, --months=MONTHS ",
+          "\n  -s, --summary ", "\n      --fees=AMOUNT ",
           "\n  -h, --help ", "\n  -V, --version ",
           "\nExit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
           "output cannot be written, 2 if the command line cannot be parsed.\n",
