@@ -1,0 +1,205 @@
+#pragma once
+
+// The rows of a loan as CSV or JSON write them: the shape of a row, and a
+// writer that fills it a month or a year at a time.
+
+#include <iterator>
+#include <string_view>
+
+#include "figure_text.h"
+#include "output_buffer.h"
+#include "report.h"
+
+namespace delimited {
+
+inline constexpr std::string_view month_names[] = {
+    "period", "year", "month", "opening_balance", "payment", "interest", "principal",
+    "closing_balance"};
+inline constexpr std::string_view year_names[] = {"year",     "payments",  "paid",
+                                                  "interest", "principal", "closing_balance"};
+
+// How the fields of a row are written: what stands before each, and around
+// the row.
+struct row_shape {
+    std::string_view before[8];
+    std::string_view first_start; // before the first row
+    std::string_view start;       // before every other row
+    std::string_view end;
+    bool commas_only = false; // every field after a comma, nothing else
+    // Before the fields that only a plan has: the prepaid part, the rate.
+    std::string_view extra_before;
+    std::string_view rate_before;
+};
+
+// CSV rows have a shape of their own: a comma between fields, written as
+// one character, not as a text.
+inline constexpr row_shape csv_shape = {
+    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ","};
+inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
+                                    ", \"opening_balance\": ", ", \"payment\": ",
+                                    ", \"interest\": ", ", \"principal\": ",
+                                    ", \"closing_balance\": "},
+                                   "\n    {",
+                                   ",\n    {",
+                                   "}",
+                                   false,
+                                   ", \"extra\": ",
+                                   ", \"rate_percent\": "};
+inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \"paid\": ",
+                                   ", \"interest\": ", ", \"principal\": ",
+                                   ", \"closing_balance\": "},
+                                  "\n    {",
+                                  ",\n    {",
+                                  "}",
+                                  false,
+                                  ", \"extra\": ",
+                                  ", \"rate_percent\": "};
+
+// The rows of a loan in a shape, a month or a year at a time.
+template <booking books>
+class row_writer {
+public:
+    using money = money_of<books>;
+
+    // With `with_extra` and `with_rate`, every row ends with its prepaid
+    // part and its rate.
+    row_writer(output_buffer& out, const row_shape& shape, bool with_extra, bool with_rate)
+        : out_(out), shape_(shape), room_(room_of(shape)), with_extra_(with_extra),
+          with_rate_(with_rate)
+    {
+    }
+
+    void put(const month_row<money>& row)
+    {
+        if (shape_.commas_only) {
+            put_csv(row);
+            return;
+        }
+        row_cursor at(out_, room_);
+        start(at);
+        at.put(shape_.before[0]);
+        at.put_block(period_.text(row.period));
+        at.put(shape_.before[1]);
+        at.put_block(year_.text(row.year));
+        at.put(shape_.before[2]);
+        at.put_block(month_.text(row.month));
+        at.put(shape_.before[3]);
+        at.put_block(balance_.text(row.opening));
+        at.put(shape_.before[4]);
+        at.put_block(payment_.text(row.payment));
+        at.put(shape_.before[5]);
+        at.put_money(row.interest);
+        at.put(shape_.before[6]);
+        at.put_money(row.principal);
+        at.put(shape_.before[7]);
+        at.put_block(balance_.text(row.closing));
+        plan_fields(at, row.extra, row.rate_percent);
+        at.put(shape_.end);
+    }
+
+    void put(const year_row<money>& row)
+    {
+        row_cursor at(out_, room_);
+        start(at);
+        at.put(shape_.before[0]);
+        at.put_block(year_.text(row.year));
+        at.put(shape_.before[1]);
+        at.put_block(month_.text(row.payments));
+        at.put(shape_.before[2]);
+        at.put_money(row.paid);
+        at.put(shape_.before[3]);
+        at.put_money(row.interest);
+        at.put(shape_.before[4]);
+        at.put_money(row.principal);
+        at.put(shape_.before[5]);
+        at.put_money(row.closing);
+        plan_fields(at, row.extra, row.rate_percent);
+        at.put(shape_.end);
+    }
+
+private:
+    void put_csv(const month_row<money>& row)
+    {
+        row_cursor at(out_, room_);
+        at.put_block(period_.text(row.period));
+        at.put(',');
+        at.put_block(year_.text(row.year));
+        at.put(',');
+        at.put_block(month_.text(row.month));
+        at.put(',');
+        at.put_block(balance_.text(row.opening));
+        at.put(',');
+        at.put_block(payment_.text(row.payment));
+        at.put(',');
+        at.put_money(row.interest);
+        at.put(',');
+        at.put_money(row.principal);
+        at.put(',');
+        at.put_block(balance_.text(row.closing));
+        plan_fields(at, row.extra, row.rate_percent);
+        at.put('\n');
+    }
+
+    void plan_fields(row_cursor& at, money extra, double rate_percent)
+    {
+        if (with_extra_) {
+            at.put(shape_.extra_before);
+            at.put_money(extra);
+        }
+        if (with_rate_) {
+            at.put(shape_.rate_before);
+            at.put_rate(rate_percent);
+        }
+    }
+
+    // The most a row can take: its texts, and room for every field.
+    static std::size_t room_of(const row_shape& shape)
+    {
+        std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size() +
+                           shape.extra_before.size() + shape.rate_before.size() +
+                           2 * row_cursor::piece_room;
+        for (const std::string_view before : shape.before)
+            room += before.size() + row_cursor::piece_room;
+        return room;
+    }
+
+    void start(row_cursor& at)
+    {
+        at.put(first_ ? shape_.first_start : shape_.start);
+        first_ = false;
+    }
+
+    output_buffer& out_;
+    const row_shape& shape_;
+    std::size_t room_;
+    bool with_extra_;
+    bool with_rate_;
+    bool first_ = true;
+    counted_whole period_;
+    counted_whole year_;
+    counted_whole month_; // or, in a row a year, the payments
+    remembered_money<money> balance_;
+    remembered_money<money> payment_;
+};
+
+template <booking books>
+inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool yearly,
+                const row_shape& shape)
+{
+    row_writer<books> writer(out, shape, loan.prepayments_given(),
+                             !loan.changes().rate_changes.empty());
+    if (yearly) {
+        loan_years<books> years(loan.months());
+        year_row<money_of<books>> row;
+        while (years.next(row))
+            writer.put(row);
+    } else {
+        loan_months<books> months = loan.months();
+        month_row<money_of<books>> row;
+        while (months.next(row))
+            writer.put(row);
+    }
+}
+
+
+} // namespace delimited

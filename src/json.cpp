@@ -1,0 +1,128 @@
+#include "csv_json.h"
+
+#include "delimited_rows.h"
+
+namespace {
+
+// The plan as JSON: its changes as given, and where the payment due changes,
+// each payment with the month it starts.
+template <booking books>
+void put_plan(output_buffer& out, const loan_report<books>& loan)
+{
+    const loan_changes<money_of<books>>& plan = loan.changes();
+    out.put(",\n  \"plan\": {\"extras\": [");
+    for (std::size_t at = 0; at < plan.extras.size(); ++at) {
+        out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
+        out.put_money(plan.extras[at].amount);
+        out.put(", \"from_month\": ");
+        out.put_whole(plan.extras[at].from);
+        out.put(", \"to_month\": ");
+        out.put_whole(plan.extras[at].to);
+        out.put('}');
+    }
+    out.put("], \"lumps\": [");
+    for (std::size_t at = 0; at < plan.lumps.size(); ++at) {
+        out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
+        out.put_money(plan.lumps[at].amount);
+        out.put(", \"month\": ");
+        out.put_whole(plan.lumps[at].month);
+        out.put('}');
+    }
+    out.put("], \"rate_changes\": [");
+    for (std::size_t at = 0; at < plan.rate_changes.size(); ++at) {
+        out.put(at > 0 ? ", {\"rate_percent\": " : "{\"rate_percent\": ");
+        out.put_rate(plan.rate_changes[at].rate_percent);
+        out.put(", \"month\": ");
+        out.put_whole(plan.rate_changes[at].month);
+        out.put('}');
+    }
+    out.put("], \"interest_only_months\": ");
+    out.put_whole(plan.interest_only);
+    out.put(", \"balloon_month\": ");
+    if (plan.balloon > 0)
+        out.put_whole(plan.balloon);
+    else
+        out.put("null");
+    out.put(plan.recast ? ", \"recast\": true}" : ", \"recast\": false}");
+    if (!payments_may_change(plan))
+        return;
+    out.put(",\n  \"scheduled_payments\": [");
+    bool first = true;
+    walk_payment_changes(loan, [&](const payment_change<money_of<books>>& change) {
+        if (change.interest_only)
+            return;
+        out.put(first ? "{\"from_month\": " : ", {\"from_month\": ");
+        first = false;
+        out.put_whole(change.month);
+        out.put(", \"payment\": ");
+        out.put_money(change.payment);
+        out.put(", \"rate_percent\": ");
+        out.put_rate(change.rate_percent);
+        out.put('}');
+    });
+    out.put(']');
+}
+
+
+} // namespace
+
+template <booking books>
+void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+{
+    const loan_request& asked = loan.request;
+    out.put("{\n  \"amount\": ");
+    out.put_money(loan.plan.amount);
+    out.put(",\n  \"rate_percent\": ");
+    out.put_rate(asked.figures.rate_percent);
+    if (asked.figures.years > 0) {
+        out.put(",\n  \"years\": ");
+        out.put_whole(asked.figures.years);
+    }
+    out.put(",\n  \"months\": ");
+    out.put_whole(asked.figures.term_months());
+    out.put(",\n  \"monthly_payment\": ");
+    out.put_money(loan.plan.payment);
+    out.put(",\n  \"rounding\": ");
+    out.put(books == booking::whole_cents ? "\"cents\"" : "\"none\"");
+    out.put(",\n  \"extra\": ");
+    out.put_money(loan.first_extra().value_or(money_of<books>{}));
+    if (asked.solved != solved_figure::none) {
+        out.put(",\n  \"solved\": ");
+        out.put(asked.solved == solved_figure::amount ? "\"amount\""
+                : asked.solved == solved_figure::rate ? "\"rate\""
+                                                      : "\"term\"");
+    }
+    if (!loan.changes().empty())
+        put_plan(out, loan);
+    if (!asked.summary) {
+        out.put(",\n  \"schedule\": [");
+        delimited::write_rows(out, loan, yearly,
+                              yearly ? delimited::json_years : delimited::json_months);
+        out.put("\n  ]");
+    }
+    out.put(",\n  \"totals\": {\"payments\": ");
+    out.put_whole(loan.summary.payments);
+    out.put(", \"paid\": ");
+    out.put_money(loan.summary.paid);
+    out.put(", \"interest\": ");
+    out.put_money(loan.summary.interest);
+    out.put(", \"principal\": ");
+    out.put_money(loan.summary.principal);
+    if (loan.prepayments_given()) {
+        out.put(", \"payments_saved\": ");
+        out.put_whole(loan.payments_saved);
+        out.put(", \"interest_saved\": ");
+        out.put_money(loan.interest_saved);
+    }
+    out.put('}');
+    if (loan.apr) {
+        out.put(",\n  \"apr_percent\": ");
+        out.put_rate(loan.apr->percent);
+        out.put(",\n  \"effective_annual_percent\": ");
+        out.put_rate(loan.apr->effective_percent);
+    }
+    out.put("\n}\n");
+}
+
+template void write_json(output_buffer&, const loan_report<booking::unrounded>&, bool);
+template void write_json(output_buffer&, const loan_report<booking::whole_cents>&, bool);
