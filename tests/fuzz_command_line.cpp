@@ -69,7 +69,8 @@ void require_written_loan(const std::string& shown)
     require(!has_minus_zero(shown));
     if (starts_with(shown, "{"))
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
-    else if (starts_with(shown, "period,") || starts_with(shown, "year,"))
+    else if (starts_with(shown, "period,") || starts_with(shown, "year,") ||
+             starts_with(shown, "amount,"))
         require_even_csv(shown);
     else
         require(starts_with(shown, "Loan "));
