@@ -14,7 +14,7 @@ void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
     out.put(',');
     out.put_rate(loan.request.figures.rate_percent);
     out.put(',');
-    out.put_whole(loan.request.figures.term_months());
+    out.put_whole(loan.request.figures.term_periods());
     out.put(',');
     out.put_money(loan.plan.payment);
     out.put(',');

@@ -93,7 +93,7 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
     loan_figures& loan_figures = loan.figures;
     if (figures.words[0] == nullptr) {
         const auto amount = solve_amount(payment, loan_figures.rate_percent,
-                                         loan_figures.term_months());
+                                         loan_figures.term_periods());
         if (const problem* refused = std::get_if<problem>(&amount))
             return *refused;
         loan_figures.amount = std::get<double>(amount);
@@ -103,7 +103,7 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
     if (!(loan_figures.amount > 0.0))
         return problem{"solving from a payment needs an amount borrowed above zero"};
     if (figures.words[1] == nullptr) {
-        const int months = loan_figures.term_months();
+        const int months = loan_figures.term_periods();
         const auto rate = solve_rate(loan_figures.amount, payment, months);
         if (const problem* refused = std::get_if<problem>(&rate))
             return *refused;

@@ -79,7 +79,7 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put_whole(asked.figures.years);
     }
     out.put(",\n  \"months\": ");
-    out.put_whole(asked.figures.term_months());
+    out.put_whole(asked.figures.term_periods());
     out.put(",\n  \"monthly_payment\": ");
     out.put_money(loan.plan.payment);
     out.put(",\n  \"rounding\": ");

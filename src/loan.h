@@ -17,10 +17,13 @@ struct loan_figures {
     double amount = 0.0;
     double rate_percent = 0.0; // 6.5 for 6.5 %
     int years = 0;  // the term in whole years, or 0 where it is not whole years
-    int months = 0; // the term in months where it was given so, or 0
+    int months = 0; // the term in payment periods where it was given so, or 0
+    rate_basis basis; // how often it pays and compounds
 
     double annual_rate() const { return rate_percent * one_hundredth; }
-    int term_months() const { return months > 0 ? months : years * months_per_year; }
+    double period_rate() const { return period_rate_of(annual_rate(), basis); }
+    // The term in payment periods: in months for a monthly loan.
+    int term_periods() const { return months > 0 ? months : years * basis.payments_per_year; }
 };
 
 // Why a loan has no payment, and the figure to change for one.
@@ -36,6 +39,7 @@ struct payment_refusal {
 // is not finite.
 std::variant<double, payment_refusal> payment_of(const loan_figures& loan);
 
-// The refusal of a rate at which a month's interest takes the whole balance
+// The refusal of a rate at which a period's interest takes the whole balance
 // or more, if `rate_percent` is one.
-std::optional<payment_refusal> refuse_rate(double rate_percent);
+std::optional<payment_refusal> refuse_rate(double rate_percent,
+                                           const rate_basis& basis = rate_basis());

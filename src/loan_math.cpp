@@ -7,6 +7,15 @@ double monthly_payment(double amount, int years, double annual_rate)
     return level_payment(amount, monthly_rate_of(annual_rate), years * months_per_year);
 }
 
+double period_rate_of(double annual_rate, const rate_basis& basis)
+{
+    const int p = basis.payments_per_year;
+    const int c = basis.compounds_per_year;
+    if (c == 0 || c == p)
+        return p == months_per_year ? monthly_rate_of(annual_rate) : annual_rate * (1.0 / p);
+    return std::expm1(static_cast<double>(c) / p * std::log1p(annual_rate / c));
+}
+
 double level_payment(double amount, double r, int payments)
 {
     const double n = static_cast<double>(payments);
@@ -40,7 +49,11 @@ int longest_term(double annual_rate)
 
 int longest_months(double annual_rate)
 {
-    const double rate = monthly_rate_of(annual_rate);
+    return longest_periods(monthly_rate_of(annual_rate));
+}
+
+int longest_periods(double rate)
+{
     const auto works = [rate](int months) {
         return std::isfinite(level_payment(1.0, rate, months));
     };

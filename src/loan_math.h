@@ -39,6 +39,21 @@ inline double monthly_rate_of(double annual_rate)
     return annual_rate * one_twelfth;
 }
 
+// How often a loan pays, and how often its interest compounds, in a year.
+struct rate_basis {
+    int payments_per_year = months_per_year;
+    int compounds_per_year = 0; // 0: as often as it pays
+
+    bool monthly() const { return payments_per_year == months_per_year; }
+};
+
+// The rate per payment period of a yearly one (a fraction). Compounded as
+// often as it pays, the yearly rate times 1 / payments a year: monthly,
+// exactly monthly_rate_of. Otherwise (1 + yearly / c)^(c / p) - 1 for c
+// compounding periods and p payments a year, in the expm1 and log1p form that
+// keeps tiny rates.
+double period_rate_of(double annual_rate, const rate_basis& basis);
+
 // The level payment that repays `amount` in `payments` equal instalments at
 // `rate` a period. At a rate of 0 it is the amount in equal parts. Pure;
 // checks nothing: a result that is not finite (a term far too long for its
@@ -59,3 +74,7 @@ int longest_term(double annual_rate);
 
 // The same in months, from 0 to most_months.
 int longest_months(double annual_rate);
+
+// The longest number of payments, from 0 to most_months, over which the level
+// payment of 1 at `rate` a period is finite.
+int longest_periods(double rate);

@@ -43,7 +43,7 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     put_rate_shown(out, loan.request);
     out.put(" % a year over ");
     const bool in_years = figures.years > 0;
-    const int term = in_years ? figures.years : figures.term_months();
+    const int term = in_years ? figures.years : figures.term_periods();
     out.put_whole(term);
     out.put(in_years ? (term == 1 ? " year" : " years") : (term == 1 ? " month" : " months"));
     out.put(", monthly payment ");

@@ -8,7 +8,7 @@ void loan_months<booking::whole_cents>::next_in_cents(row_type& row)
 {
     cent_count due_now = 0;
     cent_count paid = 0;
-    const std::optional<cent_count> interest = round_product(balance_, monthly_rate_);
+    const std::optional<cent_count> interest = round_product(balance_, period_rate_);
     if (!interest || __builtin_add_overflow(row.opening, *interest, &due_now)) {
         overflowed_ = true;
         return;
@@ -39,12 +39,12 @@ void loan_months<books>::rework_payment()
 {
     const int months_left = term_ - period_ + 1;
     if constexpr (books == booking::unrounded) {
-        scheduled_ = level_payment(balance_, monthly_rate_, months_left);
+        scheduled_ = level_payment(balance_, period_rate_, months_left);
     } else {
         // The balance in currency units: the double nearest cents / 100.
         const double owed = static_cast<double>(balance_) / static_cast<double>(cents_per_unit);
         const std::optional<cent_count> payment =
-            cents_of(level_payment(owed, monthly_rate_, months_left));
+            cents_of(level_payment(owed, period_rate_, months_left));
         if (payment)
             scheduled_ = *payment;
         else

@@ -40,13 +40,14 @@ struct loan_plan {
     // What changes month by month; none: the level payment to the end. It
     // must outlive every generator made from the plan.
     const loan_changes<Money>* changes = nullptr;
+    rate_basis basis{};        // how often it pays and compounds: monthly by default
 };
 
 // The months of a loan, in order: the one recurrence of every schedule, in
 // either booking.
 //
-// Month k's interest is monthly_interest of its opening balance at the rate
-// in force, unrounded; in whole cents, the exact product of the balance and
+// Month k's interest is its opening balance times the rate per period in
+// force (monthly: monthly_interest), unrounded; in whole cents, the exact product of the balance and
 // the monthly rate, rounded to the cent, halves away from zero. A month pays
 // its scheduled payment (its interest, in an interest-only month) plus its
 // prepayment: the extras in range, then the lumps of the month, each summed
@@ -63,8 +64,9 @@ struct loan_plan {
 //
 // What changes in month k is read in one place, enter_changes(), as the
 // months are made: the plan is a list of events by month, never a table the
-// length of the term. Another payment frequency changes the rate per period
-// and where_in_year(); dates belong to the writers, from the period.
+// length of the term. Another payment frequency (`basis`) has its own rate
+// per period and years of its own number of periods; "month" then reads
+// "period". Dates belong to the writers, from the period.
 // Unrounded figures that stop being finite are yielded as they come; whole
 // cents stop, and say so, where a figure would not fit 64 bits.
 template <booking books>
@@ -75,7 +77,8 @@ public:
 
     explicit loan_months(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
-          term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_)
+          term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_),
+          basis_(plan.basis)
     {
         set_rate(plan.rate_percent);
         if (changes_ != nullptr) {
@@ -98,8 +101,14 @@ public:
         if (period_ == next_change_)
             enter_changes();
         row.period = period_;
-        row.year = year_of(period_);
-        row.month = month_of(period_);
+        if (basis_.monthly()) {
+            row.year = year_of(period_);
+            row.month = month_of(period_);
+        } else {
+            // Another frequency has periods and years, and no months.
+            row.year = (period_ - 1) / basis_.payments_per_year + 1;
+            row.month = 0;
+        }
         row.opening = balance_;
         row.rate_percent = rate_percent_;
         if constexpr (books == booking::unrounded)
@@ -119,7 +128,7 @@ private:
     {
         rate_percent_ = rate_percent;
         annual_rate_ = rate_percent * one_hundredth;
-        monthly_rate_ = monthly_rate_of(annual_rate_);
+        period_rate_ = period_rate_of(annual_rate_, basis_);
     }
 
     bool interest_only() const
@@ -129,7 +138,9 @@ private:
 
     void next_unrounded(row_type& row)
     {
-        row.interest = monthly_interest(balance_, annual_rate_);
+        // balance x (annual x one_twelfth), monthly: the product the
+        // dialogue has always taken.
+        row.interest = balance_ * period_rate_;
         row.scheduled = interest_only() ? row.interest : scheduled_;
         const money paid = row.scheduled + prepaid_;
         settled_ = may_settle_ && row.opening + row.interest <= paid;
@@ -158,9 +169,10 @@ private:
     money extras_{};       // the extras in range
     double rate_percent_ = 0.0;
     double annual_rate_ = 0.0;
-    double monthly_rate_ = 0.0;
+    double period_rate_ = 0.0;
     int term_;
     int last_period_;
+    rate_basis basis_;
     int period_ = 0;
     int next_change_ = 0;  // the next month that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change

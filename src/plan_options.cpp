@@ -251,7 +251,7 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
 
 std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
 {
-    const int term = loan.figures.term_months();
+    const int term = loan.figures.term_periods();
     for (const char* value : words.extras) {
         if (auto refused = judge_extra(value, loan, term))
             return refused;

@@ -139,7 +139,7 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
             return problem{refusal->problem};
         level = std::get<double>(payment);
     }
-    const int term_months = request.figures.term_months();
+    const int term_months = request.figures.term_periods();
     const double rate = request.figures.rate_percent;
     if (request.books == booking::whole_cents) {
         const std::optional<cent_count> payment_cents =

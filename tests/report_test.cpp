@@ -31,7 +31,9 @@ protected:
 loan_request request(double amount, double percent, int years)
 {
     loan_request loan;
-    loan.figures = {amount, percent, years};
+    loan.figures.amount = amount;
+    loan.figures.rate_percent = percent;
+    loan.figures.years = years;
     return loan;
 }
 
