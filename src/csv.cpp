@@ -44,7 +44,10 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
     using namespace delimited;
     const std::string_view* names = yearly ? year_names : month_names;
     const std::size_t count = yearly ? std::size(year_names) : std::size(month_names);
+    const bool monthly = loan.request.figures.basis.monthly();
     for (std::size_t column = 0; column < count; ++column) {
+        if (!yearly && !monthly && names[column] == "month")
+            continue; // other frequencies have periods, and no months
         if (column > 0)
             out.put(',');
         out.put(names[column]);

@@ -63,9 +63,10 @@ public:
 
     // With `with_extra` and `with_rate`, every row ends with its prepaid
     // part and its rate.
-    row_writer(output_buffer& out, const row_shape& shape, bool with_extra, bool with_rate)
-        : out_(out), shape_(shape), room_(room_of(shape)), with_extra_(with_extra),
-          with_rate_(with_rate)
+    row_writer(output_buffer& out, const row_shape& shape, bool with_month, bool with_extra,
+               bool with_rate)
+        : out_(out), shape_(shape), room_(room_of(shape)), with_month_(with_month),
+          with_extra_(with_extra), with_rate_(with_rate)
     {
     }
 
@@ -81,8 +82,10 @@ public:
         at.put_block(period_.text(row.period));
         at.put(shape_.before[1]);
         at.put_block(year_.text(row.year));
-        at.put(shape_.before[2]);
-        at.put_block(month_.text(row.month));
+        if (with_month_) {
+            at.put(shape_.before[2]);
+            at.put_block(month_.text(row.month));
+        }
         at.put(shape_.before[3]);
         at.put_block(balance_.text(row.opening));
         at.put(shape_.before[4]);
@@ -125,8 +128,10 @@ private:
         at.put(',');
         at.put_block(year_.text(row.year));
         at.put(',');
-        at.put_block(month_.text(row.month));
-        at.put(',');
+        if (with_month_) {
+            at.put_block(month_.text(row.month));
+            at.put(',');
+        }
         at.put_block(balance_.text(row.opening));
         at.put(',');
         at.put_block(payment_.text(row.payment));
@@ -172,6 +177,7 @@ private:
     output_buffer& out_;
     const row_shape& shape_;
     std::size_t room_;
+    bool with_month_; // a monthly loan's rows say the month within the year
     bool with_extra_;
     bool with_rate_;
     bool first_ = true;
@@ -186,7 +192,8 @@ template <booking books>
 inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool yearly,
                 const row_shape& shape)
 {
-    row_writer<books> writer(out, shape, loan.prepayments_given(),
+    row_writer<books> writer(out, shape, loan.request.figures.basis.monthly(),
+                             loan.prepayments_given(),
                              !loan.changes().rate_changes.empty());
     if (yearly) {
         loan_years<books> years(loan.months());

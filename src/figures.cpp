@@ -81,10 +81,11 @@ std::variant<double, problem> judge_money(const char* word, const char* what, bo
     return got.number;
 }
 
-void set_term(loan_figures& figures, int months)
+void set_term(loan_figures& figures, int periods)
 {
-    figures.months = months;
-    figures.years = months % months_per_year == 0 ? months / months_per_year : 0;
+    const int per_year = figures.basis.payments_per_year;
+    figures.months = periods;
+    figures.years = periods % per_year == 0 ? periods / per_year : 0;
 }
 
 // Works out the figure left out, from the payment and the two given.
@@ -93,7 +94,7 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
     loan_figures& loan_figures = loan.figures;
     if (figures.words[0] == nullptr) {
         const auto amount = solve_amount(payment, loan_figures.rate_percent,
-                                         loan_figures.term_periods());
+                                         loan_figures.term_periods(), loan_figures.basis);
         if (const problem* refused = std::get_if<problem>(&amount))
             return *refused;
         loan_figures.amount = std::get<double>(amount);
@@ -104,16 +105,17 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
         return problem{"solving from a payment needs an amount borrowed above zero"};
     if (figures.words[1] == nullptr) {
         const int months = loan_figures.term_periods();
-        const auto rate = solve_rate(loan_figures.amount, payment, months);
+        const auto rate = solve_rate(loan_figures.amount, payment, months, loan_figures.basis);
         if (const problem* refused = std::get_if<problem>(&rate))
             return *refused;
         loan_figures.rate_percent = std::get<double>(rate);
-        loan.rate_digits =
-            digits_to_give_back(loan_figures.rate_percent, loan_figures.amount, payment, months);
+        loan.rate_digits = digits_to_give_back(loan_figures.rate_percent, loan_figures.amount,
+                                               payment, months, loan_figures.basis);
         loan.solved = solved_figure::rate;
         return std::nullopt;
     }
-    const auto term = solve_term(loan_figures.amount, payment, loan_figures.rate_percent);
+    const auto term =
+        solve_term(loan_figures.amount, payment, loan_figures.rate_percent, loan_figures.basis);
     if (const problem* refused = std::get_if<problem>(&term))
         return *refused;
     set_term(loan_figures, std::get<int>(term));
@@ -172,6 +174,7 @@ std::optional<std::string> figures_problem(const parsed_line& line)
 std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan)
 {
     const placed figures = place(line);
+    loan.figures.basis = line.basis;
     const figure order[place_count] = {figure::amount, figure::rate, figure::years};
     for (std::size_t at = 0; at < place_count; ++at) {
         const char* word = figures.words[at];

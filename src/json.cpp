@@ -78,9 +78,18 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(",\n  \"years\": ");
         out.put_whole(asked.figures.years);
     }
-    out.put(",\n  \"months\": ");
+    const rate_basis& basis = asked.figures.basis;
+    out.put(basis.monthly() ? ",\n  \"months\": " : ",\n  \"periods\": ");
     out.put_whole(asked.figures.term_periods());
-    out.put(",\n  \"monthly_payment\": ");
+    if (!basis.monthly()) {
+        out.put(",\n  \"periods_per_year\": ");
+        out.put_whole(basis.payments_per_year);
+    }
+    if (basis.compounds_per_year > 0) {
+        out.put(",\n  \"compounded_per_year\": ");
+        out.put_whole(basis.compounds_per_year);
+    }
+    out.put(basis.monthly() ? ",\n  \"monthly_payment\": " : ",\n  \"payment\": ");
     out.put_money(loan.plan.payment);
     out.put(",\n  \"rounding\": ");
     out.put(books == booking::whole_cents ? "\"cents\"" : "\"none\"");

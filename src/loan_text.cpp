@@ -45,9 +45,24 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     const bool in_years = figures.years > 0;
     const int term = in_years ? figures.years : figures.term_periods();
     out.put_whole(term);
-    out.put(in_years ? (term == 1 ? " year" : " years") : (term == 1 ? " month" : " months"));
-    out.put(", monthly payment ");
-    out.put_money(loan.plan.payment);
+    const bool monthly = figures.basis.monthly();
+    out.put(in_years ? (term == 1 ? " year" : " years")
+                     : monthly ? (term == 1 ? " month" : " months")
+                               : (term == 1 ? " payment" : " payments"));
+    if (monthly) {
+        out.put(", monthly payment ");
+        out.put_money(loan.plan.payment);
+    } else {
+        out.put(", ");
+        out.put_whole(figures.basis.payments_per_year);
+        out.put(" payments a year of ");
+        out.put_money(loan.plan.payment);
+    }
+    if (figures.basis.compounds_per_year > 0) {
+        out.put(", compounded ");
+        out.put_whole(figures.basis.compounds_per_year);
+        out.put(figures.basis.compounds_per_year == 1 ? " time a year" : " times a year");
+    }
     if (const std::optional<money_of<books>> extra = loan.first_extra()) {
         out.put(" and ");
         out.put_money(*extra);

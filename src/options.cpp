@@ -18,7 +18,35 @@ enum long_only_code {
     rate_code,
     years_code,
     fees_code,
+    frequency_code,
+    compounding_code,
 };
+
+// The names of the frequencies of payment and of compounding, and how many
+// times a year each comes.
+struct named_frequency {
+    const char* name;
+    int per_year;
+};
+constexpr named_frequency payment_frequencies[] = {
+    {"monthly", 12}, {"biweekly", 26}, {"fortnightly", 26},
+    {"weekly", 52},  {"quarterly", 4}, {"annually", 1},
+};
+constexpr named_frequency compounding_frequencies[] = {
+    {"weekly", 52},   {"biweekly", 26},   {"monthly", 12},
+    {"quarterly", 4}, {"semiannual", 2}, {"annually", 1},
+};
+
+// How many times a year `name` comes, or 0 if it is none of `known`.
+template <std::size_t count>
+int per_year(std::string_view name, const named_frequency (&known)[count])
+{
+    for (const named_frequency& frequency : known) {
+        if (name == frequency.name)
+            return frequency.per_year;
+    }
+    return 0;
+}
 
 constexpr option long_options[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -37,6 +65,8 @@ constexpr option long_options[] = {
     {"months", required_argument, nullptr, 'm'},
     {"summary", no_argument, nullptr, 's'},
     {"fees", required_argument, nullptr, fees_code},
+    {"frequency", required_argument, nullptr, frequency_code},
+    {"compounding", required_argument, nullptr, compounding_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -172,6 +202,22 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case 's':
         line.summary = true;
         break;
+    case frequency_code:
+        if (const int times = per_year(optarg, payment_frequencies))
+            line.basis.payments_per_year = times;
+        else
+            note("invalid frequency " + quoted(optarg) +
+                 "; valid frequencies are monthly, biweekly, fortnightly, weekly, quarterly and "
+                 "annually");
+        break;
+    case compounding_code:
+        if (const int times = per_year(optarg, compounding_frequencies))
+            line.basis.compounds_per_year = times;
+        else
+            note("invalid compounding " + quoted(optarg) +
+                 "; valid ones are weekly, biweekly, monthly, quarterly, semiannual and "
+                 "annually");
+        break;
     case 'h':
         line.help = true;
         break;
@@ -234,6 +280,8 @@ parsed_line parse_command_line(int argc, char* argv[])
     }
     if (!line.problem && line.years != nullptr && line.months != nullptr)
         line.problem = "--years and --months both give the term; give one of them";
+    if (!line.problem && line.months != nullptr && !line.basis.monthly())
+        line.problem = "--months goes with monthly payments only; give the term in years";
     return line;
 }
 

@@ -18,6 +18,7 @@ struct parsed_line {
     report_layout layout;
     bool whole_cents = false;
     bool summary = false;
+    rate_basis basis; // --frequency and --compounding
     plan_words plan;
     // Figures given by name, as typed; null where not given.
     const char* amount = nullptr;

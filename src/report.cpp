@@ -64,8 +64,9 @@ std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
         return std::nullopt;
     const double rate = first_where(low, high, paid_off);
     const double percent = 100.0;
-    const double effective = std::expm1(months_per_year * std::log1p(rate)) * percent;
-    const double yearly = rate * months_per_year * percent;
+    const int per_year = loan.request.figures.basis.payments_per_year;
+    const double effective = std::expm1(per_year * std::log1p(rate)) * percent;
+    const double yearly = rate * per_year * percent;
     if (!std::isfinite(effective) || !std::isfinite(yearly))
         return std::nullopt;
     return typename loan_report<books>::yearly_cost{yearly, effective};
@@ -147,12 +148,14 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
         if (!payment_cents)
             return problem{fault_message(schedule_fault::beyond_cents)};
         const loan_changes<cent_count>& changes = request.changes_in_cents;
-        const loan_plan<cent_count> plan{request.amount_cents, rate, term_months,
-                                         *payment_cents, changes.empty() ? nullptr : &changes};
+        const loan_plan<cent_count> plan{request.amount_cents, rate,
+                                         term_months,          *payment_cents,
+                                         changes.empty() ? nullptr : &changes,
+                                         request.figures.basis};
         return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
     }
     const loan_changes<double>& changes = request.changes;
     const loan_plan<double> plan{request.figures.amount, rate, term_months, level,
-                                 changes.empty() ? nullptr : &changes};
+                                 changes.empty() ? nullptr : &changes, request.figures.basis};
     return work_out_and_write<booking::unrounded>(out, request, plan, layout);
 }

@@ -42,18 +42,19 @@ growth_of growth(double r, int months)
     return {g, g - 1.0};
 }
 
-double payment_at(double amount, double rate_percent, int months)
+double payment_at(double amount, double rate_percent, int months, const rate_basis& basis)
 {
-    return level_payment(amount, monthly_rate_of(rate_percent * one_hundredth), months);
+    return level_payment(amount, period_rate_of(rate_percent * one_hundredth, basis), months);
 }
 
 } // namespace
 
-std::variant<double, problem> solve_amount(double payment, double rate_percent, int months)
+std::variant<double, problem> solve_amount(double payment, double rate_percent, int months,
+                                           const rate_basis& basis)
 {
-    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent))
+    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
         return problem{refused->problem};
-    const double r = monthly_rate_of(rate_percent * one_hundredth);
+    const double r = period_rate_of(rate_percent * one_hundredth, basis);
     double amount = payment * static_cast<double>(months);
     if (r != 0.0) {
         const growth_of grown = growth(r, months);
@@ -66,11 +67,12 @@ std::variant<double, problem> solve_amount(double payment, double rate_percent, 
     return amount;
 }
 
-std::variant<int, problem> solve_term(double amount, double payment, double rate_percent)
+std::variant<int, problem> solve_term(double amount, double payment, double rate_percent,
+                                      const rate_basis& basis)
 {
-    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent))
+    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
         return problem{refused->problem};
-    const double r = monthly_rate_of(rate_percent * one_hundredth);
+    const double r = period_rate_of(rate_percent * one_hundredth, basis);
     const double first_interest = amount * r;
     if (!(payment > first_interest))
         return problem{"the payment must be more than the first month's interest, " +
@@ -85,7 +87,7 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
     const bool is_whole =
         std::fabs(exact - whole) <= whole_months_tolerance ||
         (whole >= 1.0 && whole <= static_cast<double>(most_months) &&
-         std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole)) - payment) <=
+         std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole), basis) - payment) <=
              whole_months_tolerance * payment);
     const double months = is_whole ? whole : std::ceil(exact);
     if (!(months <= static_cast<double>(most_months)))
@@ -94,44 +96,48 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
     return std::max(1, static_cast<int>(months));
 }
 
-std::variant<double, problem> solve_rate(double amount, double payment, int months, int* steps)
+std::variant<double, problem> solve_rate(double amount, double payment, int months,
+                                         const rate_basis& basis, int* steps)
 {
     // Just above -1200 %, the least rate accepted, the payment is about zero.
     double low = -1200.0;
-    while (refuse_rate(low))
+    while (refuse_rate(low, basis))
         low = std::nextafter(low, 0.0);
     // Doubled until the payment reaches the one given, or cannot be worked out.
     double high = 100.0;
     for (;;) {
         if (steps != nullptr)
             ++*steps;
-        if (!std::isfinite(high) || !(payment_at(amount, high, months) < payment))
+        if (!std::isfinite(high) || !(payment_at(amount, high, months, basis) < payment))
             break;
         high *= 2.0;
     }
     if (!std::isfinite(high))
         return problem{"no rate gives a payment this large on this amount and term"};
     // Not below the payment: reaching it, or past what can be worked out.
-    const auto reaches = [&](double rate) { return !(payment_at(amount, rate, months) < payment); };
+    const auto reaches = [&](double rate) {
+        return !(payment_at(amount, rate, months, basis) < payment);
+    };
     double rate = first_where(low, high, reaches, steps);
     const double below = std::nextafter(rate, low);
-    const double found = payment_at(amount, rate, months);
+    const double found = payment_at(amount, rate, months, basis);
     if (!std::isfinite(found))
         return problem{"no rate gives a payment this large on this amount and term"};
-    if (below >= low && std::fabs(payment_at(amount, below, months) - payment) <
+    if (below >= low && std::fabs(payment_at(amount, below, months, basis) - payment) <
                             std::fabs(found - payment))
         rate = below;
     return rate;
 }
 
-int digits_to_give_back(double rate_percent, double amount, double payment, int months)
+int digits_to_give_back(double rate_percent, double amount, double payment, int months,
+                        const rate_basis& basis)
 {
     const std::optional<cent_count> wanted = cents_of(payment);
     for (int digits = 1; digits < most_digits; ++digits) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*g", digits, rate_percent);
         const double rounded = std::strtod(text, nullptr);
-        if (cents_of(payment_at(amount, rounded, months)) == wanted)
+        if (cents_of(payment_at(amount, rounded, months, basis)) == wanted)
             return digits;
     }
     return most_digits;

@@ -5,33 +5,39 @@
 #include <string>
 #include <variant>
 
+#include "loan_math.h"
 #include "messages.h"
 
 // The inverse questions of a level-payment loan: given the monthly payment
 // and two of amount, rate and term, the third. Rates are yearly percentages
-// (6.5 for 6.5 %), as typed; terms are in months. Each returns the figure,
+// (6.5 for 6.5 %), as typed; terms are in months, or in the payment
+// periods of `basis`. Each returns the figure,
 // or why there is none, never a figure that is not finite.
 
 // The amount that `payment` repays over `months` at `rate_percent`: the
 // level-payment formula inverted; at 0 %, payment x months.
-std::variant<double, problem> solve_amount(double payment, double rate_percent, int months);
+std::variant<double, problem> solve_amount(double payment, double rate_percent, int months,
+                                           const rate_basis& basis = rate_basis());
 
 // The fewest months in which `payment` repays `amount` at `rate_percent`:
 // the closed form rounded up, except that one within 1e-9 of a whole number
 // is that number. None where the payment is no more than the first month's
 // interest, or the term would be longer than the longest allowed.
-std::variant<int, problem> solve_term(double amount, double payment, double rate_percent);
+std::variant<int, problem> solve_term(double amount, double payment, double rate_percent,
+                                      const rate_basis& basis = rate_basis());
 
 // The rate at which `payment` repays `amount` over `months`; `steps`, if
 // given, counts the payments worked out to find it. The payment grows with
 // the rate, so the rate is found by halving a bracket until it holds two
 // neighbouring doubles: it cannot be missed, for negative rates too.
 std::variant<double, problem> solve_rate(double amount, double payment, int months,
+                                         const rate_basis& basis = rate_basis(),
                                          int* steps = nullptr);
 
 // The least number of significant digits with which `rate_percent`, rounded,
 // still gives back `payment` to the cent over `months` on `amount`; 17 at most.
-int digits_to_give_back(double rate_percent, double amount, double payment, int months);
+int digits_to_give_back(double rate_percent, double amount, double payment, int months,
+                        const rate_basis& basis = rate_basis());
 
 // The first double of [low, high] at which `grows` (false below some point,
 // true from it on) is true; `high` if none before it. Halves the bracket

@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t column_gap = 2;
 constexpr std::size_t most_columns = 8;
 constexpr std::string_view totals_label = "Total";
+constexpr std::size_t month_column = 2; // of a row a month
 
 constexpr std::string_view month_titles[] = {"Period",  "Year",     "Month",     "Opening",
                                              "Payment", "Interest", "Principal", "Closing"};
@@ -109,6 +110,8 @@ column_widths measure(const loan_report<books>& loan, bool yearly)
     for (std::size_t column = 0; column < widths.count; ++column)
         widths.room[column] =
             std::max(titles[column].size(), figures[column]) + (column > 0 ? column_gap : 0);
+    if (!yearly && !loan.request.figures.basis.monthly())
+        widths.room[month_column] = 0; // other frequencies have periods, and no months
     return widths;
 }
 
@@ -122,7 +125,8 @@ public:
         const std::size_t* room = widths_.room;
         out_.put_block_right(period_.text(row.period), room[0]);
         out_.put_block_right(year_.text(row.year), room[1]);
-        out_.put_block_right(month_.text(row.month), room[2]);
+        if (room[month_column] > 0)
+            out_.put_block_right(month_.text(row.month), room[month_column]);
         out_.put_block_right(balance_.text(row.opening), room[3]);
         out_.put_block_right(payment_.text(row.payment), room[4]);
         out_.put_block_right(money_text(text_, row.interest), room[5]);
@@ -186,8 +190,10 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     write_title(out, loan);
     write_plan_text(out, loan);
     const std::string_view* titles = yearly ? year_titles : month_titles;
-    for (std::size_t column = 0; column < widths.count; ++column)
-        put_right(out, titles[column], widths.room[column]);
+    for (std::size_t column = 0; column < widths.count; ++column) {
+        if (widths.room[column] > 0)
+            put_right(out, titles[column], widths.room[column]);
+    }
     out.put('\n');
 
     table_rows<money_of<books>> rows(out, widths);

@@ -147,7 +147,7 @@ void rate_search(benchmark::State& state)
     for (auto _ : state) {
         const loan& l = loans[next++ % loans.size()];
         int steps = 0;
-        benchmark::DoNotOptimize(solve_rate(l.amount, l.payment, l.months, &steps));
+        benchmark::DoNotOptimize(solve_rate(l.amount, l.payment, l.months, rate_basis(), &steps));
         worst = std::max(worst, steps);
     }
     state.counters["worst_steps"] = worst;

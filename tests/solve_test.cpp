@@ -43,7 +43,7 @@ TEST(solve, solving_each_figure_from_the_other_two_gives_it_back)
         EXPECT_EQ(std::get<int>(solved_term), term);
 
         int steps = 0;
-        const auto solved_rate = solve_rate(amount, payment, term, &steps);
+        const auto solved_rate = solve_rate(amount, payment, term, rate_basis(), &steps);
         ASSERT_TRUE(std::holds_alternative<double>(solved_rate));
         EXPECT_NEAR(std::get<double>(solved_rate), percent, 1e-9 * std::fabs(percent));
         worst_steps = std::max(worst_steps, steps);
