@@ -9,7 +9,11 @@ template <booking books>
 void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
 {
     out.put("amount,rate_percent,months,payment,payments,paid,interest,principal");
-    out.put(loan.apr ? ",apr_percent\n" : "\n");
+    if (loan.apr)
+        out.put(",apr_percent");
+    if (loan.paid_off())
+        out.put(",paid_off");
+    out.put('\n');
     out.put_money(loan.plan.amount);
     out.put(',');
     out.put_rate(loan.request.figures.rate_percent);
@@ -28,6 +32,10 @@ void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
     if (loan.apr) {
         out.put(',');
         out.put_rate(loan.apr->percent);
+    }
+    if (const std::optional<civil_date> last = loan.paid_off()) {
+        out.put(',');
+        out.put_date(*last);
     }
     out.put('\n');
 }
@@ -51,6 +59,8 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
         if (column > 0)
             out.put(',');
         out.put(names[column]);
+        if (!yearly && column == 0 && loan.request.start)
+            out.put(",date");
     }
     if (loan.prepayments_given())
         out.put(",extra");

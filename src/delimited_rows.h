@@ -29,12 +29,15 @@ struct row_shape {
     // Before the fields that only a plan has: the prepaid part, the rate.
     std::string_view extra_before;
     std::string_view rate_before;
+    // Around a payment's date, where the first payment's is known.
+    std::string_view date_before;
+    std::string_view date_after;
 };
 
 // CSV rows have a shape of their own: a comma between fields, written as
 // one character, not as a text.
 inline constexpr row_shape csv_shape = {
-    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ","};
+    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ",", ",", ""};
 inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
                                     ", \"opening_balance\": ", ", \"payment\": ",
                                     ", \"interest\": ", ", \"principal\": ",
@@ -44,7 +47,9 @@ inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"
                                    "}",
                                    false,
                                    ", \"extra\": ",
-                                   ", \"rate_percent\": "};
+                                   ", \"rate_percent\": ",
+                                   ", \"date\": \"",
+                                   "\""};
 inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \"paid\": ",
                                    ", \"interest\": ", ", \"principal\": ",
                                    ", \"closing_balance\": "},
@@ -53,7 +58,9 @@ inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \
                                   "}",
                                   false,
                                   ", \"extra\": ",
-                                  ", \"rate_percent\": "};
+                                  ", \"rate_percent\": ",
+                                  "",
+                                  ""};
 
 // The rows of a loan in a shape, a month or a year at a time.
 template <booking books>
@@ -62,11 +69,12 @@ public:
     using money = money_of<books>;
 
     // With `with_extra` and `with_rate`, every row ends with its prepaid
-    // part and its rate.
+    // part and its rate; with `with_date`, a month's row has its date after
+    // its period.
     row_writer(output_buffer& out, const row_shape& shape, bool with_month, bool with_extra,
-               bool with_rate)
+               bool with_rate, bool with_date)
         : out_(out), shape_(shape), room_(room_of(shape)), with_month_(with_month),
-          with_extra_(with_extra), with_rate_(with_rate)
+          with_extra_(with_extra), with_rate_(with_rate), with_date_(with_date)
     {
     }
 
@@ -80,6 +88,7 @@ public:
         start(at);
         at.put(shape_.before[0]);
         at.put_block(period_.text(row.period));
+        date_field(at, row.date);
         at.put(shape_.before[1]);
         at.put_block(year_.text(row.year));
         if (with_month_) {
@@ -125,6 +134,7 @@ private:
     {
         row_cursor at(out_, room_);
         at.put_block(period_.text(row.period));
+        date_field(at, row.date);
         at.put(',');
         at.put_block(year_.text(row.year));
         at.put(',');
@@ -145,6 +155,15 @@ private:
         at.put('\n');
     }
 
+    void date_field(row_cursor& at, const civil_date& date)
+    {
+        if (with_date_) {
+            at.put(shape_.date_before);
+            at.put_date(date);
+            at.put(shape_.date_after);
+        }
+    }
+
     void plan_fields(row_cursor& at, money extra, double rate_percent)
     {
         if (with_extra_) {
@@ -162,7 +181,8 @@ private:
     {
         std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size() +
                            shape.extra_before.size() + shape.rate_before.size() +
-                           2 * row_cursor::piece_room;
+                           shape.date_before.size() + shape.date_after.size() +
+                           3 * row_cursor::piece_room;
         for (const std::string_view before : shape.before)
             room += before.size() + row_cursor::piece_room;
         return room;
@@ -180,6 +200,7 @@ private:
     bool with_month_; // a monthly loan's rows say the month within the year
     bool with_extra_;
     bool with_rate_;
+    bool with_date_;
     bool first_ = true;
     counted_whole period_;
     counted_whole year_;
@@ -193,8 +214,8 @@ inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool 
                 const row_shape& shape)
 {
     row_writer<books> writer(out, shape, loan.request.figures.basis.monthly(),
-                             loan.prepayments_given(),
-                             !loan.changes().rate_changes.empty());
+                             loan.prepayments_given(), !loan.changes().rate_changes.empty(),
+                             !yearly && loan.plan.start.has_value());
     if (yearly) {
         loan_years<books> years(loan.months());
         year_row<money_of<books>> row;

@@ -210,6 +210,12 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         loan.fees = std::get<double>(fees);
     }
     loan.summary = line.summary;
+    if (line.start != nullptr) {
+        loan.start = parse_date(line.start);
+        if (!loan.start)
+            return problem{quoted(line.start) + " is not a date; type the first payment's date "
+                                                "as YYYY-MM-DD, such as 2027-01-31"};
+    }
     if (line.whole_cents)
         return judge_in_cents(line, figures, loan);
     return std::nullopt;

@@ -101,6 +101,13 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
                 : asked.solved == solved_figure::rate ? "\"rate\""
                                                       : "\"term\"");
     }
+    if (asked.start) {
+        out.put(",\n  \"start\": \"");
+        out.put_date(*asked.start);
+        out.put("\",\n  \"paid_off\": \"");
+        out.put_date(*loan.paid_off());
+        out.put('"');
+    }
     if (!loan.changes().empty())
         put_plan(out, loan);
     if (!asked.summary) {

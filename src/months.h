@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "cents.h"
+#include "dates.h"
 #include "loan_math.h"
 #include "plan.h"
 
@@ -28,6 +29,8 @@ struct month_row {
     Money extra{};      // the prepaid part of the payment
     Money scheduled{};  // the payment due this month without prepayments
     double rate_percent = 0.0; // the yearly rate in force
+    civil_date date{};  // with a first payment's date: this payment's; year and
+                        // month are then the calendar's
 };
 
 // What a loan's months are made from, in its booking's money.
@@ -41,6 +44,7 @@ struct loan_plan {
     // must outlive every generator made from the plan.
     const loan_changes<Money>* changes = nullptr;
     rate_basis basis{};        // how often it pays and compounds: monthly by default
+    std::optional<civil_date> start{}; // the date of the first payment, if known
 };
 
 // The months of a loan, in order: the one recurrence of every schedule, in
@@ -78,7 +82,7 @@ public:
     explicit loan_months(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
           term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_),
-          basis_(plan.basis)
+          basis_(plan.basis), start_(plan.start)
     {
         set_rate(plan.rate_percent);
         if (changes_ != nullptr) {
@@ -101,7 +105,11 @@ public:
         if (period_ == next_change_)
             enter_changes();
         row.period = period_;
-        if (basis_.monthly()) {
+        if (start_) {
+            row.date = payment_date(*start_, period_, basis_);
+            row.year = row.date.year;
+            row.month = basis_.monthly() ? row.date.month : 0;
+        } else if (basis_.monthly()) {
             row.year = year_of(period_);
             row.month = month_of(period_);
         } else {
@@ -173,6 +181,7 @@ private:
     int term_;
     int last_period_;
     rate_basis basis_;
+    std::optional<civil_date> start_;
     int period_ = 0;
     int next_change_ = 0;  // the next month that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change

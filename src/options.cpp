@@ -20,6 +20,7 @@ enum long_only_code {
     fees_code,
     frequency_code,
     compounding_code,
+    start_code,
 };
 
 // The names of the frequencies of payment and of compounding, and how many
@@ -67,6 +68,7 @@ constexpr option long_options[] = {
     {"fees", required_argument, nullptr, fees_code},
     {"frequency", required_argument, nullptr, frequency_code},
     {"compounding", required_argument, nullptr, compounding_code},
+    {"start", required_argument, nullptr, start_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -201,6 +203,9 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         break;
     case 's':
         line.summary = true;
+        break;
+    case start_code:
+        line.start = optarg;
         break;
     case frequency_code:
         if (const int times = per_year(optarg, payment_frequencies))

@@ -27,6 +27,7 @@ struct parsed_line {
     const char* months = nullptr;
     const char* payment = nullptr;
     const char* fees = nullptr;
+    const char* start = nullptr; // the first payment's date
     std::vector<std::string_view> operands;
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "dates.h"
 #include "money.h"
 
 // Thrown when the stream under an output_buffer fails: a full disk, a
@@ -105,6 +106,11 @@ public:
     {
         commit(format_rate(reserve(rate_text_size), buffer_ + size, rate));
     }
+    void put_date(const civil_date& date)
+    {
+        constexpr std::size_t longest_date = 24;
+        commit(format_date(reserve(longest_date), buffer_ + size, date));
+    }
 
     // Hands what is held to the stream; throws output_failure if it fails.
     void flush();
@@ -165,6 +171,7 @@ public:
     void put_money(double value) { at_ = format_report_money(at_, at_ + piece_room, value); }
     void put_money(cent_count cents) { at_ = format_cents(at_, at_ + piece_room, cents); }
     void put_rate(double rate) { at_ = format_rate(at_, at_ + piece_room, rate); }
+    void put_date(const civil_date& date) { at_ = format_date(at_, at_ + piece_room, date); }
 
 private:
     output_buffer& out_;

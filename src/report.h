@@ -33,6 +33,7 @@ struct loan_request {
     int rate_digits = 0; // a solved rate is shown with these significant digits
     std::optional<double> fees; // charges when the loan is made: the APR is stated
     bool summary = false;       // the loan's figures without its rows
+    std::optional<civil_date> start; // the first payment's date: rows carry dates
     // What changes month by month, in the money of the booking chosen; the
     // other is left empty.
     loan_changes<double> changes;
@@ -71,6 +72,14 @@ struct loan_report {
 
     const loan_changes<money>& changes() const { return changes_of<books>(request); }
     bool prepayments_given() const { return request.extras_given || request.lumps_given; }
+    // The date of the last payment, where the first's is known.
+    std::optional<civil_date> paid_off() const
+    {
+        if (!request.start || summary.payments == 0)
+            return std::nullopt;
+        return payment_date(*request.start, static_cast<int>(summary.payments),
+                            request.figures.basis);
+    }
     // The extras paid with the first payment, where one is.
     std::optional<money> first_extra() const;
     loan_months<books> months() const { return loan_months<books>(plan); }

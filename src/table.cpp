@@ -24,7 +24,11 @@ constexpr std::string_view year_titles[] = {"Year",     "Payments",  "Paid",
 struct column_widths {
     std::size_t count = 0;
     std::size_t room[most_columns] = {};
+    std::size_t date_room = 0; // after the period, where payments have dates
 };
+
+constexpr std::string_view date_title = "Date";
+constexpr std::size_t date_width = 10; // YYYY-MM-DD
 
 class whole_text {
 public:
@@ -112,6 +116,8 @@ column_widths measure(const loan_report<books>& loan, bool yearly)
             std::max(titles[column].size(), figures[column]) + (column > 0 ? column_gap : 0);
     if (!yearly && !loan.request.figures.basis.monthly())
         widths.room[month_column] = 0; // other frequencies have periods, and no months
+    if (!yearly && loan.request.start)
+        widths.date_room = date_width + column_gap;
     return widths;
 }
 
@@ -124,6 +130,13 @@ public:
     {
         const std::size_t* room = widths_.room;
         out_.put_block_right(period_.text(row.period), room[0]);
+        if (widths_.date_room > 0) {
+            char date[money_text_size]; // may be read a block far
+            out_.put_block_right(
+                std::string_view(date, static_cast<std::size_t>(
+                                           format_date(date, date + sizeof date, row.date) - date)),
+                widths_.date_room);
+        }
         out_.put_block_right(year_.text(row.year), room[1]);
         if (room[month_column] > 0)
             out_.put_block_right(month_.text(row.month), room[month_column]);
@@ -167,7 +180,7 @@ void put_totals(output_buffer& out, const loan_report<books>& loan, const column
     const loan_summary<money_of<books>>& sum = loan.summary;
     char text[money_text_size];
     out.put(totals_label);
-    put_blank(out, widths.room[0] - totals_label.size());
+    put_blank(out, widths.room[0] - totals_label.size() + widths.date_room);
     std::size_t column = 1;
     if (yearly) {
         put_right(out, whole_text(sum.payments).view(), widths.room[column++]);
@@ -193,6 +206,8 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     for (std::size_t column = 0; column < widths.count; ++column) {
         if (widths.room[column] > 0)
             put_right(out, titles[column], widths.room[column]);
+        if (column == 0 && widths.date_room > 0)
+            put_right(out, date_title, widths.date_room);
     }
     out.put('\n');
 
@@ -211,6 +226,11 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
             rows.put(row);
     }
     put_totals(out, loan, widths, yearly);
+    if (const std::optional<civil_date> last = loan.paid_off()) {
+        out.put("\nPaid off on ");
+        out.put_date(*last);
+        out.put(".\n");
+    }
     write_savings_text(out, loan);
     write_apr_text(out, loan);
 }

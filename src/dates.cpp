@@ -1,0 +1,153 @@
+#include "dates.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr int days_per_week = 7;
+
+bool is_leap(long long year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(long long year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : days[month - 1];
+}
+
+// Days since 1970-01-01, and back: the civil calendar counted in eras of
+// 400 years, which repeat exactly (146097 days each).
+long long days_from_civil(long long y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long year_of_era = y - era * 400;
+    const long long day_of_year = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 +
+                                 day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+civil_date civil_from_days(long long days)
+{
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long day_of_era = days - era * 146097;
+    const long long year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const long long day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const long long shifted_month = (5 * day_of_year + 2) / 153;
+    const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+    const long long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int>(year), month, day};
+}
+
+bool digits(std::string_view text, int& value)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
+}
+
+int months_between_payments(const rate_basis& basis)
+{
+    return months_per_year / basis.payments_per_year;
+}
+
+bool paid_by_days(const rate_basis& basis)
+{
+    return months_per_year % basis.payments_per_year != 0;
+}
+
+int days_between_payments(const rate_basis& basis)
+{
+    // 52 payments a year are a week apart, 26 two weeks.
+    return days_per_week * (52 / basis.payments_per_year);
+}
+
+} // namespace
+
+std::optional<civil_date> parse_date(std::string_view text)
+{
+    civil_date date;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        !digits(text.substr(0, 4), date.year) || !digits(text.substr(5, 2), date.month) ||
+        !digits(text.substr(8, 2), date.day))
+        return std::nullopt;
+    if (date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > days_in_month(date.year, date.month))
+        return std::nullopt;
+    return date;
+}
+
+std::optional<civil_date> parse_month(std::string_view text)
+{
+    civil_date date;
+    if (text.size() != 7 || text[4] != '-' || !digits(text.substr(0, 4), date.year) ||
+        !digits(text.substr(5, 2), date.month) || date.month < 1 || date.month > 12)
+        return std::nullopt;
+    return date;
+}
+
+char* format_date(char* first, char* last, const civil_date& date)
+{
+    const auto two = [](char* at, int value) {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+        return at + 2;
+    };
+    char* at = first;
+    if (date.year >= 0 && date.year < 10000) {
+        at = two(two(at, date.year / 100), date.year % 100);
+    } else {
+        at = std::to_chars(at, last, date.year).ptr;
+    }
+    *at++ = '-';
+    at = two(at, date.month);
+    *at++ = '-';
+    return two(at, date.day);
+}
+
+civil_date payment_date(const civil_date& start, int period, const rate_basis& basis)
+{
+    if (paid_by_days(basis)) {
+        const long long days = days_from_civil(start.year, start.month, start.day) +
+                               static_cast<long long>(period - 1) * days_between_payments(basis);
+        return civil_from_days(days);
+    }
+    const long long months = static_cast<long long>(start.month - 1) +
+                             static_cast<long long>(period - 1) * months_between_payments(basis);
+    const long long year = start.year + months / months_per_year;
+    const int month = static_cast<int>(months % months_per_year) + 1;
+    const int last = days_in_month(year, month);
+    return {static_cast<int>(year), month, start.day < last ? start.day : last};
+}
+
+long long period_in_month(const civil_date& start, const civil_date& month,
+                          const rate_basis& basis)
+{
+    const long long months_after = (static_cast<long long>(month.year) - start.year) *
+                                       months_per_year +
+                                   (month.month - start.month);
+    if (months_after < 0)
+        return 0;
+    if (!paid_by_days(basis)) {
+        const int apart = months_between_payments(basis);
+        // The payments fall in every `apart`-th month from the start's.
+        return (months_after + apart - 1) / apart + 1;
+    }
+    const long long first_day = days_from_civil(month.year, month.month, 1);
+    const long long start_day = days_from_civil(start.year, start.month, start.day);
+    const long long apart = days_between_payments(basis);
+    if (first_day <= start_day)
+        return 1;
+    return (first_day - start_day + apart - 1) / apart + 1;
+}
