@@ -8,6 +8,7 @@
 
 #include "answers.h"
 #include "cents.h"
+#include "dates.h"
 
 namespace {
 
@@ -25,10 +26,12 @@ at_parts split_at(std::string_view value)
     return {value.substr(0, mark), value.substr(mark + 1)};
 }
 
-// FROM[-TO]: the first '-' after the first character parts them.
+// FROM[-TO]: the first '-' after FROM parts them; FROM may be YYYY-MM.
 std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months)
 {
-    const std::size_t dash = months.find('-', 1);
+    constexpr std::size_t month_size = 7; // YYYY-MM
+    const bool dated = months.size() >= month_size && parse_month(months.substr(0, month_size));
+    const std::size_t dash = months.find('-', dated ? month_size : 1);
     if (dash == std::string_view::npos)
         return {months, std::nullopt};
     return {months.substr(0, dash), months.substr(dash + 1)};
@@ -46,29 +49,49 @@ std::string named(const char* option, std::string_view value)
     return quoted(std::string("--") + option + "=" + std::string(value));
 }
 
-// A month of the loan, as typed: a whole number from 1 to `term`. Every
-// month an option names is read here.
-std::optional<int> month_in_term(std::string_view text, int term)
+// The term a month must lie within, and what turns a date into a payment.
+struct term_context {
+    int periods;
+    std::optional<civil_date> start;
+    rate_basis basis;
+};
+
+// A count of payments, as typed: a whole number from 1 to the term.
+std::optional<int> count_in_term(std::string_view text, int periods)
 {
     if (text.empty() || text.size() > 10)
         return std::nullopt;
-    long long month = 0;
+    long long count = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
-        month = month * 10 + (c - '0');
+        count = count * 10 + (c - '0');
     }
-    if (month < 1 || month > term)
+    if (count < 1 || count > periods)
         return std::nullopt;
-    return static_cast<int>(month);
+    return static_cast<int>(count);
+}
+
+// A month of the loan, as typed: a whole number from 1 to the term, or,
+// once the first payment's date is known, YYYY-MM, the first payment in that
+// month. Every month an option names is read here.
+std::optional<int> month_in_term(std::string_view text, const term_context& term)
+{
+    if (const std::optional<civil_date> month = parse_month(text); month && term.start) {
+        const long long period = period_in_month(*term.start, *month, term.basis);
+        if (period < 1 || period > term.periods)
+            return std::nullopt;
+        return static_cast<int>(period);
+    }
+    return count_in_term(text, term.periods);
 }
 
 std::string month_problem(const char* option, const char* value, std::string_view month,
-                          int term)
+                          const term_context& term)
 {
     return named(option, value) + ": " + quoted(month) +
            " is not a month of the term; type a whole number from 1 to " +
-           std::to_string(term);
+           std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");
 }
 
 // An amount of money that an option pays, in both moneys: currency units as
@@ -113,7 +136,8 @@ std::variant<judged_amount, problem> judge_amount(std::string_view text, amount_
     return amount;
 }
 
-std::optional<problem> judge_extra(const char* value, loan_request& loan, int term)
+std::optional<problem> judge_extra(const char* value, loan_request& loan,
+                                   const term_context& term)
 {
     const at_parts parts = split_at(value);
     const auto amount = judge_amount(parts.before, extra_name,
@@ -121,7 +145,7 @@ std::optional<problem> judge_extra(const char* value, loan_request& loan, int te
     if (const problem* refused = std::get_if<problem>(&amount))
         return *refused;
     int from = 1;
-    int to = term;
+    int to = term.periods;
     if (parts.after) {
         const auto [first, last] = split_range(*parts.after);
         const std::optional<int> start = month_in_term(first, term);
@@ -144,7 +168,8 @@ std::optional<problem> judge_extra(const char* value, loan_request& loan, int te
     return std::nullopt;
 }
 
-std::optional<problem> judge_lump(const char* value, loan_request& loan, int term)
+std::optional<problem> judge_lump(const char* value, loan_request& loan,
+                                  const term_context& term)
 {
     const at_parts parts = split_at(value);
     const auto amount = judge_amount(parts.before, lump_name, named("lump", value) + ": ", loan);
@@ -159,7 +184,8 @@ std::optional<problem> judge_lump(const char* value, loan_request& loan, int ter
     return std::nullopt;
 }
 
-std::optional<problem> judge_rate_change(const char* value, loan_request& loan, int term)
+std::optional<problem> judge_rate_change(const char* value, loan_request& loan,
+                                         const term_context& term)
 {
     const at_parts parts = split_at(value);
     const judged_answer got = judge_answer(parts.before, figure::rate);
@@ -184,18 +210,19 @@ std::optional<problem> judge_rate_change(const char* value, loan_request& loan, 
     return std::nullopt;
 }
 
-std::optional<problem> judge_months(const plan_words& words, loan_request& loan, int term)
+std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
+                                    const term_context& term)
 {
     if (words.interest_only != nullptr) {
         const std::string_view text = words.interest_only;
         const std::optional<int> months = text == "0" ? std::optional<int>(0)
-                                                      : month_in_term(text, term);
+                                                      : count_in_term(text, term.periods);
         if (!months)
             return problem{month_problem("interest-only", words.interest_only, text, term)};
-        if (*months >= term)
+        if (*months >= term.periods)
             return problem{named("interest-only", text) +
                            ": leaves no month to repay the loan; type fewer than " +
-                           std::to_string(term) + " months"};
+                           std::to_string(term.periods) + " months"};
         loan.changes.interest_only = loan.changes_in_cents.interest_only = *months;
     }
     if (words.balloon != nullptr) {
@@ -203,10 +230,10 @@ std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
         const std::optional<int> month = month_in_term(text, term);
         if (!month)
             return problem{month_problem("balloon", words.balloon, text, term)};
-        if (*month >= term)
+        if (*month >= term.periods)
             return problem{named("balloon", text) +
                            ": the last month pays what is left anyway; type a month before " +
-                           std::to_string(term)};
+                           std::to_string(term.periods)};
         loan.changes.balloon = loan.changes_in_cents.balloon = *month;
     }
     loan.changes.recast = loan.changes_in_cents.recast = words.recast;
@@ -251,7 +278,7 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
 
 std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
 {
-    const int term = loan.figures.term_periods();
+    const term_context term{loan.figures.term_periods(), loan.start, loan.figures.basis};
     for (const char* value : words.extras) {
         if (auto refused = judge_extra(value, loan, term))
             return refused;
