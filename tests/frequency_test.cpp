@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,86 @@ TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
         EXPECT_EQ(run.out, "");
     }
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma = line.find(','); comma != std::string::npos;
+         from = comma + 1, comma = line.find(',', from))
+        fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
+    return fields;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         from = end + 1, end = text.find('\n', from))
+        lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
+TEST(dates_options, calendar_years_sum_the_payments_dated_in_them)
+{
+    // First paid in November: the first calendar year holds two payments,
+    // the last ten. Booked in cents, each year's interest is the sum of its
+    // months' to the cent.
+    const arguments loan = {"-c", "-f", "csv", "--start=2027-11-30", "100000", "6", "3"};
+    const std::vector<std::string> months = lines_of(run_with_arguments(loan).out);
+    arguments by_year = loan;
+    by_year.push_back("-y");
+    const std::vector<std::string> years = lines_of(run_with_arguments(by_year).out);
+    ASSERT_EQ(months.size(), 37u);
+    ASSERT_EQ(months[0], "period,date,year,month,opening_balance,payment,interest,principal,"
+                         "closing_balance");
+    EXPECT_EQ(fields_of(months[1])[1], "2027-11-30");
+    EXPECT_EQ(fields_of(months[4])[1], "2028-02-29");
+    ASSERT_EQ(years.size(), 5u); // 2027, 2028, 2029, 2030
+    std::map<std::string, long long> interest_cents;
+    std::map<std::string, int> payments;
+    for (std::size_t at = 1; at < months.size(); ++at) {
+        const std::vector<std::string> f = fields_of(months[at]);
+        interest_cents[f[2]] += std::llround(std::stod(f[6]) * 100);
+        ++payments[f[2]];
+    }
+    for (std::size_t at = 1; at < years.size(); ++at) {
+        const std::vector<std::string> f = fields_of(years[at]);
+        SCOPED_TRACE(f[0]);
+        EXPECT_EQ(std::llround(std::stod(f[3]) * 100), interest_cents[f[0]]);
+        EXPECT_EQ(std::stoi(f[1]), payments[f[0]]);
+    }
+    EXPECT_EQ(fields_of(years[1])[0], "2027");
+    EXPECT_EQ(fields_of(years[1])[1], "2");
+    EXPECT_EQ(fields_of(years[4])[1], "10");
+
+    const nlohmann::json json = json_of({"--start=2027-11-30", "100000", "6", "3"});
+    EXPECT_EQ(json["start"], "2027-11-30");
+    EXPECT_EQ(json["paid_off"], "2030-10-30");
+}
+
+TEST(dates_options, an_impossible_date_is_refused_by_name)
+{
+    for (const char* start : {"2027-02-30", "2027-13-01", "27-1-1", "tomorrow"}) {
+        SCOPED_TRACE(start);
+        const program_result run =
+            run_with_arguments({std::string("--start=") + start, "100", "5", "1"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, std::string("amortize: \"") + start +
+                               "\" is not a date; type the first payment's date as YYYY-MM-DD, "
+                               "such as 2027-01-31\n");
+        EXPECT_EQ(run.out, "");
+    }
+    // A month as a date needs the first payment's date.
+    const program_result undated = run_with_arguments({"--lump=5@2027-03", "100", "5", "1"});
+    EXPECT_EQ(undated.exit_status, 1);
+    const program_result dated =
+        run_with_arguments({"-f", "csv", "--start=2027-01-15", "--lump=5@2027-03", "100", "5", "1"});
+    EXPECT_EQ(dated.exit_status, 0);
+    EXPECT_NE(dated.out.find("\n3,2027-03-15,2027,3,"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#include "dates.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string text_of(const civil_date& date)
+{
+    char text[32];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
+TEST(dates, payments_keep_the_start_day_or_the_months_last)
+{
+    const rate_basis monthly;
+    rate_basis quarterly;
+    quarterly.payments_per_year = 4;
+    rate_basis biweekly;
+    biweekly.payments_per_year = 26;
+    rate_basis weekly;
+    weekly.payments_per_year = 52;
+    rate_basis annually;
+    annually.payments_per_year = 1;
+    const struct {
+        const char* start;
+        rate_basis basis;
+        int period;
+        const char* date;
+    } rows[] = {
+        {"2027-01-31", monthly, 1, "2027-01-31"},
+        {"2027-01-31", monthly, 2, "2027-02-28"},
+        {"2027-01-31", monthly, 3, "2027-03-31"}, // the day comes from the start
+        {"2027-01-31", monthly, 4, "2027-04-30"},
+        {"2028-01-31", monthly, 2, "2028-02-29"}, // a leap year
+        {"2100-01-31", monthly, 2, "2100-02-28"}, // 2100 is not one
+        {"2000-01-30", monthly, 2, "2000-02-29"}, // 2000 is
+        {"2027-12-15", monthly, 2, "2028-01-15"}, // across a year's end
+        {"2027-11-30", quarterly, 2, "2028-02-29"},
+        {"2027-11-30", quarterly, 3, "2028-05-30"},
+        {"2028-02-29", annually, 2, "2029-02-28"},
+        {"2027-12-24", biweekly, 2, "2028-01-07"},
+        {"2027-12-24", weekly, 2, "2027-12-31"},
+        {"2028-02-22", weekly, 2, "2028-02-29"},
+        {"2027-01-01", biweekly, 27, "2027-12-31"}, // 26 x 14 = 364 days, a day short
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.start << " period " << r.period);
+        const std::optional<civil_date> start = parse_date(r.start);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(text_of(payment_date(*start, r.period, r.basis)), r.date);
+    }
+}
+
+TEST(dates, only_real_dates_in_their_one_form_are_read)
+{
+    for (const char* wrong : {"2027-02-30", "2027-13-01", "2027-00-10", "2027-1-05", "27-01-05",
+                              "2027/01/05", "2100-02-29", "2027-01-05x", ""}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(parse_date(wrong));
+    }
+    EXPECT_TRUE(parse_date("2028-02-29"));
+    EXPECT_TRUE(parse_date("2000-02-29"));
+    EXPECT_FALSE(parse_month("2027-13"));
+    EXPECT_TRUE(parse_month("2027-12"));
+}
+
+TEST(dates, a_month_names_its_first_payment)
+{
+    const civil_date start = *parse_date("2027-01-31");
+    const rate_basis monthly;
+    EXPECT_EQ(period_in_month(start, *parse_month("2027-01"), monthly), 1);
+    EXPECT_EQ(period_in_month(start, *parse_month("2028-03"), monthly), 15);
+    EXPECT_EQ(period_in_month(start, *parse_month("2026-12"), monthly), 0);
+    rate_basis biweekly;
+    biweekly.payments_per_year = 26;
+    // Every 14 days from 31 January: 14 and 28 February are in February.
+    EXPECT_EQ(period_in_month(start, *parse_month("2027-02"), biweekly), 2);
+    EXPECT_EQ(text_of(payment_date(start, 2, biweekly)), "2027-02-14");
+}
+
+} // namespace
