@@ -125,8 +125,11 @@ civil_date payment_date(const civil_date& start, int period, const rate_basis& b
     }
     const long long months = static_cast<long long>(start.month - 1) +
                              static_cast<long long>(period - 1) * months_between_payments(basis);
-    const long long year = start.year + months / months_per_year;
-    const int month = static_cast<int>(months % months_per_year) + 1;
+    // Floored, so that a period before the first (0) falls in the year before.
+    const long long years = months >= 0 ? months / months_per_year
+                                        : -((-months + months_per_year - 1) / months_per_year);
+    const long long year = start.year + years;
+    const int month = static_cast<int>(months - years * months_per_year) + 1;
     const int last = days_in_month(year, month);
     return {static_cast<int>(year), month, start.day < last ? start.day : last};
 }

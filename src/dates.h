@@ -30,7 +30,8 @@ char* format_date(char* first, char* last, const civil_date& date);
 
 // The date of payment `period` (1 for the first, on `start`): the same day
 // of the month, or the month's last day where it has no such day, every 12 /
-// payments-a-year months; every 14 days biweekly and 7 weekly.
+// payments-a-year months; every 14 days biweekly and 7 weekly. Period 0 is
+// the period before the first.
 civil_date payment_date(const civil_date& start, int period, const rate_basis& basis);
 
 // The first payment on or after the first day of `month`'s month; 0 if it

@@ -6,6 +6,7 @@
 
 #include "answers.h"
 #include "cents.h"
+#include "ledger.h"
 #include "loan_math.h"
 #include "solve.h"
 
@@ -147,6 +148,41 @@ std::optional<problem> judge_in_cents(const parsed_line& line, const placed& fig
     return std::nullopt;
 }
 
+// A journal's accounts and commodity, where given.
+std::optional<problem> judge_journal(const parsed_line& line, loan_request& loan)
+{
+    if (line.accounts != nullptr) {
+        const std::string_view given = line.accounts;
+        std::size_t from = 0;
+        for (std::string& account : loan.accounts) {
+            // Fewer than three names leave the rest empty, and refused.
+            const std::size_t comma = from <= given.size() ? given.find(',', from)
+                                                           : std::string_view::npos;
+            account = from <= given.size()
+                          ? std::string(given.substr(from, comma == std::string_view::npos
+                                                               ? std::string_view::npos
+                                                               : comma - from))
+                          : std::string();
+            if (!is_journal_account(account))
+                return problem{"--accounts=" + quoted(given) + ": " + quoted(account) +
+                               " cannot be an account of a journal; use letters, digits, "
+                               "':', '-', '_', '.' and single spaces"};
+            from = comma == std::string_view::npos ? given.size() + 1 : comma + 1;
+        }
+        if (from <= given.size())
+            return problem{"--accounts=" + quoted(given) +
+                           ": give three accounts, LOAN,INTEREST,PAYING"};
+    }
+    if (line.commodity != nullptr) {
+        if (!is_journal_commodity(line.commodity))
+            return problem{"--commodity=" + quoted(line.commodity) +
+                           ": a commodity is one to ten letters, such as EUR, or a currency "
+                           "sign"};
+        loan.commodity = line.commodity;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> figures_problem(const parsed_line& line)
@@ -216,7 +252,10 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
     }
-    if (line.whole_cents)
+    if (std::optional<problem> refused = judge_journal(line, loan))
+        return refused;
+    // A journal records money that changed hands: always whole cents.
+    if (line.whole_cents || line.layout.format == report_format::ledger)
         return judge_in_cents(line, figures, loan);
     return std::nullopt;
 }

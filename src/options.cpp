@@ -21,6 +21,8 @@ enum long_only_code {
     frequency_code,
     compounding_code,
     start_code,
+    accounts_code,
+    commodity_code,
 };
 
 // The names of the frequencies of payment and of compounding, and how many
@@ -69,6 +71,8 @@ constexpr option long_options[] = {
     {"frequency", required_argument, nullptr, frequency_code},
     {"compounding", required_argument, nullptr, compounding_code},
     {"start", required_argument, nullptr, start_code},
+    {"accounts", required_argument, nullptr, accounts_code},
+    {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -160,8 +164,11 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
             line.layout.format = report_format::csv;
         else if (name == "json")
             line.layout.format = report_format::json;
+        else if (name == "ledger")
+            line.layout.format = report_format::ledger;
         else
-            note("invalid format " + quoted(name) + "; valid formats are table, csv and json");
+            note("invalid format " + quoted(name) +
+                 "; valid formats are table, csv, json and ledger");
         break;
     }
     case 'y':
@@ -206,6 +213,12 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         break;
     case start_code:
         line.start = optarg;
+        break;
+    case accounts_code:
+        line.accounts = optarg;
+        break;
+    case commodity_code:
+        line.commodity = optarg;
         break;
     case frequency_code:
         if (const int times = per_year(optarg, payment_frequencies))
@@ -285,6 +298,12 @@ parsed_line parse_command_line(int argc, char* argv[])
     }
     if (!line.problem && line.years != nullptr && line.months != nullptr)
         line.problem = "--years and --months both give the term; give one of them";
+    if (!line.problem && line.layout.format == report_format::ledger) {
+        if (line.start == nullptr)
+            line.problem = "--format=ledger needs --start: every entry of a journal has a date";
+        else if (line.layout.yearly || line.summary)
+            line.problem = "--format=ledger writes every payment; not with --yearly or --summary";
+    }
     if (!line.problem && line.months != nullptr && !line.basis.monthly())
         line.problem = "--months goes with monthly payments only; give the term in years";
     return line;

@@ -28,6 +28,8 @@ struct parsed_line {
     const char* payment = nullptr;
     const char* fees = nullptr;
     const char* start = nullptr; // the first payment's date
+    const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
+    const char* commodity = nullptr; // a journal's
     std::vector<std::string_view> operands;
 };
 

@@ -5,6 +5,7 @@
 
 #include "cents.h"
 #include "csv_json.h"
+#include "ledger.h"
 #include "solve.h"
 #include "table.h"
 
@@ -32,6 +33,11 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
         break;
     case report_format::json:
         write_json(out, loan, layout.yearly);
+        break;
+    case report_format::ledger:
+        // The command line books a journal in whole cents, always.
+        if constexpr (books == booking::whole_cents)
+            write_ledger(out, loan);
         break;
     }
 }

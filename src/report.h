@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <ostream>
 
 #include "loan.h"
@@ -9,7 +10,7 @@
 #include "output_buffer.h"
 #include "totals.h"
 
-enum class report_format { table, csv, json };
+enum class report_format { table, csv, json, ledger };
 
 struct report_layout {
     report_format format = report_format::table;
@@ -34,6 +35,9 @@ struct loan_request {
     std::optional<double> fees; // charges when the loan is made: the APR is stated
     bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates
+    // The accounts of a journal: the loan's, the interest's and the one that pays.
+    std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
+    std::string commodity; // written with every amount of a journal, if given
     // What changes month by month, in the money of the booking chosen; the
     // other is left empty.
     loan_changes<double> changes;

@@ -1,0 +1,204 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+// The standard output of a shell command line made of fixed words and a
+// file name the test chose.
+std::string output_of(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        text.append(chunk, got);
+    pclose(pipe);
+    return text;
+}
+
+bool installed(const char* tool)
+{
+    return output_of(std::string("command -v ") + tool).size() > 0;
+}
+
+// A journal written by the program, in a file of its own.
+class journal_file {
+public:
+    explicit journal_file(const arguments& loan)
+    {
+        char name[] = "/tmp/amortize-journal-XXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        if (fd >= 0)
+            close(fd);
+        arguments args = {"-f", "ledger"};
+        args.insert(args.end(), loan.begin(), loan.end());
+        const program_result run = run_with_arguments(args);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::ofstream(path_) << run.out;
+        text_ = run.out;
+    }
+    ~journal_file() { std::remove(path_.c_str()); }
+    journal_file(const journal_file&) = delete;
+    journal_file& operator=(const journal_file&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string path_;
+    std::string text_;
+};
+
+const arguments loan = {"--start=2027-01-31", "--lump=5000@2028-02", "-e", "100@25-60",
+                        "200000", "6.5", "30"};
+
+TEST(ledger, both_tools_close_the_loan_at_zero_and_count_its_interest)
+{
+    if (!installed("hledger") || !installed("ledger"))
+        GTEST_SKIP() << "hledger and ledger are not installed (.ci/run installs them)";
+    const journal_file journal(loan);
+    arguments json_args = {"-c", "-s", "-f", "json"};
+    json_args.insert(json_args.end(), loan.begin(), loan.end());
+    const nlohmann::json booked = nlohmann::json::parse(run_with_arguments(json_args).out);
+    char interest[64];
+    std::snprintf(interest, sizeof interest, "%.2f", booked["totals"]["interest"].get<double>());
+
+    const std::string hledger = "hledger -f " + journal.path() + " balance -O csv ";
+    EXPECT_EQ(output_of(hledger + "liabilities:loan"), "\"account\",\"balance\"\n\"total\",\"0\"\n");
+    EXPECT_NE(output_of(hledger + "expenses:interest")
+                  .find(std::string("\"total\",\"") + interest + "\""),
+              std::string::npos);
+
+    const std::string ledger = "ledger -f " + journal.path() +
+                               " balance --empty --balance-format "
+                               "'%(quantity(scrub(display_total)))\\n' ";
+    EXPECT_EQ(output_of(ledger + "liabilities:loan"), "0\n");
+    EXPECT_EQ(output_of(ledger + "expenses:interest"), std::string(interest) + "\n");
+}
+
+TEST(ledger, hledgers_interest_by_year_is_the_csvs_calendar_years)
+{
+    if (!installed("hledger"))
+        GTEST_SKIP() << "hledger is not installed (.ci/run installs it)";
+    const journal_file journal(loan);
+    arguments csv_args = {"-c", "-y", "-f", "csv"};
+    csv_args.insert(csv_args.end(), loan.begin(), loan.end());
+    std::istringstream csv(run_with_arguments(csv_args).out);
+    std::map<std::string, std::string> by_year;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        const std::size_t year_end = line.find(',');
+        const std::size_t interest_at = line.find(',', line.find(',', year_end + 1) + 1) + 1;
+        by_year[line.substr(0, year_end)] =
+            line.substr(interest_at, line.find(',', interest_at) - interest_at);
+    }
+    ASSERT_GT(by_year.size(), 20u);
+    const std::string yearly =
+        output_of("hledger -f " + journal.path() + " balance -Y -O csv expenses:interest");
+    std::istringstream rows(yearly);
+    std::string header, interest;
+    std::getline(rows, header);
+    std::getline(rows, interest);
+    for (const auto& [year, amount] : by_year) {
+        SCOPED_TRACE(year);
+        const std::size_t column = header.find("\"" + year + "\"");
+        ASSERT_NE(column, std::string::npos) << header;
+        // The year's column: as many commas before it in both lines.
+        const auto commas = [](const std::string& text, std::size_t end) {
+            return std::count(text.begin(), text.begin() + static_cast<long>(end), ',');
+        };
+        std::size_t at = 0;
+        for (long seen = 0; seen < commas(header, column); ++seen)
+            at = interest.find(',', at) + 1;
+        EXPECT_EQ(interest.substr(at, interest.find(',', at) - at), "\"" + amount + "\"");
+    }
+}
+
+TEST(ledger, a_journal_balances_every_entry_and_shows_prepayments)
+{
+    const journal_file journal(loan);
+    const std::string& text = journal.text();
+    EXPECT_EQ(text.rfind("2026-12-31 Loan received\n", 0), 0u);
+    EXPECT_NE(text.find("\n2028-02-29 Loan payment 14\n"), std::string::npos);
+    EXPECT_NE(text.find("5000.00  ; prepayment\n"), std::string::npos);
+    // Every entry's postings add up to zero cents.
+    std::istringstream lines(text);
+    long long sum = 0;
+    int entries = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            EXPECT_EQ(sum, 0) << "entry " << entries;
+            sum = 0;
+            ++entries;
+            continue;
+        }
+        if (line.rfind("    ", 0) != 0)
+            continue;
+        const std::size_t end = line.find("  ;") == std::string::npos ? line.size()
+                                                                       : line.find("  ;");
+        const std::string amount = line.substr(line.rfind(' ', end - 1) + 1, end);
+        sum += std::llround(std::stod(amount) * 100);
+    }
+    EXPECT_GT(entries, 300);
+}
+
+TEST(ledger, accounts_commodities_and_dates_are_checked)
+{
+    const struct {
+        arguments args;
+        int status;
+        const char* error;
+    } rows[] = {
+        {{"-f", "ledger", "100", "5", "1"}, 2,
+         "amortize: --format=ledger needs --start: every entry of a journal has a date"},
+        {{"-f", "ledger", "-y", "--start=2027-01-01", "100", "5", "1"}, 2,
+         "amortize: --format=ledger writes every payment; not with --yearly or --summary"},
+        {{"-f", "ledger", "--start=2027-01-01", "--accounts=a;b,c,d", "100", "5", "1"}, 1,
+         "amortize: --accounts=\"a;b,c,d\": \"a;b\" cannot be an account of a journal; use "
+         "letters, digits, ':', '-', '_', '.' and single spaces"},
+        {{"-f", "ledger", "--start=2027-01-01", "--accounts=a,,c", "100", "5", "1"}, 1,
+         "amortize: --accounts=\"a,,c\": \"\" cannot be an account of a journal; use letters, "
+         "digits, ':', '-', '_', '.' and single spaces"},
+        {{"-f", "ledger", "--start=2027-01-01", "--accounts=a,b", "100", "5", "1"}, 1,
+         "amortize: --accounts=\"a,b\": \"\" cannot be an account of a journal; use letters, "
+         "digits, ':', '-', '_', '.' and single spaces"},
+        {{"-f", "ledger", "--start=2027-01-01", "--accounts=a,b,c,d", "100", "5", "1"}, 1,
+         "amortize: --accounts=\"a,b,c,d\": give three accounts, LOAN,INTEREST,PAYING"},
+        {{"-f", "ledger", "--start=2027-01-01", "--commodity=E U", "100", "5", "1"}, 1,
+         "amortize: --commodity=\"E U\": a commodity is one to ten letters, such as EUR, or a "
+         "currency sign"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const program_result run = run_with_arguments(r.args);
+        EXPECT_EQ(run.exit_status, r.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
+        EXPECT_EQ(run.out, "");
+    }
+    const program_result named = run_with_arguments(
+        {"-f", "ledger", "--start=2027-01-01", "--accounts=Liabilities:Car loan,Expenses:Car "
+                                               "interest,Assets:Checking",
+         "--commodity=USD", "100", "5", "1"});
+    EXPECT_NE(named.out.find("\n    Liabilities:Car loan "), std::string::npos) << named.out;
+    EXPECT_NE(named.out.find(" USD\n"), std::string::npos);
+}
+
+} // namespace
