@@ -18,24 +18,6 @@ std::string first_line(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
-    return fields;
-}
-
 constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
 
 const std::string rate_floor = "amortize: at a yearly rate of -1200 % or less a month's interest "

@@ -98,27 +98,6 @@ TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
     }
 }
 
-std::vector<std::string> fields_of(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (std::size_t comma = line.find(','); comma != std::string::npos;
-         from = comma + 1, comma = line.find(',', from))
-        fields.push_back(line.substr(from, comma - from));
-    fields.push_back(line.substr(from));
-    return fields;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos;
-         from = end + 1, end = text.find('\n', from))
-        lines.push_back(text.substr(from, end - from));
-    return lines;
-}
-
 TEST(dates_options, calendar_years_sum_the_payments_dated_in_them)
 {
     // First paid in November: the first calendar year holds two payments,

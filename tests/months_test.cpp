@@ -102,22 +102,8 @@ TEST(months_in_cents, the_books_balance_to_the_cent_for_every_loan)
         const cent_count amount = cents_or_fail(loan.amount);
         const cent_count payment = cents_or_fail(monthly_payment(loan.amount, loan.years, annual_rate));
         const std::vector<cents_row> months = cent_months(amount, loan.percent, loan.years, payment, cents_or_fail(loan.extra));
-        ASSERT_FALSE(months.empty());
         ASSERT_LE(months.size(), static_cast<std::size_t>(loan.years * 12));
-        cent_count principal = 0, interest = 0, paid = 0;
-        cent_count opening = amount;
-        for (const cents_row& month : months) {
-            ASSERT_EQ(month.opening, opening) << month.period;
-            ASSERT_EQ(month.payment, month.interest + month.principal) << month.period;
-            ASSERT_EQ(month.closing, month.opening - month.principal) << month.period;
-            opening = month.closing;
-            principal += month.principal;
-            interest += month.interest;
-            paid += month.payment;
-        }
-        EXPECT_EQ(months.back().closing, 0);
-        EXPECT_EQ(principal, amount);
-        EXPECT_EQ(paid, amount + interest);
+        expect_balanced_books(months, amount);
         // Only the last payment may differ from the level one (with the extra).
         for (std::size_t at = 0; at + 1 < months.size(); ++at)
             ASSERT_EQ(months[at].payment, payment + cents_or_fail(loan.extra)) << at + 1;

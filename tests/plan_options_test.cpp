@@ -76,15 +76,6 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
     }
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(plan_options, every_format_states_the_plan)
 {
     const arguments plan = {"--lump=5000@12", "--recast", "-r", "7@61", "-e", "100@25-36"};

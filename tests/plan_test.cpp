@@ -159,21 +159,7 @@ TEST(plan, the_books_balance_to_the_cent_for_every_plan)
         const cent_count payment = *cents_of(monthly_payment(250000.0, 30, 0.065));
         const std::vector<month_row<cent_count>> months = all_months(
             loan_months<booking::whole_cents>({amount, 6.5, 360, payment, &plans[at]}));
-        ASSERT_FALSE(months.empty());
-        cent_count principal = 0, interest = 0, paid = 0, opening = amount;
-        for (const month_row<cent_count>& month : months) {
-            ASSERT_EQ(month.opening, opening) << month.period;
-            ASSERT_EQ(month.payment, month.interest + month.principal) << month.period;
-            ASSERT_EQ(month.closing, month.opening - month.principal) << month.period;
-            ASSERT_GE(month.closing, 0) << month.period;
-            opening = month.closing;
-            principal += month.principal;
-            interest += month.interest;
-            paid += month.payment;
-        }
-        EXPECT_EQ(months.back().closing, 0);
-        EXPECT_EQ(principal, amount);
-        EXPECT_EQ(paid, amount + interest);
+        expect_balanced_books(months, amount);
     }
 }
 

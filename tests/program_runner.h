@@ -28,6 +28,12 @@ struct program_result {
 // input while collecting both outputs, and waits for it to end.
 program_result run_program(const program_input& input);
 
+// The lines of a text, without their line breaks.
+std::vector<std::string> lines_of(const std::string& text);
+
+// The fields of a CSV line, split at every comma.
+std::vector<std::string> fields_of(const std::string& line);
+
 // The whole of a file, or fails the calling test.
 std::string read_file(const std::string& path);
 

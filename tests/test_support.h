@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "loan_math.h"
 #include "months.h"
 
@@ -70,6 +72,30 @@ loan_changes<Money> extra_throughout(Money amount, int months)
     loan_changes<Money> changes;
     changes.extras.push_back({amount, 1, months});
     return changes;
+}
+
+// The invariants of books kept in whole cents: every month opens with the
+// last one's closing balance, pays interest + principal and closes at
+// opening - principal, never below zero; the loan closes at 0.00, the
+// principal adds up to the amount and the payments to amount + interest.
+inline void expect_balanced_books(const std::vector<month_row<cent_count>>& months,
+                                  cent_count amount)
+{
+    ASSERT_FALSE(months.empty());
+    cent_count principal = 0, interest = 0, paid = 0, opening = amount;
+    for (const month_row<cent_count>& month : months) {
+        ASSERT_EQ(month.opening, opening) << month.period;
+        ASSERT_EQ(month.payment, month.interest + month.principal) << month.period;
+        ASSERT_EQ(month.closing, month.opening - month.principal) << month.period;
+        ASSERT_GE(month.closing, 0) << month.period;
+        opening = month.closing;
+        principal += month.principal;
+        interest += month.interest;
+        paid += month.payment;
+    }
+    EXPECT_EQ(months.back().closing, 0);
+    EXPECT_EQ(principal, amount);
+    EXPECT_EQ(paid, amount + interest);
 }
 
 // A figure as printf's "%.2f" writes it, the reference for money formatting.
