@@ -61,14 +61,14 @@ std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
         }
         return sum;
     };
-    const auto paid_off = [&](double rate) { return !(worth(rate) > received); };
+    const auto worth_no_more = [&](double rate) { return !(worth(rate) > received); };
     const double low = std::nextafter(-1.0, 0.0);
     double high = 1.0;
-    while (std::isfinite(high) && !paid_off(high))
+    while (std::isfinite(high) && !worth_no_more(high))
         high *= 2.0;
     if (!std::isfinite(high))
         return std::nullopt;
-    const double rate = first_where(low, high, paid_off);
+    const double rate = first_where(low, high, worth_no_more);
     const double percent = 100.0;
     const int per_year = loan.request.figures.basis.payments_per_year;
     const double effective = std::expm1(per_year * std::log1p(rate)) * percent;
