@@ -63,6 +63,44 @@ bool has_minus_zero(const std::string& text)
     return false;
 }
 
+// A journal: entries of a dated line and postings, each adding up to zero.
+void require_balanced_journal(const std::string& text)
+{
+    std::istringstream lines(text);
+    long long sum = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            require(sum == 0);
+            continue;
+        }
+        if (line.rfind("    ", 0) != 0) {
+            require(sum == 0);
+            continue;
+        }
+        const std::size_t note = line.find("  ;");
+        const std::size_t end = note == std::string::npos ? line.size() : note;
+        std::size_t start = line.rfind("  ", end - 1);
+        require(start != std::string::npos);
+        const std::string amount = line.substr(start + 2, end - start - 2);
+        const std::size_t point = amount.find('.');
+        require(point != std::string::npos && point + 3 <= amount.size());
+        std::size_t first = amount.find_first_of("-0123456789");
+        require(first != std::string::npos);
+        const bool negative = amount[first] == '-';
+        long long cents = 0;
+        // A currency sign may stand between the sign and the digits.
+        for (std::size_t at = amount.find_first_of("0123456789", first); at < point + 3; ++at) {
+            if (at == point)
+                continue;
+            require(amount[at] >= '0' && amount[at] <= '9');
+            cents = cents * 10 + (amount[at] - '0');
+            require(cents < (1LL << 60));
+        }
+        sum += negative ? -cents : cents;
+    }
+    require(sum == 0);
+}
+
 void require_written_loan(const std::string& shown)
 {
     require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
@@ -72,6 +110,8 @@ void require_written_loan(const std::string& shown)
     else if (starts_with(shown, "period,") || starts_with(shown, "year,") ||
              starts_with(shown, "amount,"))
         require_even_csv(shown);
+    else if (!shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-'))
+        require_balanced_journal(shown);
     else
         require(starts_with(shown, "Loan "));
 }
