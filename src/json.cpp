@@ -66,8 +66,12 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
 
 } // namespace
 
+namespace {
+
+// The loan's own figures: amount, rate, term and payment, how it is booked,
+// what was solved, and its dates.
 template <booking books>
-void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void put_figures(output_buffer& out, const loan_report<books>& loan)
 {
     const loan_request& asked = loan.request;
     out.put("{\n  \"amount\": ");
@@ -108,14 +112,12 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put_date(*loan.paid_off());
         out.put('"');
     }
-    if (!loan.changes().empty())
-        put_plan(out, loan);
-    if (!asked.summary) {
-        out.put(",\n  \"schedule\": [");
-        delimited::write_rows(out, loan, yearly,
-                              yearly ? delimited::json_years : delimited::json_months);
-        out.put("\n  ]");
-    }
+}
+
+// The sums over the whole loan, what prepaying saved, and the APR.
+template <booking books>
+void put_totals(output_buffer& out, const loan_report<books>& loan)
+{
     out.put(",\n  \"totals\": {\"payments\": ");
     out.put_whole(loan.summary.payments);
     out.put(", \"paid\": ");
@@ -137,6 +139,23 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(",\n  \"effective_annual_percent\": ");
         out.put_rate(loan.apr->effective_percent);
     }
+}
+
+} // namespace
+
+template <booking books>
+void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+{
+    put_figures(out, loan);
+    if (!loan.changes().empty())
+        put_plan(out, loan);
+    if (!loan.request.summary) {
+        out.put(",\n  \"schedule\": [");
+        delimited::write_rows(out, loan, yearly,
+                              yearly ? delimited::json_years : delimited::json_months);
+        out.put("\n  ]");
+    }
+    put_totals(out, loan);
     out.put("\n}\n");
 }
 

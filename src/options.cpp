@@ -114,7 +114,7 @@ bool is_negative_number(const char* word)
 
 // A figure given by name: the last one given counts, as with any option.
 template <typename Note>
-void take_figure(int code, parsed_line& line, Note note)
+void take_figure(int code, parsed_line& line, const Note& note)
 {
     if (*optarg == '\0') {
         note(std::string("option \"--") + long_name_of(code) + "\" needs a value");
@@ -142,123 +142,139 @@ void take_figure(int code, parsed_line& line, Note note)
     }
 }
 
-void parse_option(int code, parsed_line& line, char* argv[], int start)
-{
-    const auto note = [&line](std::string problem) {
+// Notes the first problem of a line; later ones add nothing.
+struct problem_note {
+    parsed_line& line;
+    void operator()(std::string problem) const
+    {
         if (!line.problem)
             line.problem = std::move(problem);
-    };
-    // The option's word: getopt_long has moved past it, or is still inside
-    // a group of short options.
-    const char* const word = argv[optind > start ? optind - 1 : start];
-    const bool is_long = std::strncmp(word, "--", 2) == 0;
-    const char short_name = static_cast<char>(optopt);
-    // getopt_long names the option it knows in optopt, 0 for one it does not.
-    const char* const known = long_name_of(optopt);
-    switch (code) {
-    case 'f': {
-        const std::string_view name = optarg;
-        if (name == "table")
-            line.layout.format = report_format::table;
-        else if (name == "csv")
-            line.layout.format = report_format::csv;
-        else if (name == "json")
-            line.layout.format = report_format::json;
-        else if (name == "ledger")
-            line.layout.format = report_format::ledger;
-        else
-            note("invalid format " + quoted(name) +
-                 "; valid formats are table, csv, json and ledger");
-        break;
     }
-    case 'y':
-        line.layout.yearly = true;
-        break;
-    case 'c':
-        line.whole_cents = true;
-        break;
-    case 'e':
-    case 'l':
-    case 'r':
-    case interest_only_code:
-    case balloon_code: {
-        const char* const name = long_name_of(code);
-        if (std::optional<std::string> wrong = shape_problem(name, optarg))
-            note(std::move(*wrong));
-        else if (code == 'e')
-            line.plan.extras.push_back(optarg);
-        else if (code == 'l')
-            line.plan.lumps.push_back(optarg);
-        else if (code == 'r')
-            line.plan.rate_changes.push_back(optarg);
-        else if (code == interest_only_code)
-            line.plan.interest_only = optarg;
-        else
-            line.plan.balloon = optarg;
-        break;
-    }
-    case recast_code:
-        line.plan.recast = true;
-        break;
-    case 'p':
-    case amount_code:
-    case rate_code:
-    case years_code:
-    case 'm':
-    case fees_code:
-        take_figure(code, line, note);
-        break;
-    case 's':
-        line.summary = true;
-        break;
-    case start_code:
-        line.start = optarg;
-        break;
-    case accounts_code:
-        line.accounts = optarg;
-        break;
-    case commodity_code:
-        line.commodity = optarg;
-        break;
-    case frequency_code:
+};
+
+void take_format(parsed_line& line, const problem_note& note)
+{
+    const std::string_view name = optarg;
+    if (name == "table")
+        line.layout.format = report_format::table;
+    else if (name == "csv")
+        line.layout.format = report_format::csv;
+    else if (name == "json")
+        line.layout.format = report_format::json;
+    else if (name == "ledger")
+        line.layout.format = report_format::ledger;
+    else
+        note("invalid format " + quoted(name) + "; valid formats are table, csv, json and ledger");
+}
+
+// A plan option's value, kept as typed once its shape is right.
+void take_plan_option(int code, parsed_line& line, const problem_note& note)
+{
+    if (std::optional<std::string> wrong = shape_problem(long_name_of(code), optarg))
+        note(std::move(*wrong));
+    else if (code == 'e')
+        line.plan.extras.push_back(optarg);
+    else if (code == 'l')
+        line.plan.lumps.push_back(optarg);
+    else if (code == 'r')
+        line.plan.rate_changes.push_back(optarg);
+    else if (code == interest_only_code)
+        line.plan.interest_only = optarg;
+    else
+        line.plan.balloon = optarg;
+}
+
+void take_frequency(int code, parsed_line& line, const problem_note& note)
+{
+    if (code == frequency_code) {
         if (const int times = per_year(optarg, payment_frequencies))
             line.basis.payments_per_year = times;
         else
             note("invalid frequency " + quoted(optarg) +
                  "; valid frequencies are monthly, biweekly, fortnightly, weekly, quarterly and "
                  "annually");
-        break;
+    } else if (const int times = per_year(optarg, compounding_frequencies)) {
+        line.basis.compounds_per_year = times;
+    } else {
+        note("invalid compounding " + quoted(optarg) +
+             "; valid ones are weekly, biweekly, monthly, quarterly, semiannual and annually");
+    }
+}
+
+// What getopt_long would not take: a missing value, an unknown option, a
+// value an option does not take.
+void take_wrong_option(int code, const char* word, const problem_note& note)
+{
+    const bool is_long = std::strncmp(word, "--", 2) == 0;
+    const std::string short_name(1, static_cast<char>(optopt));
+    // getopt_long names the option it knows in optopt, 0 for one it does not.
+    const char* const known = long_name_of(optopt);
+    if (code == ':')
+        note(is_long ? "option " + quoted(word) + " requires an argument"
+                     : "option requires an argument -- " + quoted(short_name));
+    else if (is_long && known != nullptr)
+        note("option " + quoted(std::string("--") + known) + " doesn't allow an argument");
+    else if (is_long && !possibilities(word).empty())
+        note("option " + quoted(word) + " is ambiguous; possibilities:" + possibilities(word));
+    else if (is_long)
+        note("unrecognized option " + quoted(word));
+    else
+        note("invalid option -- " + quoted(short_name));
+}
+
+void parse_option(int code, parsed_line& line, char* argv[], int start)
+{
+    const problem_note note{line};
+    switch (code) {
+    case 'f':
+        return take_format(line, note);
+    case 'y':
+        line.layout.yearly = true;
+        return;
+    case 'c':
+        line.whole_cents = true;
+        return;
+    case 'e':
+    case 'l':
+    case 'r':
+    case interest_only_code:
+    case balloon_code:
+        return take_plan_option(code, line, note);
+    case recast_code:
+        line.plan.recast = true;
+        return;
+    case 'p':
+    case amount_code:
+    case rate_code:
+    case years_code:
+    case 'm':
+    case fees_code:
+        return take_figure(code, line, note);
+    case 's':
+        line.summary = true;
+        return;
+    case start_code:
+        line.start = optarg;
+        return;
+    case accounts_code:
+        line.accounts = optarg;
+        return;
+    case commodity_code:
+        line.commodity = optarg;
+        return;
+    case frequency_code:
     case compounding_code:
-        if (const int times = per_year(optarg, compounding_frequencies))
-            line.basis.compounds_per_year = times;
-        else
-            note("invalid compounding " + quoted(optarg) +
-                 "; valid ones are weekly, biweekly, monthly, quarterly, semiannual and "
-                 "annually");
-        break;
+        return take_frequency(code, line, note);
     case 'h':
         line.help = true;
-        break;
+        return;
     case 'V':
         line.version = true;
-        break;
-    case ':':
-        if (is_long)
-            note("option " + quoted(word) + " requires an argument");
-        else
-            note("option requires an argument -- " + quoted(std::string(1, short_name)));
-        break;
+        return;
     default:
-        if (is_long && known != nullptr)
-            note("option " + quoted(std::string("--") + known) + " doesn't allow an argument");
-        else if (is_long && !possibilities(word).empty())
-            note("option " + quoted(word) + " is ambiguous; possibilities:" +
-                 possibilities(word));
-        else if (is_long)
-            note("unrecognized option " + quoted(word));
-        else
-            note("invalid option -- " + quoted(std::string(1, short_name)));
-        break;
+        // The option's word: getopt_long has moved past it, or is still
+        // inside a group of short options.
+        return take_wrong_option(code, argv[optind > start ? optind - 1 : start], note);
     }
 }
 
