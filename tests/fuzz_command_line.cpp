@@ -3,7 +3,9 @@
 // sanitizer reports and broken promises are findings.
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +24,29 @@ void require(bool promise)
 
 // A long term takes long to write and shows nothing new: an input with a run
 // of more digits than this, which could be a term of 1000 years or more, is
-// passed over.
+// passed over, and so is one with an exponent (3e9 borrowed at 7 a month is
+// a term of 400 million months).
 constexpr std::size_t most_digits = 3;
+
+// Output past this is thrown away, and the run with it: a solved term may
+// still be long enough to fill the memory of a string.
+constexpr std::size_t most_output = std::size_t{1} << 24;
+
+// Keeps what is written, up to most_output; past it, fails as a full disk.
+class capped_output : public std::stringbuf {
+public:
+    bool overflowed = false;
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize length) override
+    {
+        if (str().size() + static_cast<std::size_t>(length) > most_output) {
+            overflowed = true;
+            throw std::system_error(EFBIG, std::generic_category(), "write error");
+        }
+        return std::stringbuf::xsputn(text, length);
+    }
+};
 
 bool starts_with(const std::string& text, const char* start)
 {
@@ -122,9 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string given(reinterpret_cast<const char*>(data), size);
     std::size_t digits = 0;
-    for (const char c : given) {
+    for (std::size_t at = 0; at < given.size(); ++at) {
+        const char c = given[at];
+        const bool exponent = digits > 0 && (c == 'e' || c == 'E');
         digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
-        if (digits > most_digits)
+        if (digits > most_digits || exponent)
             return -1; // kept out of the corpus
     }
     std::vector<std::string> words{"amortize"};
@@ -136,11 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    std::ostringstream out;
+    capped_output kept;
+    std::ostream out(&kept);
+    out.exceptions(std::ios::badbit); // as the program's own standard output
     std::ostringstream err;
     const int status =
         run_command_line(static_cast<int>(words.size()), argv.data(), out, err);
-    const std::string shown = out.str();
+    if (kept.overflowed)
+        return 0;
+    const std::string shown = kept.str();
     const std::string said = err.str();
     require(status == 0 || status == 1 || status == 2);
     if (status == 2) {
