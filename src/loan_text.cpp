@@ -1,5 +1,6 @@
 #include "loan_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void put_rate_shown(output_buffer& out, const loan_request& request)
@@ -11,10 +12,24 @@ void put_rate_shown(output_buffer& out, const loan_request& request)
     char text[rate_text_size];
     const int length = std::snprintf(text, sizeof text, "%.*g", request.rate_digits,
                                      request.figures.rate_percent);
-    out.put(std::string_view(text, static_cast<std::size_t>(length)));
+    if (length > 0)
+        out.put(std::string_view(text, std::min(static_cast<std::size_t>(length),
+                                                sizeof text - 1)));
 }
 
 namespace {
+
+// A percentage with three decimals, however large: a loan with fees and
+// prepayments can cost more than a double's digits show.
+void put_percent(output_buffer& out, double percent)
+{
+    constexpr int decimals = 3;
+    char text[money_text_size + decimals];
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, percent);
+    if (length > 0)
+        out.put(std::string_view(text, std::min(static_cast<std::size_t>(length),
+                                                sizeof text - 1)));
+}
 
 const char* solved_words(solved_figure solved)
 {
@@ -149,12 +164,11 @@ void write_apr_text(output_buffer& out, const loan_report<books>& loan)
 {
     if (!loan.apr)
         return;
-    char text[64];
-    const int length = std::snprintf(text, sizeof text,
-                                      "\nAPR %.3f %%, effective annual rate %.3f %%", loan.apr->percent,
-                                      loan.apr->effective_percent);
-    out.put(std::string_view(text, static_cast<std::size_t>(length)));
-    out.put(", with fees of ");
+    out.put("\nAPR ");
+    put_percent(out, loan.apr->percent);
+    out.put(" %, effective annual rate ");
+    put_percent(out, loan.apr->effective_percent);
+    out.put(" %, with fees of ");
     out.put_money(*loan.request.fees);
     out.put(".\n");
 }

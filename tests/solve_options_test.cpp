@@ -179,4 +179,22 @@ TEST(solve_options, the_apr_is_the_rate_of_the_loans_own_payments)
         << table;
 }
 
+TEST(solve_options, an_apr_past_what_a_short_text_holds_is_written_in_full)
+{
+    // Found by fuzzing: 15 borrowed, 500 prepaid with the first payment and
+    // the rest recast, at 90,500,000 %: the effective annual rate has 61
+    // digits, which once overflowed the line's text and showed the stack.
+    const program_result run = run_with_arguments(
+        {"--fees=1", "--lump=500@1", "--recast", "-s", "-c", "15", "905.e5", "3"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::string last = run.out.substr(run.out.rfind("\nAPR ") + 1);
+    EXPECT_EQ(last.rfind("APR 96964371.429 %, effective annual rate 77488237208013", 0), 0u)
+        << last;
+    const std::string tail = ".000 %, with fees of 1.00.\n";
+    ASSERT_GT(last.size(), tail.size());
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+    for (const char c : last)
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
+}
+
 } // namespace
