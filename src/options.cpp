@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frequencies.h"
 #include "messages.h"
 
 namespace {
@@ -24,32 +25,6 @@ enum long_only_code {
     accounts_code,
     commodity_code,
 };
-
-// The names of the frequencies of payment and of compounding, and how many
-// times a year each comes.
-struct named_frequency {
-    const char* name;
-    int per_year;
-};
-constexpr named_frequency payment_frequencies[] = {
-    {"monthly", 12}, {"biweekly", 26}, {"fortnightly", 26},
-    {"weekly", 52},  {"quarterly", 4}, {"annually", 1},
-};
-constexpr named_frequency compounding_frequencies[] = {
-    {"weekly", 52},   {"biweekly", 26},   {"monthly", 12},
-    {"quarterly", 4}, {"semiannual", 2}, {"annually", 1},
-};
-
-// How many times a year `name` comes, or 0 if it is none of `known`.
-template <std::size_t count>
-int per_year(std::string_view name, const named_frequency (&known)[count])
-{
-    for (const named_frequency& frequency : known) {
-        if (name == frequency.name)
-            return frequency.per_year;
-    }
-    return 0;
-}
 
 constexpr option long_options[] = {
     {"format", required_argument, nullptr, 'f'},
@@ -112,9 +87,18 @@ bool is_negative_number(const char* word)
     return word[0] == '-' && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
 }
 
+// Notes the first problem of a line; later ones add nothing.
+struct problem_note {
+    parsed_line& line;
+    void operator()(std::string problem) const
+    {
+        if (!line.problem)
+            line.problem = std::move(problem);
+    }
+};
+
 // A figure given by name: the last one given counts, as with any option.
-template <typename Note>
-void take_figure(int code, parsed_line& line, const Note& note)
+void take_figure(int code, parsed_line& line, const problem_note& note)
 {
     if (*optarg == '\0') {
         note(std::string("option \"--") + long_name_of(code) + "\" needs a value");
@@ -141,16 +125,6 @@ void take_figure(int code, parsed_line& line, const Note& note)
         break;
     }
 }
-
-// Notes the first problem of a line; later ones add nothing.
-struct problem_note {
-    parsed_line& line;
-    void operator()(std::string problem) const
-    {
-        if (!line.problem)
-            line.problem = std::move(problem);
-    }
-};
 
 void take_format(parsed_line& line, const problem_note& note)
 {
@@ -187,13 +161,13 @@ void take_plan_option(int code, parsed_line& line, const problem_note& note)
 void take_frequency(int code, parsed_line& line, const problem_note& note)
 {
     if (code == frequency_code) {
-        if (const int times = per_year(optarg, payment_frequencies))
+        if (const int times = payments_per_year_named(optarg))
             line.basis.payments_per_year = times;
         else
             note("invalid frequency " + quoted(optarg) +
                  "; valid frequencies are monthly, biweekly, fortnightly, weekly, quarterly and "
                  "annually");
-    } else if (const int times = per_year(optarg, compounding_frequencies)) {
+    } else if (const int times = compounds_per_year_named(optarg)) {
         line.basis.compounds_per_year = times;
     } else {
         note("invalid compounding " + quoted(optarg) +
@@ -214,8 +188,8 @@ void take_wrong_option(int code, const char* word, const problem_note& note)
                      : "option requires an argument -- " + quoted(short_name));
     else if (is_long && known != nullptr)
         note("option " + quoted(std::string("--") + known) + " doesn't allow an argument");
-    else if (is_long && !possibilities(word).empty())
-        note("option " + quoted(word) + " is ambiguous; possibilities:" + possibilities(word));
+    else if (const std::string could_be = is_long ? possibilities(word) : ""; !could_be.empty())
+        note("option " + quoted(word) + " is ambiguous; possibilities:" + could_be);
     else if (is_long)
         note("unrecognized option " + quoted(word));
     else

@@ -8,6 +8,7 @@
 
 #include "answers.h"
 #include "cents.h"
+#include "plan_months.h"
 #include "dates.h"
 
 namespace {
@@ -26,17 +27,6 @@ at_parts split_at(std::string_view value)
     return {value.substr(0, mark), value.substr(mark + 1)};
 }
 
-// FROM[-TO]: the first '-' after FROM parts them; FROM may be YYYY-MM.
-std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months)
-{
-    constexpr std::size_t month_size = 7; // YYYY-MM
-    const bool dated = months.size() >= month_size && parse_month(months.substr(0, month_size));
-    const std::size_t dash = months.find('-', dated ? month_size : 1);
-    if (dash == std::string_view::npos)
-        return {months, std::nullopt};
-    return {months.substr(0, dash), months.substr(dash + 1)};
-}
-
 bool has_extra_at(const char* value)
 {
     const char* first = std::strchr(value, '@');
@@ -47,43 +37,6 @@ bool has_extra_at(const char* value)
 std::string named(const char* option, std::string_view value)
 {
     return quoted(std::string("--") + option + "=" + std::string(value));
-}
-
-// The term a month must lie within, and what turns a date into a payment.
-struct term_context {
-    int periods;
-    std::optional<civil_date> start;
-    rate_basis basis;
-};
-
-// A count of payments, as typed: a whole number from 1 to the term.
-std::optional<int> count_in_term(std::string_view text, int periods)
-{
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    long long count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        count = count * 10 + (c - '0');
-    }
-    if (count < 1 || count > periods)
-        return std::nullopt;
-    return static_cast<int>(count);
-}
-
-// A month of the loan, as typed: a whole number from 1 to the term, or,
-// once the first payment's date is known, YYYY-MM, the first payment in that
-// month. Every month an option names is read here.
-std::optional<int> month_in_term(std::string_view text, const term_context& term)
-{
-    if (const std::optional<civil_date> month = parse_month(text); month && term.start) {
-        const long long period = period_in_month(*term.start, *month, term.basis);
-        if (period < 1 || period > term.periods)
-            return std::nullopt;
-        return static_cast<int>(period);
-    }
-    return count_in_term(text, term.periods);
 }
 
 std::string month_problem(const char* option, const char* value, std::string_view month,

@@ -1,0 +1,41 @@
+#include "frequencies.h"
+
+#include <cstddef>
+
+namespace {
+
+struct named_frequency {
+    const char* name;
+    int per_year;
+};
+
+constexpr named_frequency payment_frequencies[] = {
+    {"monthly", 12}, {"biweekly", 26}, {"fortnightly", 26},
+    {"weekly", 52},  {"quarterly", 4}, {"annually", 1},
+};
+constexpr named_frequency compounding_frequencies[] = {
+    {"weekly", 52},   {"biweekly", 26},  {"monthly", 12},
+    {"quarterly", 4}, {"semiannual", 2}, {"annually", 1},
+};
+
+template <std::size_t count>
+int per_year(std::string_view name, const named_frequency (&known)[count])
+{
+    for (const named_frequency& frequency : known) {
+        if (name == frequency.name)
+            return frequency.per_year;
+    }
+    return 0;
+}
+
+} // namespace
+
+int payments_per_year_named(std::string_view name)
+{
+    return per_year(name, payment_frequencies);
+}
+
+int compounds_per_year_named(std::string_view name)
+{
+    return per_year(name, compounding_frequencies);
+}
