@@ -3,33 +3,39 @@
 #include <algorithm>
 #include <cstdio>
 
-void put_rate_shown(output_buffer& out, const loan_request& request)
+namespace {
+
+// `value` written with printf's `format` ("%.*f", "%.*g") and `digits`,
+// however long the text: room for any double in fixed notation, and never
+// more written out than was formatted.
+void put_printed(output_buffer& out, const char* format, int digits, double value)
 {
-    if (request.rate_digits == 0) {
-        out.put_rate(request.figures.rate_percent);
-        return;
-    }
-    char text[rate_text_size];
-    const int length = std::snprintf(text, sizeof text, "%.*g", request.rate_digits,
-                                     request.figures.rate_percent);
+    char text[money_text_size + 20];
+    const int length = std::snprintf(text, sizeof text, format, digits, value);
     if (length > 0)
         out.put(std::string_view(text, std::min(static_cast<std::size_t>(length),
                                                 sizeof text - 1)));
 }
-
-namespace {
 
 // A percentage with three decimals, however large: a loan with fees and
 // prepayments can cost more than a double's digits show.
 void put_percent(output_buffer& out, double percent)
 {
     constexpr int decimals = 3;
-    char text[money_text_size + decimals];
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, percent);
-    if (length > 0)
-        out.put(std::string_view(text, std::min(static_cast<std::size_t>(length),
-                                                sizeof text - 1)));
+    put_printed(out, "%.*f", decimals, percent);
 }
+
+} // namespace
+
+void put_rate_shown(output_buffer& out, const loan_request& request)
+{
+    if (request.rate_digits == 0)
+        out.put_rate(request.figures.rate_percent);
+    else
+        put_printed(out, "%.*g", request.rate_digits, request.figures.rate_percent);
+}
+
+namespace {
 
 const char* solved_words(solved_figure solved)
 {

@@ -72,7 +72,7 @@ void loan_months<books>::enter_changes()
             extras_ += extra.amount;
         if (extra.from > k)
             next = std::min(next, extra.from);
-        if (extra.to >= k && extra.to < std::numeric_limits<int>::max())
+        if (extra.to >= k)
             next = std::min(next, extra.to + 1);
     }
     prepaid_ = extras_;

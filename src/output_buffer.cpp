@@ -9,11 +9,6 @@ void output_buffer::put_whole(long long count)
     commit(std::to_chars(reserve(longest), buffer_ + size, count).ptr);
 }
 
-void output_buffer::make_room(std::size_t)
-{
-    flush();
-}
-
 void output_buffer::hand_over(const char* text, std::size_t length)
 {
     try {

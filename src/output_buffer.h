@@ -33,7 +33,7 @@ public:
     void put(std::string_view text)
     {
         if (text.size() > size - used_)
-            make_room(text.size());
+            flush();
         if (text.size() > size) {
             hand_over(text.data(), text.size());
             return;
@@ -53,7 +53,7 @@ public:
     char* reserve(std::size_t length)
     {
         if (length > size - used_)
-            make_room(length);
+            flush();
         return buffer_ + used_;
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
@@ -124,7 +124,6 @@ public:
     void show_before_waiting(const std::istream& in);
 
 private:
-    void make_room(std::size_t length);
     void hand_over(const char* text, std::size_t length);
 
     std::ostream& out_;

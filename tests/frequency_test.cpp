@@ -134,6 +134,8 @@ TEST(dates_options, calendar_years_sum_the_payments_dated_in_them)
     const nlohmann::json json = json_of({"--start=2027-11-30", "100000", "6", "3"});
     EXPECT_EQ(json["start"], "2027-11-30");
     EXPECT_EQ(json["paid_off"], "2030-10-30");
+    const std::string table = run_with_arguments({"-s", "--start=2027-11-30", "100000", "6", "3"}).out;
+    EXPECT_NE(table.find("\nPaid off on 2030-10-30.\n"), std::string::npos) << table;
 }
 
 TEST(dates_options, an_impossible_date_is_refused_by_name)
