@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "output_buffer.h"
 #include "pages.h"
+#include "totals.h"
 #include "typed_input.h"
 
 namespace {
@@ -135,11 +136,15 @@ int dialogue::ask_loan(loan_figures& loan, double& payment)
                 return status;
         }
         const auto worked_out = payment_of(loan);
+        std::optional<payment_refusal> refused;
         if (const double* level = std::get_if<double>(&worked_out)) {
             payment = *level;
-            return 0;
+            refused = refuse_imprecise(loan, payment);
+            if (!refused)
+                return 0;
         }
-        const payment_refusal& why = std::get<payment_refusal>(worked_out);
+        const payment_refusal& why =
+            refused ? *refused : std::get<payment_refusal>(worked_out);
         fail(why.problem, false);
         if (!where_.input_is_terminal)
             return 1;

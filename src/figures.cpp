@@ -6,6 +6,7 @@
 
 #include "answers.h"
 #include "cents.h"
+#include "frequencies.h"
 #include "ledger.h"
 #include "loan_math.h"
 #include "solve.h"
@@ -227,6 +228,13 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         if (!got.accepted)
             return problem{got.problem};
         set_figure(loan.figures, order[at], got);
+        // A term in years must count its payments in an int, whatever the frequency.
+        const int per_year = loan.figures.basis.payments_per_year;
+        if (order[at] == figure::years && got.whole > most_months / per_year)
+            return problem{quoted(word) + " is out of range; with " +
+                           payment_frequency_name(per_year) +
+                           " payments type the term as a whole number of years from 1 to " +
+                           std::to_string(most_months / per_year) + ", such as 30"};
     }
     if (line.payment != nullptr) {
         const auto payment = judge_money(line.payment, "the payment", false);

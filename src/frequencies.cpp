@@ -39,3 +39,12 @@ int compounds_per_year_named(std::string_view name)
 {
     return per_year(name, compounding_frequencies);
 }
+
+const char* payment_frequency_name(int per_year)
+{
+    for (const named_frequency& frequency : payment_frequencies) {
+        if (frequency.per_year == per_year)
+            return frequency.name;
+    }
+    return "monthly";
+}

@@ -9,3 +9,7 @@ int payments_per_year_named(std::string_view name);
 // How many times a year interest compounds for a name (weekly 52, biweekly
 // 26, monthly 12, quarterly 4, semiannual 2, annually 1); 0 for no such name.
 int compounds_per_year_named(std::string_view name);
+
+// The name of a payment frequency of `per_year` payments a year, as a
+// message says it: "weekly"; the first name listed where two mean the same.
+const char* payment_frequency_name(int per_year);

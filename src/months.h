@@ -131,6 +131,9 @@ public:
     // Whether the months stopped at a figure that does not fit 64 bits.
     bool overflowed() const { return overflowed_; }
 
+    // How often the loan pays and compounds.
+    const rate_basis& basis() const { return basis_; }
+
 private:
     void set_rate(double rate_percent)
     {

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "cents.h"
@@ -62,13 +63,9 @@ std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
         return sum;
     };
     const auto worth_no_more = [&](double rate) { return !(worth(rate) > received); };
+    // At most 65 walks of the loan, whatever the payments (see first_where).
     const double low = std::nextafter(-1.0, 0.0);
-    double high = 1.0;
-    while (std::isfinite(high) && !worth_no_more(high))
-        high *= 2.0;
-    if (!std::isfinite(high))
-        return std::nullopt;
-    const double rate = first_where(low, high, worth_no_more);
+    const double rate = first_where(low, std::numeric_limits<double>::max(), worth_no_more);
     const double percent = 100.0;
     const int per_year = loan.request.figures.basis.payments_per_year;
     const double effective = std::expm1(per_year * std::log1p(rate)) * percent;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "cents.h"
@@ -96,35 +97,34 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
     return std::max(1, static_cast<int>(months));
 }
 
+double least_rate(const rate_basis& basis)
+{
+    // Acceptance grows with the rate (the rate per period does), so the
+    // least accepted rate is found as any threshold is: between the most
+    // negative double and zero, within 64 halvings.
+    return first_where(std::numeric_limits<double>::lowest(), 0.0,
+                       [&basis](double rate) { return !refuse_rate(rate, basis); });
+}
+
 std::variant<double, problem> solve_rate(double amount, double payment, int months,
                                          const rate_basis& basis, int* steps)
 {
-    // Just above -1200 %, the least rate accepted, the payment is about zero.
-    double low = -1200.0;
-    while (refuse_rate(low, basis))
-        low = std::nextafter(low, 0.0);
-    // Doubled until the payment reaches the one given, or cannot be worked out.
-    double high = 100.0;
-    for (;;) {
+    // Not below the payment: reaching it, or past what can be worked out.
+    // The payment grows with the rate over the whole accepted range, up to
+    // the largest double, where it is no longer finite.
+    const auto payment_at_rate = [&](double rate) {
         if (steps != nullptr)
             ++*steps;
-        if (!std::isfinite(high) || !(payment_at(amount, high, months, basis) < payment))
-            break;
-        high *= 2.0;
-    }
-    if (!std::isfinite(high))
-        return problem{"no rate gives a payment this large on this amount and term"};
-    // Not below the payment: reaching it, or past what can be worked out.
-    const auto reaches = [&](double rate) {
-        return !(payment_at(amount, rate, months, basis) < payment);
+        return payment_at(amount, rate, months, basis);
     };
-    double rate = first_where(low, high, reaches, steps);
-    const double below = std::nextafter(rate, low);
-    const double found = payment_at(amount, rate, months, basis);
+    const auto reaches = [&](double rate) { return !(payment_at_rate(rate) < payment); };
+    const double low = least_rate(basis);
+    double rate = first_where(low, std::numeric_limits<double>::max(), reaches);
+    const double found = payment_at_rate(rate);
     if (!std::isfinite(found))
         return problem{"no rate gives a payment this large on this amount and term"};
-    if (below >= low && std::fabs(payment_at(amount, below, months, basis) - payment) <
-                            std::fabs(found - payment))
+    const double below = std::nextafter(rate, low);
+    if (below >= low && std::fabs(payment_at_rate(below) - payment) < std::fabs(found - payment))
         rate = below;
     return rate;
 }

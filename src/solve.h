@@ -26,13 +26,22 @@ std::variant<double, problem> solve_amount(double payment, double rate_percent, 
 std::variant<int, problem> solve_term(double amount, double payment, double rate_percent,
                                       const rate_basis& basis = rate_basis());
 
+// The least yearly rate (a percentage) that `basis` accepts: below it a
+// period's interest would take the whole balance or more.
+double least_rate(const rate_basis& basis);
+
 // The rate at which `payment` repays `amount` over `months`; `steps`, if
-// given, counts the payments worked out to find it. The payment grows with
-// the rate, so the rate is found by halving a bracket until it holds two
-// neighbouring doubles: it cannot be missed, for negative rates too.
+// given, counts the payments worked out to find it: at most most_rate_steps.
+// The payment grows with the rate, so the rate is found by halving the
+// whole accepted range, from least_rate to the largest double, until it
+// holds two neighbouring doubles: it cannot be missed, for negative rates too.
 std::variant<double, problem> solve_rate(double amount, double payment, int months,
                                          const rate_basis& basis = rate_basis(),
                                          int* steps = nullptr);
+
+// The most payments a rate search works out: 65 halvings of a range of
+// doubles (see first_where), the rate found and its lower neighbour.
+inline constexpr int most_rate_steps = 67;
 
 // The least number of significant digits with which `rate_percent`, rounded,
 // still gives back `payment` to the cent over `months` on `amount`; 17 at most.

@@ -19,11 +19,81 @@ const char* fault_message(schedule_fault fault)
     case schedule_fault::principal_not_finite:
         return "the sum of the principal grows beyond any number that can be printed; nothing "
                "is written";
+    case schedule_fault::beyond_precision:
+        return "the figures of this loan cannot be carried to the cent without rounding: "
+               "they could be off by half a cent or more; book it in whole cents with --cents";
     case schedule_fault::beyond_cents:
         break;
     }
     return "the figures of this loan do not fit whole cents in 64-bit integers; nothing is "
            "written";
+}
+
+void rounding_bound::take(const month_row<double>& row)
+{
+    constexpr double u = 0x1p-53; // the relative rounding of one operation
+    constexpr double payment_roundings = 4.0;
+    if (!rate_known_ || row.rate_percent != rate_percent_) {
+        rate_percent_ = row.rate_percent;
+        rate_ = period_rate_of(rate_percent_ * one_hundredth, basis_);
+        rate_known_ = true;
+    }
+    const bool last = row.closing == 0.0;
+    const double interest = std::fabs(rate_) * balance_ + u * std::fabs(row.interest);
+    // (opening - paid) + interest; the last payment is opening + interest
+    // and carries that error instead, the balance then being exactly zero.
+    const double carried = std::fabs(1.0 + rate_) * balance_ +
+                           u * (std::fabs(row.interest) + std::fabs(row.closing) +
+                                std::fabs(row.opening - row.payment)) +
+                           payment_roundings * u * std::fabs(row.scheduled);
+    const double payment = last ? carried + u * std::fabs(row.payment) : 0.0;
+    const double principal = payment + interest + u * std::fabs(row.principal);
+    balance_ = last ? 0.0 : carried;
+    // Each sum: the errors of its terms, and a rounding of its running size
+    // at every addition (the three sums' sizes together bound each one's).
+    terms_ += payment + interest + principal;
+    size_ += std::fabs(row.payment) + std::fabs(row.interest) + std::fabs(row.principal);
+    running_sizes_ += size_;
+    largest_ = std::max({largest_, carried, payment, interest, principal,
+                         terms_ + u * running_sizes_});
+}
+
+namespace {
+
+bool carried_to_the_cent(const loan_figures& loan, double payment)
+{
+    loan_plan<double> plan;
+    plan.amount = loan.amount;
+    plan.rate_percent = loan.rate_percent;
+    plan.term_months = loan.term_periods();
+    plan.payment = payment;
+    plan.basis = loan.basis;
+    loan_months<booking::unrounded> months(plan);
+    rounding_bound rounding(loan.basis);
+    month_row<double> row;
+    while (months.next(row)) {
+        rounding.take(row);
+        if (!(rounding.largest() < half_a_cent))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan, double payment)
+{
+    if (carried_to_the_cent(loan, payment))
+        return std::nullopt;
+    loan_figures one_period = loan;
+    one_period.years = 0;
+    one_period.months = 1;
+    if (carried_to_the_cent(one_period, level_payment(loan.amount, loan.period_rate(), 1)))
+        return payment_refusal{figure::years,
+                               "the figures of a loan this long at this rate could be off by "
+                               "half a cent or more; type a shorter term"};
+    return payment_refusal{figure::amount, "the figures of a loan this large could be off by "
+                                           "half a cent or more; type a smaller amount"};
 }
 
 namespace {
@@ -76,10 +146,14 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_month
     size_sum sizes[3] = {};
     year_row<money> year;
     month_row<money> row;
+    rounding_bound rounding(months.basis());
     while (months.next(row)) {
         if constexpr (!in_cents) {
             if (!std::isfinite(row.opening) || !std::isfinite(row.closing))
                 return schedule_fault::balance_not_finite;
+            rounding.take(row);
+            if (!(rounding.largest() < half_a_cent))
+                return schedule_fault::beyond_precision;
         }
         if (!add_size(sizes[0], row.payment))
             return in_cents ? schedule_fault::beyond_cents : schedule_fault::paid_not_finite;

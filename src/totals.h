@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <variant>
 
+#include "loan.h"
 #include "months.h"
 
 // A year of a loan: the sums of its months, and the balance at its end.
@@ -81,6 +83,45 @@ struct loan_summary {
     figure_range<Money> years[4];
 };
 
+// Half a cent: a figure printed to the cent is right while its error is below this.
+inline constexpr double half_a_cent = 0.005;
+
+// A bound on how far the figures of an unrounded loan, and every sum of them,
+// lie from exact arithmetic on the loan's own rates per period, fed its rows
+// in order. A balance carries its error into the next period multiplied by
+// 1 + r, and each period adds three roundings of its own (the interest, the
+// balance less the payment, and their sum, each within 2^-53 of its size) and
+// the level payment's (four units of 2^-53 of it); a printed interest or
+// principal is off by r times the balance's error and its own rounding; a sum
+// of figures by the errors of its terms and a rounding of its running size at
+// each addition. The bound is first order: its error terms are
+// products of the 2^-53 roundings, far below a cent at any bound below one.
+class rounding_bound {
+public:
+    explicit rounding_bound(const rate_basis& basis) : basis_(basis) {}
+
+    void take(const month_row<double>& row);
+
+    // The largest error of any figure or sum of figures taken so far.
+    double largest() const { return largest_; }
+
+private:
+    rate_basis basis_;
+    double rate_percent_ = 0.0;
+    double rate_ = 0.0;  // per period, for rate_percent_
+    bool rate_known_ = false;
+    double balance_ = 0.0;        // the error of the balance
+    double terms_ = 0.0;          // the errors of the figures summed so far
+    double size_ = 0.0;           // the sizes of the figures summed so far
+    double running_sizes_ = 0.0;  // size_ summed at every addition
+    double largest_ = 0.0;
+};
+
+// Where the level loan `loan`, paying `payment` unrounded, could print a
+// figure off by half a cent or more (see rounding_bound): why, and what to
+// change: the term, or the amount where a single period is too much already.
+std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan, double payment);
+
 // Why a loan's schedule cannot be written.
 enum class schedule_fault {
     balance_not_finite,   // a balance past the largest double
@@ -88,6 +129,7 @@ enum class schedule_fault {
     interest_not_finite,  // the sum of the interest past it
     principal_not_finite, // the sum of the principal past it
     beyond_cents,         // a figure, or a sum of figures, past 64-bit cents
+    beyond_precision,     // unrounded figures that may be off by half a cent or more
 };
 
 // The message for a fault: one line, without the program's name.

@@ -23,6 +23,10 @@ constexpr char try_help[] = "Try 'amortize --help' for more information.\n";
 const std::string rate_floor = "amortize: at a yearly rate of -1200 % or less a month's interest "
                                "takes the whole balance or more; type a rate above -1200";
 
+const std::string imprecise =
+    "amortize: the figures of this loan cannot be carried to the cent without rounding: they "
+    "could be off by half a cent or more; book it in whole cents with --cents";
+
 const std::string version_line = std::string("amortize ") + AMORTIZE_VERSION + "\n";
 
 TEST(command_line, exit_status_and_message_for_every_kind_of_line)
@@ -98,11 +102,18 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"100", "-2400", "1"}, 1, rate_floor, ""},
         {{"100", "-1200", "1"}, 1, rate_floor, ""},
         {{"-f", "csv", "100", "-1199.99", "1"}, 0, "", "period,"},
-        // The figure that overflows is named: here the sum of the payments.
-        {{"1e308", "5", "30"}, 1,
-         "amortize: the sum of the payments grows beyond any number that can be printed; "
-         "nothing is written",
-         ""},
+        // Figures past what doubles carry to the cent are refused before
+        // anything overflows; whole cents can carry many of them.
+        {{"1e308", "5", "30"}, 1, imprecise, ""},
+        {{"1234.56", "10000", "2"}, 1, imprecise, ""},
+        {{"-f", "csv", "25575.38", "193.8", "20"}, 1, imprecise, ""},
+        {{"-f", "csv", "1090.49", "34.25", "100"}, 1, imprecise, ""},
+        {{"-s", "-r", "1e5@300", "200000", "6.5", "30"}, 1, imprecise, ""},
+        {{"-s", "1e13", "10.602", "30"}, 1, imprecise, ""},
+        {{"-f", "csv", "1e9", "50", "50"}, 1, imprecise, ""},
+        {{"-s", "--cents", "1e13", "10.602", "30"}, 0, "",
+         "Loan 10000000000000.00 at 10.602 % a year over 30 years, monthly payment "
+         "92237372497.11, booked in whole cents\n"},
         {{"--cents", "--extra=1e20", "100", "5", "2"}, 1,
          "amortize: the extra payment \"1e20\" does not fit whole cents in 64-bit integers; "
          "nothing is written",
@@ -212,7 +223,7 @@ TEST(command_line, csv_rows_carry_the_dialogues_figures)
 {
     // Each month's opening balance and interest, as the dialogue's pages print them.
     for (const arguments& loan : {arguments{"200000", "6.5", "30"}, arguments{"1000", "-7", "3"},
-                                  arguments{"5000", "0", "2"}, arguments{"1e9", "24", "40"}}) {
+                                  arguments{"5000", "0", "2"}, arguments{"1e7", "19.99", "40"}}) {
         SCOPED_TRACE(testing::PrintToString(loan));
         const program_result pages = run_program(loan[0] + "\n" + loan[1] + "\n" + loan[2] + "\n");
         ASSERT_EQ(pages.exit_status, 0);
@@ -400,7 +411,7 @@ TEST(command_line, an_extra_payment_states_what_it_saves)
 TEST(command_line, a_full_disk_is_a_failure)
 {
     program_input input;
-    input.arguments = {"-f", "csv", "100", "6", "1000"};
+    input.arguments = {"-f", "csv", "100", "0", "1000"};
     input.stdout_path = "/dev/full";
     const program_result run = run_program(input);
     EXPECT_EQ(run.exit_status, 1);
@@ -412,7 +423,7 @@ TEST(command_line, every_format_streams_in_the_memory_of_a_short_loan)
     for (const char* format : {"csv", "json", "table"}) {
         SCOPED_TRACE(format);
         program_input one_year;
-        one_year.arguments = {"-f", format, "1000000", "0.01", "1"};
+        one_year.arguments = {"-f", format, "1000000", "0", "1"};
         one_year.stdout_path = "/dev/null";
         program_input long_term = one_year;
         long_term.arguments[4] = "100000"; // 1.2 million rows

@@ -80,6 +80,12 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
                            "large at this rate and term; type a smaller amount\n"},
         {"100 1e300 1\n", "amortize: no monthly payment can be computed at this rate for any "
                           "term; type a smaller rate\n"},
+        // Figures that doubles cannot carry to the cent: a shorter term would
+        // do for the first, no term for the second.
+        {"1e9 50 50\n", "amortize: the figures of a loan this long at this rate could be off "
+                        "by half a cent or more; type a shorter term\n"},
+        {"1e308 5 30\n", "amortize: the figures of a loan this large could be off by half a "
+                         "cent or more; type a smaller amount\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.typed));
@@ -189,10 +195,10 @@ TEST(pipe, a_gigabyte_answer_is_refused_in_little_memory)
 TEST(pipe, a_long_schedule_streams_in_the_memory_of_a_short_one)
 {
     program_input one_year;
-    one_year.text = "1000000\n0.01\n1\n";
+    one_year.text = "1000000\n0\n1\n";
     one_year.stdout_path = "/dev/null";
     program_input long_term = one_year;
-    long_term.text = "1000000\n0.01\n100000\n"; // 1.2 million lines, 60 MB
+    long_term.text = "1000000\n0\n100000\n"; // 1.2 million lines, 60 MB
     const program_result short_run = run_program(one_year);
     const program_result long_run = run_program(long_term);
     ASSERT_EQ(short_run.exit_status, 0);

@@ -70,9 +70,9 @@ TEST(report, a_loan_that_cannot_be_written_writes_nothing)
     huge_cents.books = booking::whole_cents;
     huge_cents.amount_cents = 100000000000000000;
     const row rows[] = {
-        {"payments past the largest double", request(1e308, 5.0, 30),
-         "the sum of the payments grows beyond any number that can be printed; nothing is "
-         "written"},
+        {"payments past what doubles carry to the cent", request(1e308, 5.0, 30),
+         "the figures of this loan cannot be carried to the cent without rounding: they could "
+         "be off by half a cent or more; book it in whole cents with --cents"},
         {"no payment for so long a term", request(100000.0, 6.0, 11860),
          "no monthly payment can be computed for a term this long at this rate; the longest "
          "is 11859 years"},

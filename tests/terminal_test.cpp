@@ -297,6 +297,19 @@ TEST(terminal, a_term_too_long_for_its_rate_is_asked_again)
               std::string::npos);
 }
 
+TEST(terminal, a_term_too_long_to_carry_to_the_cent_is_asked_again)
+{
+    terminal t;
+    ASSERT_TRUE(t.started());
+    t.wait_for(" $");
+    t.type("1090.49 34.25 100\n");
+    const std::string asked_again = "type a shorter term\n\nInput your number of years:\n";
+    t.wait_for(asked_again);
+    EXPECT_EQ(t.watch(), "");
+    t.type("10\n");
+    EXPECT_NE(t.wait_for("Schedule\n").find("Your monthly payment is: $"), std::string::npos);
+}
+
 TEST(terminal, a_prompt_that_cannot_be_written_ends_the_run_before_any_answer)
 {
     terminal t("/dev/full");
