@@ -74,6 +74,39 @@ TEST(frequency, rows_of_other_frequencies_have_periods_and_no_months)
     EXPECT_NE(yearly.out.find("\n2,52,"), std::string::npos) << yearly.out;
 }
 
+TEST(frequency, a_solved_rate_and_a_term_past_an_int_of_periods)
+{
+    // Searching for the rate of quarterly, annual and semiannually compounded
+    // loans used to walk a double at a time towards the least rate: each must
+    // end at once with the rate that gives back the payment.
+    EXPECT_NEAR(json_of({"-p", "100", "--frequency=quarterly", "--years=1", "1000"})
+                    ["rate_percent"].get<double>(),
+                -114.8, 0.05);
+    EXPECT_NEAR(json_of({"-p", "2908.02", "--amount=500000", "--years=25",
+                         "--compounding=semiannual"})["rate_percent"].get<double>(),
+                5.0, 1e-4);
+    // The longest term counts its payments in an int: in years, that many
+    // fewer as a year has more payments.
+    const struct {
+        arguments args;
+        const char* error;
+    } rows[] = {
+        {{"--frequency=biweekly", "1000", "5", "100000000"},
+         "amortize: \"100000000\" is out of range; with biweekly payments type the term as a "
+         "whole number of years from 1 to 82595524, such as 30\n"},
+        {{"--frequency=weekly", "1000", "0", "41297763"},
+         "amortize: \"41297763\" is out of range; with weekly payments type the term as a "
+         "whole number of years from 1 to 41297762, such as 30\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const program_result run = run_with_arguments(r.args);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.err, r.error);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
 {
     const struct {

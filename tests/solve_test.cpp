@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loan.h"
 #include "loan_math.h"
 
 namespace {
@@ -48,9 +49,44 @@ TEST(solve, solving_each_figure_from_the_other_two_gives_it_back)
         EXPECT_NEAR(std::get<double>(solved_rate), percent, 1e-9 * std::fabs(percent));
         worst_steps = std::max(worst_steps, steps);
     }
-    // Halving between neighbouring doubles ends within 64 halvings, after
-    // the bracket has grown to hold the rate.
-    EXPECT_LE(worst_steps, 80);
+    EXPECT_LE(worst_steps, most_rate_steps);
+}
+
+TEST(solve, a_rate_search_of_any_frequency_and_compounding_is_bounded_by_its_count)
+{
+    // The least accepted rate lies at -100 % times the payments (or the
+    // compoundings) a year: -400 % for quarterly payments, -5200 % weekly.
+    // Each search must reach it without walking up to it a double at a time,
+    // and find rates far below -1200 %.
+    struct row {
+        int payments_per_year;
+        int compounds_per_year;
+        double least_percent;
+        double percent; // the rate whose payment is searched for
+    };
+    const row rows[] = {
+        {4, 0, -400.0, 5.0},     {4, 0, -400.0, -114.8},  {1, 0, -100.0, -91.0},
+        {52, 0, -5200.0, 7.0},   {52, 0, -5200.0, -4000.0}, {12, 2, -200.0, 5.0},
+        {12, 1, -100.0, -50.0},  {26, 12, -1200.0, 4.25}, {12, 0, -1200.0, -1100.0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.payments_per_year << " payments, "
+                                        << r.compounds_per_year << " compoundings a year, "
+                                        << r.percent << " %");
+        const rate_basis basis{r.payments_per_year, r.compounds_per_year};
+        const double least = least_rate(basis);
+        EXPECT_NEAR(least, r.least_percent, 1e-9 * std::fabs(r.least_percent));
+        EXPECT_TRUE(refuse_rate(std::nextafter(least, -1e300), basis));
+        EXPECT_FALSE(refuse_rate(least, basis));
+        const int periods = 3 * r.payments_per_year;
+        const double payment =
+            level_payment(1000.0, period_rate_of(r.percent * one_hundredth, basis), periods);
+        int steps = 0;
+        const auto solved = solve_rate(1000.0, payment, periods, basis, &steps);
+        ASSERT_TRUE(std::holds_alternative<double>(solved));
+        EXPECT_NEAR(std::get<double>(solved), r.percent, 1e-9 * std::fabs(r.percent));
+        EXPECT_LE(steps, most_rate_steps);
+    }
 }
 
 TEST(solve, published_figures)
