@@ -24,7 +24,7 @@ void loan_months<booking::whole_cents>::next_in_cents(row_type& row)
         row.payment = due_now;
         row.principal = row.opening;
         row.closing = 0;
-        row.extra = row.payment > row.scheduled ? row.payment - row.scheduled : 0;
+        row.extra = prepaid_part(row.payment, row.scheduled);
         return;
     }
     row.payment = paid;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <type_traits>
 
 #include "cents.h"
@@ -158,7 +159,7 @@ private:
         if (period_ == last_period_ || settled_) {
             row.payment = row.opening + row.interest;
             row.closing = 0.0;
-            row.extra = row.payment > row.scheduled ? row.payment - row.scheduled : 0.0;
+            row.extra = prepaid_part(row.payment, row.scheduled);
         } else {
             row.payment = paid;
             // Payment first, then interest: the order the balance has always
@@ -167,6 +168,16 @@ private:
             row.extra = prepaid_;
         }
         row.principal = row.payment - row.interest;
+    }
+
+    // What the plan prepaid of a last payment: no more than the prepayment
+    // due, nor than the payment beyond the one scheduled. The rest of a last
+    // payment that differs from the scheduled one is its own rounding, or
+    // the balloon, the payment of its period.
+    money prepaid_part(money payment, money scheduled) const
+    {
+        const money beyond = payment > scheduled ? payment - scheduled : money{};
+        return std::min(prepaid_, beyond);
     }
 
     void next_in_cents(row_type& row);

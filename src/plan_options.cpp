@@ -1,6 +1,7 @@
 #include "plan_options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -193,6 +194,29 @@ std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
     return std::nullopt;
 }
 
+// Every prepayment of a plan could fall in one month: their sum must be a
+// figure, in the booking's money, for any month's to be one.
+bool prepayments_add_up(const loan_changes<double>& plan)
+{
+    double sum = 0.0;
+    for (const extra_payment<double>& extra : plan.extras)
+        sum += extra.amount;
+    for (const lump_sum<double>& lump : plan.lumps)
+        sum += lump.amount;
+    return std::isfinite(sum);
+}
+
+bool prepayments_add_up(const loan_changes<cent_count>& plan)
+{
+    cent_count sum = 0;
+    bool fits = true;
+    for (const extra_payment<cent_count>& extra : plan.extras)
+        fits = fits && !__builtin_add_overflow(sum, extra.amount, &sum);
+    for (const lump_sum<cent_count>& lump : plan.lumps)
+        fits = fits && !__builtin_add_overflow(sum, lump.amount, &sum);
+    return fits;
+}
+
 template <typename Money>
 void sort_by_month(loan_changes<Money>& changes)
 {
@@ -246,6 +270,13 @@ std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
     }
     if (auto refused = judge_months(words, loan, term))
         return refused;
+    if (loan.books == booking::unrounded ? !prepayments_add_up(loan.changes)
+                                         : !prepayments_add_up(loan.changes_in_cents))
+        return problem{std::string("the extra payments and lump sums add up to more than ") +
+                       (loan.books == booking::unrounded
+                            ? "any number that can be printed"
+                            : "whole cents in 64-bit integers hold") +
+                       "; nothing is written"};
     loan.extras_given = !words.extras.empty();
     loan.lumps_given = !words.lumps.empty();
     sort_by_month(loan.changes);

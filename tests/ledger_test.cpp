@@ -160,6 +160,34 @@ TEST(ledger, a_journal_balances_every_entry_and_shows_prepayments)
     EXPECT_GT(entries, 300);
 }
 
+TEST(ledger, only_what_the_plan_prepaid_is_booked_as_prepayment)
+{
+    // The last payment of a quarterly loan differs from the others by its
+    // rounding, and a balloon is the payment of its period: neither is a
+    // prepayment. A lump due with the balloon still is.
+    const struct {
+        arguments args;
+        int prepayments;
+    } rows[] = {
+        {{"--frequency=quarterly", "200000", "6.5", "2"}, 0},
+        {{"--balloon=6", "1500", "6.5", "1"}, 0},
+        {{"--balloon=6", "--lump=100@6", "1500", "6.5", "1"}, 1},
+        {{"--lump=0.01@1", "1000", "0", "1"}, 1},
+    };
+    for (const auto& r : rows) {
+        arguments args = {"-f", "ledger", "--start=2024-01-29"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        int found = 0;
+        for (std::size_t at = run.out.find("; prepayment"); at != std::string::npos;
+             at = run.out.find("; prepayment", at + 1))
+            ++found;
+        EXPECT_EQ(found, r.prepayments) << run.out;
+    }
+}
+
 TEST(ledger, accounts_commodities_and_dates_are_checked)
 {
     const struct {

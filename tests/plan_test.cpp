@@ -35,6 +35,8 @@ std::vector<plan_case> plans_worked_by_hand()
     interest_only.interest_only = 2;
     loan_changes<double> balloon;
     balloon.balloon = 6;
+    loan_changes<double> balloon_and_lump = lump(50.0, 6);
+    balloon_and_lump.balloon = 6;
     loan_changes<double> overlapping;
     overlapping.extras.push_back({50.0, 1, 12});
     overlapping.extras.push_back({25.0, 3, 4});
@@ -63,7 +65,10 @@ std::vector<plan_case> plans_worked_by_hand()
         {"interest-only months", interest_only,
          {0, 0, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120},
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a balloon", balloon, {100, 100, 100, 100, 100, 700}, {0, 0, 0, 0, 0, 600}},
+        // The balloon is the payment of its month, not a prepayment.
+        {"a balloon", balloon, {100, 100, 100, 100, 100, 700}, {0, 0, 0, 0, 0, 0}},
+        {"a lump in the balloon's month", balloon_and_lump, {100, 100, 100, 100, 100, 700},
+         {0, 0, 0, 0, 0, 50}},
         // More than is owed settles the loan, and no more is paid.
         {"a lump larger than the loan", lump(5000.0, 2), {100, 1100}, {0, 1000}},
     };
