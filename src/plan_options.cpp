@@ -217,6 +217,38 @@ bool prepayments_add_up(const loan_changes<cent_count>& plan)
     return fits;
 }
 
+// Nothing happens after a balloon: an event that starts after it would be
+// dropped without a word, so it is refused; an extra's range is cut at it.
+std::optional<problem> judge_after_balloon(const plan_words& words, loan_request& loan)
+{
+    const int balloon = loan.changes.balloon;
+    if (balloon == 0)
+        return std::nullopt;
+    const auto after = [balloon](const char* option, const char* value, int month) {
+        return problem{named(option, value) + ": month " + std::to_string(month) +
+                       " comes after the balloon in month " + std::to_string(balloon)};
+    };
+    for (std::size_t at = 0; at < words.extras.size(); ++at) {
+        if (loan.changes.extras[at].from > balloon)
+            return after("extra", words.extras[at], loan.changes.extras[at].from);
+        loan.changes.extras[at].to = std::min(loan.changes.extras[at].to, balloon);
+        loan.changes_in_cents.extras[at].to = loan.changes.extras[at].to;
+    }
+    for (std::size_t at = 0; at < words.lumps.size(); ++at) {
+        if (loan.changes.lumps[at].month > balloon)
+            return after("lump", words.lumps[at], loan.changes.lumps[at].month);
+    }
+    for (std::size_t at = 0; at < words.rate_changes.size(); ++at) {
+        if (loan.changes.rate_changes[at].month > balloon)
+            return after("rate-change", words.rate_changes[at],
+                         loan.changes.rate_changes[at].month);
+    }
+    if (loan.changes.interest_only > balloon)
+        return problem{named("interest-only", words.interest_only) + ": reaches past the "
+                       "balloon in month " + std::to_string(balloon)};
+    return std::nullopt;
+}
+
 template <typename Money>
 void sort_by_month(loan_changes<Money>& changes)
 {
@@ -269,6 +301,8 @@ std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
             return refused;
     }
     if (auto refused = judge_months(words, loan, term))
+        return refused;
+    if (auto refused = judge_after_balloon(words, loan))
         return refused;
     if (loan.books == booking::unrounded ? !prepayments_add_up(loan.changes)
                                          : !prepayments_add_up(loan.changes_in_cents))

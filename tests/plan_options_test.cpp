@@ -58,6 +58,23 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"-c", "--lump=1e20@3"}, 1,
          "amortize: the lump sum \"1e20\" does not fit whole cents in 64-bit integers; nothing "
          "is written"},
+        // Prepayments that could fall in one month must add up to a figure.
+        {{"-e", "1.7e308", "-e", "1.7e308"}, 1,
+         "amortize: the extra payments and lump sums add up to more than any number that can "
+         "be printed; nothing is written"},
+        {{"-c", "-e", "5e16", "--lump=5e16@3"}, 1,
+         "amortize: the extra payments and lump sums add up to more than whole cents in 64-bit "
+         "integers hold; nothing is written"},
+        // Nothing happens after a balloon, and nothing is dropped unsaid.
+        {{"--balloon=6", "-l", "300@7"}, 1,
+         "amortize: \"--lump=300@7\": month 7 comes after the balloon in month 6"},
+        {{"-r", "8@9", "--balloon=6"}, 1,
+         "amortize: \"--rate-change=8@9\": month 9 comes after the balloon in month 6"},
+        {{"-e", "10@7-9", "--balloon=6"}, 1,
+         "amortize: \"--extra=10@7-9\": month 7 comes after the balloon in month 6"},
+        {{"--interest-only=7", "--balloon=6"}, 1,
+         "amortize: \"--interest-only=7\": reaches past the balloon in month 6"},
+        {{"-e", "10@2-11", "--balloon=6", "--lump=5@6", "-r", "7@6", "--interest-only=6"}, 0, ""},
         // What is not an error: recasting with nothing prepaid, a zero lump.
         {{"--recast"}, 0, ""},
         {{"--lump=0@3", "--interest-only=0"}, 0, ""},
