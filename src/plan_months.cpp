@@ -1,5 +1,7 @@
 #include "plan_months.h"
 
+#include <cstddef>
+
 std::optional<int> count_in_term(std::string_view text, int periods)
 {
     if (text.empty() || text.size() > 10)
@@ -15,9 +17,44 @@ std::optional<int> count_in_term(std::string_view text, int periods)
     return static_cast<int>(count);
 }
 
+namespace {
+
+bool digits_at(std::string_view text, std::size_t from, std::size_t count)
+{
+    if (text.size() < from + count)
+        return false;
+    for (std::size_t at = from; at < from + count; ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    }
+    return true;
+}
+
+constexpr std::size_t month_size = 7; // YYYY-MM
+constexpr std::size_t date_size = 10; // YYYY-MM-DD
+
+// Four digits, '-', two digits, then the end or a '-': the shape of YYYY-MM
+// standing first in a range, whether or not its month is one of the twelve.
+bool starts_with_month(std::string_view text)
+{
+    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) &&
+           (text.size() == month_size || text[month_size] == '-');
+}
+
+bool starts_with_date(std::string_view text)
+{
+    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) && text[7] == '-' &&
+           digits_at(text, 8, 2) && (text.size() == date_size || text[date_size] == '-');
+}
+
+} // namespace
+
 std::optional<int> month_in_term(std::string_view text, const term_context& term)
 {
-    if (const std::optional<civil_date> month = parse_month(text); month && term.start) {
+    if (term.start && text.size() == month_size && starts_with_month(text)) {
+        const std::optional<civil_date> month = parse_month(text);
+        if (!month)
+            return std::nullopt;
         const long long period = period_in_month(*term.start, *month, term.basis);
         if (period < 1 || period > term.periods)
             return std::nullopt;
@@ -26,13 +63,20 @@ std::optional<int> month_in_term(std::string_view text, const term_context& term
     return count_in_term(text, term.periods);
 }
 
-std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months)
+std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months,
+                                                                          bool dated)
 {
-    constexpr std::size_t month_size = 7; // YYYY-MM
-    const bool dated = months.size() >= month_size && parse_month(months.substr(0, month_size));
-    const std::size_t dash = months.find('-', dated ? month_size : 1);
+    const bool month_first = dated && starts_with_month(months);
+    const std::size_t dash = months.find('-', month_first ? month_size : 1);
     if (dash == std::string_view::npos)
         return {months, std::nullopt};
     return {months.substr(0, dash), months.substr(dash + 1)};
 }
 
+bool holds_full_date(std::string_view months)
+{
+    if (starts_with_date(months))
+        return true;
+    const auto [from, to] = split_range(months, true);
+    return to && starts_with_date(*to);
+}

@@ -101,7 +101,7 @@ std::optional<problem> judge_extra(const char* value, loan_request& loan,
     int from = 1;
     int to = term.periods;
     if (parts.after) {
-        const auto [first, last] = split_range(*parts.after);
+        const auto [first, last] = split_range(*parts.after, term.start.has_value());
         const std::optional<int> start = month_in_term(first, term);
         if (!start)
             return problem{month_problem("extra", value, first, term)};
@@ -171,8 +171,11 @@ std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
         const std::string_view text = words.interest_only;
         const std::optional<int> months = text == "0" ? std::optional<int>(0)
                                                       : count_in_term(text, term.periods);
+        // A count, never a month: its message offers no YYYY-MM.
         if (!months)
-            return problem{month_problem("interest-only", words.interest_only, text, term)};
+            return problem{named("interest-only", text) + ": " + quoted(text) +
+                           " is not a number of months of the term; type a whole number from 0 "
+                           "to " + std::to_string(term.periods - 1)};
         if (*months >= term.periods)
             return problem{named("interest-only", text) +
                            ": leaves no month to repay the loan; type fewer than " +
@@ -269,12 +272,19 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
     const bool takes_month = needs_month || std::strcmp(name, "extra") == 0;
     bool right = !parts.before.empty() && !has_extra_at(value);
     if (parts.after) {
-        const auto [first, last] = split_range(*parts.after);
+        // Dates are not known yet: a range is parted as if they were, which
+        // parts it the same way or at a '-' further on.
+        const auto [first, last] = split_range(*parts.after, true);
         right = right && takes_month && !first.empty() && !(last && last->empty());
         right = right && (std::strcmp(name, "extra") == 0 || !last);
     } else {
         right = right && !needs_month;
     }
+    const std::optional<std::string_view> month_part =
+        parts.after || std::strcmp(name, "balloon") != 0 ? parts.after : parts.before;
+    if (month_part && holds_full_date(*month_part))
+        return "invalid value " + quoted(value) + " for --" + name +
+               "; a month is a payment's number or YYYY-MM, not a full date";
     if (right)
         return std::nullopt;
     const char* grammar = std::strcmp(name, "extra") == 0        ? "AMOUNT[@FROM[-TO]]"

@@ -75,6 +75,24 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--interest-only=7", "--balloon=6"}, 1,
          "amortize: \"--interest-only=7\": reaches past the balloon in month 6"},
         {{"-e", "10@2-11", "--balloon=6", "--lump=5@6", "-r", "7@6", "--interest-only=6"}, 0, ""},
+        // One grammar of months: YYYY-MM only with dates, never a full date,
+        // and a count is no month.
+        {{"--extra=10@2027-01-15", "--start=2027-01-15"}, 2,
+         "amortize: invalid value \"10@2027-01-15\" for --extra; a month is a payment's "
+         "number or YYYY-MM, not a full date"},
+        {{"--lump=10@2027-01-15"}, 2,
+         "amortize: invalid value \"10@2027-01-15\" for --lump; a month is a payment's number "
+         "or YYYY-MM, not a full date"},
+        {{"--extra=10@2-2027-03-15", "--start=2027-01-15"}, 2,
+         "amortize: invalid value \"10@2-2027-03-15\" for --extra; a month is a payment's "
+         "number or YYYY-MM, not a full date"},
+        {{"--interest-only=2027-01", "--start=2027-01-15"}, 1,
+         "amortize: \"--interest-only=2027-01\": \"2027-01\" is not a number of months of the "
+         "term; type a whole number from 0 to 11"},
+        {{"--extra=10@2027-13", "--start=2027-01-15"}, 1,
+         "amortize: \"--extra=10@2027-13\": \"2027-13" + month_hint + ", or a month as YYYY-MM"},
+        {{"--extra=10@1000-1100"}, 1, "amortize: \"--extra=10@1000-1100\": \"1000" + month_hint},
+        {{"--extra=10@2027-02-2027-04", "--start=2027-01-15"}, 0, ""},
         // What is not an error: recasting with nothing prepaid, a zero lump.
         {{"--recast"}, 0, ""},
         {{"--lump=0@3", "--interest-only=0"}, 0, ""},
@@ -186,6 +204,28 @@ TEST(plan_options, more_lumps_than_a_term_has_months_fit_on_one_command_line)
     EXPECT_EQ(rows[0], "year,payments,paid,interest,principal,closing_balance,extra");
     for (std::size_t at = 1; at + 1 < rows.size(); ++at)
         ASSERT_EQ(rows[at].substr(rows[at].rfind(',')), ",12.00") << rows[at];
+}
+
+} // namespace
+
+namespace {
+
+TEST(plan_options, four_digits_name_a_payment_where_no_month_of_a_year_is_meant)
+{
+    // A weekly loan of 30 years has 1,560 payments: 1000-1100 is a range of
+    // them, with or without dates.
+    for (const arguments& dates : {arguments{}, arguments{"--start=2027-01-15"}}) {
+        arguments args = {"-f", "json", "--frequency=weekly", "--extra=10@1000-1100"};
+        args.insert(args.end(), dates.begin(), dates.end());
+        for (const char* operand : {"200000", "6.5", "30"})
+            args.push_back(operand);
+        SCOPED_TRACE(testing::PrintToString(args));
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const nlohmann::json extra = nlohmann::json::parse(run.out)["plan"]["extras"][0];
+        EXPECT_EQ(extra["from_month"], 1000);
+        EXPECT_EQ(extra["to_month"], 1100);
+    }
 }
 
 } // namespace
