@@ -21,3 +21,17 @@ std::optional<cent_count> cents_of(double units);
 // halves away from zero: "2.675" is 268, though the double nearest 2.675 is
 // below it. Nothing for another form, or cents that do not fit 64 bits.
 std::optional<cent_count> cents_from_text(std::string_view decimal);
+
+// The double nearest `cents` / 100: a booked figure in currency units, for
+// the arithmetic that works in doubles from what is booked.
+inline double units_of(cent_count cents)
+{
+    return static_cast<double>(cents) / static_cast<double>(cents_per_unit);
+}
+
+// An unrounded figure is in currency units already: code written for either
+// booking reads both through units_of.
+inline double units_of(double units)
+{
+    return units;
+}

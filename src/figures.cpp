@@ -126,25 +126,56 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
 }
 
 // In whole cents, the amount and the payment are rounded from the digits
-// typed, not from the doubles nearest them; a solved amount from its double.
-std::optional<problem> judge_in_cents(const parsed_line& line, const placed& figures,
-                                      loan_request& loan)
+// typed, not from the doubles nearest them, and every figure is worked from
+// what is booked: the figures hold the doubles nearest the booked cents.
+std::optional<problem> book_in_cents(const parsed_line& line, const placed& figures,
+                                     loan_request& loan)
 {
     loan.books = booking::whole_cents;
-    const std::optional<cent_count> amount = figures.words[0] != nullptr
-                                                 ? cents_from_text(figures.words[0])
-                                                 : cents_of(loan.figures.amount);
-    if (amount && *amount <= 0)
-        return problem{"booking in whole cents needs an amount borrowed above zero"};
-    if (!amount)
-        return problem{fault_message(schedule_fault::beyond_cents)};
-    loan.amount_cents = *amount;
+    if (figures.words[0] != nullptr) {
+        const std::optional<cent_count> amount = cents_from_text(figures.words[0]);
+        if (!amount)
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        if (*amount <= 0)
+            return problem{"booking in whole cents needs an amount borrowed above zero"};
+        loan.amount_cents = *amount;
+        loan.figures.amount = units_of(*amount);
+    }
     if (line.payment != nullptr) {
         const std::optional<cent_count> payment = cents_from_text(line.payment);
         if (!payment || *payment <= 0)
             return problem{"the payment " + quoted(line.payment) +
                            " must be at least a cent, and fit whole cents in 64-bit integers"};
         loan.payment_cents = *payment;
+    }
+    return std::nullopt;
+}
+
+// A solved figure, booked: the amount rounded to the cent, and a term the
+// payments the booked loan makes (a last payment may settle a few cents
+// over, or the closed form's fraction may be a rounding the cents absorb).
+std::optional<problem> book_solved(loan_request& loan)
+{
+    if (loan.solved == solved_figure::amount) {
+        const std::optional<cent_count> amount = cents_of(loan.figures.amount);
+        if (!amount)
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        if (*amount <= 0)
+            return problem{"booking in whole cents needs an amount borrowed above zero"};
+        loan.amount_cents = *amount;
+        loan.figures.amount = units_of(*amount);
+    } else if (loan.solved == solved_figure::term) {
+        const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
+                                         loan.figures.term_periods(), loan.payment_cents,
+                                         nullptr, loan.figures.basis, std::nullopt};
+        loan_months<booking::whole_cents> months(plan);
+        month_row<cent_count> row;
+        int payments = 0;
+        while (months.next(row))
+            ++payments;
+        if (months.overflowed())
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        set_term(loan.figures, payments);
     }
     return std::nullopt;
 }
@@ -236,13 +267,27 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
                            " payments type the term as a whole number of years from 1 to " +
                            std::to_string(most_months / per_year) + ", such as 30"};
     }
+    // A journal records money that changed hands: always whole cents.
+    const bool in_cents = line.whole_cents || line.layout.format == report_format::ledger;
     if (line.payment != nullptr) {
         const auto payment = judge_money(line.payment, "the payment", false);
         if (const problem* refused = std::get_if<problem>(&payment))
             return *refused;
         loan.payment = std::get<double>(payment);
+    }
+    if (in_cents) {
+        if (std::optional<problem> refused = book_in_cents(line, figures, loan))
+            return refused;
+        if (loan.payment)
+            loan.payment = units_of(loan.payment_cents);
+    }
+    if (loan.payment) {
         if (std::optional<problem> refused = solve_missing(figures, *loan.payment, loan))
             return refused;
+        if (in_cents) {
+            if (std::optional<problem> refused = book_solved(loan))
+                return refused;
+        }
     }
     if (line.fees != nullptr) {
         const auto fees = judge_money(line.fees, "the fees", true);
@@ -260,10 +305,5 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
     }
-    if (std::optional<problem> refused = judge_journal(line, loan))
-        return refused;
-    // A journal records money that changed hands: always whole cents.
-    if (line.whole_cents || line.layout.format == report_format::ledger)
-        return judge_in_cents(line, figures, loan);
-    return std::nullopt;
+    return judge_journal(line, loan);
 }

@@ -41,10 +41,8 @@ void loan_months<books>::rework_payment()
     if constexpr (books == booking::unrounded) {
         scheduled_ = level_payment(balance_, period_rate_, months_left);
     } else {
-        // The balance in currency units: the double nearest cents / 100.
-        const double owed = static_cast<double>(balance_) / static_cast<double>(cents_per_unit);
         const std::optional<cent_count> payment =
-            cents_of(level_payment(owed, period_rate_, months_left));
+            cents_of(level_payment(units_of(balance_), period_rate_, months_left));
         if (payment)
             scheduled_ = *payment;
         else

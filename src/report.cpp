@@ -12,15 +12,6 @@
 
 namespace {
 
-double units_of(double units)
-{
-    return units;
-}
-
-double units_of(cent_count cents)
-{
-    return static_cast<double>(cents) / static_cast<double>(cents_per_unit);
-}
 
 template <booking books>
 void write_layout(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
@@ -64,8 +55,13 @@ std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
     };
     const auto worth_no_more = [&](double rate) { return !(worth(rate) > received); };
     // At most 65 walks of the loan, whatever the payments (see first_where).
+    // Payments that add up to exactly what was received cost nothing: the
+    // search would stop at the first of the tiny rates whose discount
+    // rounds to one, and state a rate such as -7e-14 %.
     const double low = std::nextafter(-1.0, 0.0);
-    const double rate = first_where(low, std::numeric_limits<double>::max(), worth_no_more);
+    const double rate = worth(0.0) == received
+                            ? 0.0
+                            : first_where(low, std::numeric_limits<double>::max(), worth_no_more);
     const double percent = 100.0;
     const int per_year = loan.request.figures.basis.payments_per_year;
     const double effective = std::expm1(per_year * std::log1p(rate)) * percent;

@@ -179,6 +179,70 @@ TEST(solve_options, the_apr_is_the_rate_of_the_loans_own_payments)
         << table;
 }
 
+TEST(solve_options, whole_cents_work_every_figure_from_what_is_booked)
+{
+    // 246.772 books 246.77, whose level payment at 7.7256 % over 12 months is
+    // 246.77 x r / (1 - (1 + r)^-12) = 21.4349..., so 21.43 (from 246.772 it
+    // was 21.44); 135394.005 books 135394.01: 12606.48.
+    EXPECT_EQ(json_of({"--cents", "246.772", "7.7256", "1"})["monthly_payment"], 21.43);
+    EXPECT_EQ(json_of({"--cents", "135394.005", "20.9912", "1"})["monthly_payment"], 12606.48);
+    // A payment typed with more digits is booked first: 12461.80 repays
+    // 12461.80 x (1 - (1 + r)^-12) / r = 144155.05 at 6.8274 %.
+    const nlohmann::json amount =
+        json_of({"-p", "12461.7958068023", "--cents", "--rate=6.8274", "--months=12"});
+    EXPECT_EQ(amount["amount"], 144155.05);
+    // The rate is solved for the amount booked, 435.04: three payments of
+    // 164.82 then repay it to the cent.
+    const nlohmann::json rate = json_of({"-p", "164.82", "--cents", "--months=3", "--", "435.037"});
+    EXPECT_EQ(rate["amount"], 435.04);
+    EXPECT_EQ(rate["totals"]["principal"], 435.04);
+    EXPECT_EQ(rate["totals"]["paid"], 494.46);
+    // The term stated is the payments made: 105.24 + 0.23 of interest is
+    // 105.47, one payment; 192.33 at 10.1 % takes twelve of 16.92.
+    const struct {
+        arguments args;
+        int months;
+    } terms[] = {
+        {{"-p", "105.47", "--cents", "--amount=105.24", "--rate=2.647"}, 1},
+        {{"-p", "16.917808998612955", "--cents", "--", "192.331", "10.1"}, 12},
+    };
+    for (const auto& t : terms) {
+        SCOPED_TRACE(testing::PrintToString(t.args));
+        const nlohmann::json loan = json_of(t.args);
+        EXPECT_EQ(loan["months"], t.months);
+        EXPECT_EQ(loan["totals"]["payments"], t.months);
+    }
+}
+
+TEST(solve_options, the_apr_of_every_frequency_and_booking_against_exact_arithmetic)
+{
+    // Each expected rate was found by bisection in exact rationals on the
+    // payments the loan makes (worked in a short script, not by this program):
+    // 100.00 at 5 % over 2 months books 50.31 and 50.32, whose rate is
+    // 5.0363170057107 % a year; 24 payments of 230 on 5,000 (published:
+    // 9.69 %); a biweekly loan without fees costs its own rate, compounded
+    // 26 times: (1 + 0.065 / 26)^26 - 1.
+    const struct {
+        arguments args;
+        double apr;
+        double effective;
+    } rows[] = {
+        {{"-c", "100", "5", "-m", "2"}, 5.0363170057107, 5.1542127404727},
+        {{"-p", "230", "--amount=5000", "--months=24"}, 9.6857080622808, 10.127465263273},
+        {{"--frequency=biweekly", "200000", "6.5", "30"}, 6.5, 6.7072465464814},
+        // Paid back exactly what was lent costs exactly nothing.
+        {{"-p", "97434.01", "--cents", "--rate=-4.51e-07", "--months=1"}, 0.0, 0.0},
+    };
+    for (const auto& r : rows) {
+        arguments args = r.args;
+        args.push_back("--fees=0");
+        SCOPED_TRACE(testing::PrintToString(args));
+        const nlohmann::json loan = json_of(args);
+        EXPECT_NEAR(loan["apr_percent"].get<double>(), r.apr, 1e-9);
+        EXPECT_NEAR(loan["effective_annual_percent"].get<double>(), r.effective, 1e-9);
+    }
+}
+
 TEST(solve_options, an_apr_past_what_a_short_text_holds_is_written_in_full)
 {
     // Found by fuzzing: 15 borrowed, 500 prepaid with the first payment and
