@@ -10,7 +10,6 @@
 #include "messages.h"
 #include "output_buffer.h"
 #include "pages.h"
-#include "totals.h"
 #include "typed_input.h"
 
 namespace {
@@ -139,7 +138,7 @@ int dialogue::ask_loan(loan_figures& loan, double& payment)
         std::optional<payment_refusal> refused;
         if (const double* level = std::get_if<double>(&worked_out)) {
             payment = *level;
-            refused = refuse_imprecise(loan, payment);
+            refused = refuse_imprecise(loan);
             if (!refused)
                 return 0;
         }

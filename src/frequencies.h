@@ -13,3 +13,10 @@ int compounds_per_year_named(std::string_view name);
 // The name of a payment frequency of `per_year` payments a year, as a
 // message says it: "weekly"; the first name listed where two mean the same.
 const char* payment_frequency_name(int per_year);
+
+// What one period of a loan is called in its messages and its plan's lines:
+// "month" where it pays monthly, "payment" for any other frequency.
+inline const char* period_noun(bool monthly)
+{
+    return monthly ? "month" : "payment";
+}

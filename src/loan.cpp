@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "frequencies.h"
+#include "totals.h"
+
 const char* figure_name(figure which)
 {
     switch (which) {
@@ -30,33 +33,142 @@ std::optional<payment_refusal> refuse_rate(double rate_percent, const rate_basis
                                          "whole balance or more; type a larger rate"};
 }
 
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan)
+namespace {
+
+// Whether every figure of the level loan `loan` is carried to the cent
+// unrounded: its payment finite, and its rounding bound below half a cent.
+bool carried_to_the_cent(const loan_figures& loan)
 {
-    const double annual_rate = loan.annual_rate();
+    loan_plan<double> plan;
+    plan.amount = loan.amount;
+    plan.rate_percent = loan.rate_percent;
+    plan.term_months = loan.term_periods();
+    plan.payment = level_payment(loan.amount, loan.period_rate(), plan.term_months);
+    plan.basis = loan.basis;
+    if (!std::isfinite(plan.payment))
+        return false;
+    loan_months<booking::unrounded> months(plan);
+    rounding_bound rounding(loan.basis);
+    month_row<double> row;
+    while (months.next(row)) {
+        rounding.take(row);
+        if (!(rounding.largest() < half_a_cent))
+            return false;
+    }
+    return true;
+}
+
+loan_figures over(const loan_figures& loan, int periods)
+{
+    loan_figures shorter = loan;
+    shorter.years = 0;
+    shorter.months = periods;
+    return shorter;
+}
+
+// The longest term, from 0 to `upper` periods, that `works`: the terms that
+// work are the ones below a single bound.
+template <typename Works>
+int longest_that(int upper, Works works)
+{
+    int good = 0;
+    int bad = upper + 1;
+    while (bad - good > 1) {
+        const int middle = good + (bad - good) / 2;
+        (works(middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
+// A term given in years is answered in years.
+int in_words_of_the_term(const loan_figures& loan, int periods)
+{
+    return loan.months == 0 ? periods / loan.basis.payments_per_year : periods;
+}
+
+// The refusal of a term longer than `longest` periods, the longest that
+// works (at least one whole year, where the term is given in years); `why`
+// says what goes wrong past it.
+payment_refusal too_long(const loan_figures& loan, int longest, const std::string& why)
+{
+    return payment_refusal{figure::years,
+                           why + "; the longest is " +
+                               std::to_string(in_words_of_the_term(loan, longest)) +
+                               (loan.months == 0 ? std::string(" years")
+                                                 : std::string(" ") +
+                                                       period_noun(loan.basis.monthly()) + "s")};
+}
+
+// Where not even the shortest term that can be given is carried to the
+// cent: the amount is too large, or, where that term of a single currency
+// unit is not carried either, the rate.
+payment_refusal too_large(const loan_figures& loan)
+{
+    loan_figures unit = over(loan, loan.months == 0 ? loan.basis.payments_per_year : 1);
+    unit.amount = 1.0;
+    if (!carried_to_the_cent(unit))
+        return payment_refusal{figure::rate, "the figures of a loan at this rate could be off "
+                                             "by half a cent or more for any term; type a "
+                                             "smaller rate"};
+    return payment_refusal{figure::amount, "the figures of a loan this large could be off by "
+                                           "half a cent or more; type a smaller amount"};
+}
+
+// The longest term below `upper` periods whose figures are carried to the
+// cent, or the refusal where no term that can be given is.
+std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int upper)
+{
+    const int longest = longest_that(upper, [&loan](int n) {
+        return carried_to_the_cent(over(loan, n));
+    });
+    if (in_words_of_the_term(loan, longest) == 0)
+        return too_large(loan);
+    return longest;
+}
+
+} // namespace
+
+std::variant<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
+{
     if (std::optional<payment_refusal> refused = refuse_rate(loan.rate_percent, loan.basis))
         return *refused;
-    const int months = loan.term_periods();
-    const double payment = level_payment(loan.amount, loan.period_rate(), months);
+    const int periods = loan.term_periods();
+    const double payment = level_payment(loan.amount, loan.period_rate(), periods);
     if (std::isfinite(payment))
         return payment;
-    const int longest = loan.basis.monthly() && loan.basis.compounds_per_year == 0
-                            ? longest_months(annual_rate)
-                            : longest_periods(loan.period_rate());
+    const bool monthly = loan.basis.monthly();
+    const std::string no_payment =
+        monthly ? "no monthly payment can be computed" : "no payment can be computed";
+    int longest = monthly && loan.basis.compounds_per_year == 0
+                      ? longest_months(loan.annual_rate())
+                      : longest_periods(loan.period_rate());
     if (longest == 0)
-        return payment_refusal{figure::rate, "no monthly payment can be computed at this rate "
-                                             "for any term; type a smaller rate"};
-    if (months > longest) {
-        // A term given in years is answered in years.
-        const bool in_years = loan.months == 0;
-        return payment_refusal{figure::years,
-                               "no monthly payment can be computed for a term this long at this "
-                               "rate; the longest is " +
-                                   std::to_string(in_years
-                                                      ? longest / loan.basis.payments_per_year
-                                                      : longest) +
-                                   (in_years ? " years" : " months")};
+        return payment_refusal{figure::rate, no_payment + " at this rate for any term; type a "
+                                                          "smaller rate"};
+    if (periods <= longest)
+        return payment_refusal{figure::amount, no_payment + " for an amount this large at this "
+                                                            "rate and term; type a smaller "
+                                                            "amount"};
+    if (books == booking::unrounded) {
+        const auto carried = longest_carried(loan, longest);
+        if (const payment_refusal* refused = std::get_if<payment_refusal>(&carried))
+            return *refused;
+        longest = std::get<int>(carried);
+    } else if (in_words_of_the_term(loan, longest) == 0) {
+        return payment_refusal{figure::rate, no_payment + " at this rate for any term of a "
+                                                          "year or more; type a smaller rate"};
     }
-    return payment_refusal{figure::amount, "no monthly payment can be computed for an amount "
-                                           "this large at this rate and term; type a smaller "
-                                           "amount"};
+    return too_long(loan, longest, no_payment + " for a term this long at this rate");
+}
+
+std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan)
+{
+    if (carried_to_the_cent(loan))
+        return std::nullopt;
+    const auto carried = longest_carried(loan, loan.term_periods() - 1);
+    if (const payment_refusal* refused = std::get_if<payment_refusal>(&carried))
+        return *refused;
+    return too_long(loan, std::get<int>(carried),
+                    "the figures of a loan this long at this rate could be off by half a cent "
+                    "or more");
 }

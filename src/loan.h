@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "loan_math.h"
+#include "months.h"
 
 // The three figures that state a loan, in the order the dialogue asks them.
 enum class figure { amount, rate, years };
@@ -32,12 +33,21 @@ struct payment_refusal {
     std::string problem; // one line, without the program's name
 };
 
-// The level monthly payment of `loan`, or why there is none: a rate at which
-// a month's interest would take the whole balance or more (1 + r <= 0), a
+// The level payment of `loan`, or why there is none: a rate at which a
+// period's interest would take the whole balance or more (1 + r <= 0), a
 // term too long for its rate (the message gives the longest that works), a
 // rate at which no term works, or an amount too large. Never a payment that
-// is not finite.
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan);
+// is not finite. In unrounded books a term "works" only where its figures
+// are carried to the cent as well (see rounding_bound), so that no limit a
+// message names is itself refused.
+std::variant<double, payment_refusal> payment_of(const loan_figures& loan,
+                                                 booking books = booking::unrounded);
+
+// Where the level loan `loan`, paying its level payment unrounded, could print a
+// figure off by half a cent or more (see rounding_bound): why, and what to
+// change: the term (naming the longest that is carried), the rate where no
+// whole year is, or the amount where not even one period is.
+std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan);
 
 // The refusal of a rate at which a period's interest takes the whole balance
 // or more, if `rate_percent` is one.

@@ -11,6 +11,7 @@
 #include "cents.h"
 #include "plan_months.h"
 #include "dates.h"
+#include "frequencies.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ std::string named(const char* option, std::string_view value)
 std::string month_problem(const char* option, const char* value, std::string_view month,
                           const term_context& term)
 {
-    return named(option, value) + ": " + quoted(month) +
-           " is not a month of the term; type a whole number from 1 to " +
+    return named(option, value) + ": " + quoted(month) + " is not a " +
+           period_noun(term.basis.monthly()) + " of the term; type a whole number from 1 to " +
            std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");
 }
 
@@ -113,8 +114,9 @@ std::optional<problem> judge_extra(const char* value, loan_request& loan,
             to = *end;
         }
         if (from > to)
-            return problem{named("extra", value) + ": month " + std::to_string(from) +
-                           " comes after month " + std::to_string(to)};
+            return problem{named("extra", value) + ": " + period_noun(term.basis.monthly()) +
+                           " " + std::to_string(from) + " comes after " +
+                           period_noun(term.basis.monthly()) + " " + std::to_string(to)};
     }
     const judged_amount& paid = std::get<judged_amount>(amount);
     loan.changes.extras.push_back({paid.units, from, to});
@@ -147,7 +149,7 @@ std::optional<problem> judge_rate_change(const char* value, loan_request& loan,
         return problem{named("rate-change", value) + ": " + got.problem};
     loan_figures at_new_rate = loan.figures;
     at_new_rate.rate_percent = got.number;
-    const auto payment = payment_of(at_new_rate);
+    const auto payment = payment_of(at_new_rate, loan.books);
     if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment);
         refusal != nullptr && refusal->to_change == figure::rate)
         return problem{named("rate-change", value) + ": " + refusal->problem};
@@ -156,8 +158,8 @@ std::optional<problem> judge_rate_change(const char* value, loan_request& loan,
         return problem{month_problem("rate-change", value, *parts.after, term)};
     for (const rate_change& earlier : loan.changes.rate_changes) {
         if (earlier.month == *month)
-            return problem{named("rate-change", value) + ": the rate already changes in month " +
-                           std::to_string(*month)};
+            return problem{named("rate-change", value) + ": the rate already changes in " +
+                           period_noun(term.basis.monthly()) + " " + std::to_string(*month)};
     }
     loan.changes.rate_changes.push_back({got.number, *month});
     loan.changes_in_cents.rate_changes.push_back({got.number, *month});
@@ -174,12 +176,15 @@ std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
         // A count, never a month: its message offers no YYYY-MM.
         if (!months)
             return problem{named("interest-only", text) + ": " + quoted(text) +
-                           " is not a number of months of the term; type a whole number from 0 "
-                           "to " + std::to_string(term.periods - 1)};
+                           " is not a number of " + period_noun(term.basis.monthly()) +
+                           "s of the term; type a whole number from 0 to " +
+                           std::to_string(term.periods - 1)};
         if (*months >= term.periods)
-            return problem{named("interest-only", text) +
-                           ": leaves no month to repay the loan; type fewer than " +
-                           std::to_string(term.periods) + " months"};
+            return problem{named("interest-only", text) + ": leaves no " +
+                           period_noun(term.basis.monthly()) +
+                           " to repay the loan; type fewer than " +
+                           std::to_string(term.periods) + " " +
+                           period_noun(term.basis.monthly()) + "s"};
         loan.changes.interest_only = loan.changes_in_cents.interest_only = *months;
     }
     if (words.balloon != nullptr) {
@@ -189,7 +194,9 @@ std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
             return problem{month_problem("balloon", words.balloon, text, term)};
         if (*month >= term.periods)
             return problem{named("balloon", text) +
-                           ": the last month pays what is left anyway; type a month before " +
+                           ": the last " + period_noun(term.basis.monthly()) +
+                           " pays what is left anyway; type a " +
+                           period_noun(term.basis.monthly()) + " before " +
                            std::to_string(term.periods)};
         loan.changes.balloon = loan.changes_in_cents.balloon = *month;
     }
@@ -227,9 +234,10 @@ std::optional<problem> judge_after_balloon(const plan_words& words, loan_request
     const int balloon = loan.changes.balloon;
     if (balloon == 0)
         return std::nullopt;
-    const auto after = [balloon](const char* option, const char* value, int month) {
-        return problem{named(option, value) + ": month " + std::to_string(month) +
-                       " comes after the balloon in month " + std::to_string(balloon)};
+    const std::string noun = period_noun(loan.figures.basis.monthly());
+    const auto after = [&](const char* option, const char* value, int month) {
+        return problem{named(option, value) + ": " + noun + " " + std::to_string(month) +
+                       " comes after the balloon in " + noun + " " + std::to_string(balloon)};
     };
     for (std::size_t at = 0; at < words.extras.size(); ++at) {
         if (loan.changes.extras[at].from > balloon)
@@ -248,7 +256,7 @@ std::optional<problem> judge_after_balloon(const plan_words& words, loan_request
     }
     if (loan.changes.interest_only > balloon)
         return problem{named("interest-only", words.interest_only) + ": reaches past the "
-                       "balloon in month " + std::to_string(balloon)};
+                       "balloon in " + noun + " " + std::to_string(balloon)};
     return std::nullopt;
 }
 

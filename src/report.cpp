@@ -134,7 +134,7 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
 {
     double level = request.payment.value_or(0.0);
     if (!request.payment) {
-        const auto payment = payment_of(request.figures);
+        const auto payment = payment_of(request.figures, request.books);
         if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
             return problem{refusal->problem};
         level = std::get<double>(payment);

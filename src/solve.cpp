@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cents.h"
+#include "frequencies.h"
 #include "loan.h"
 #include "loan_math.h"
 #include "money.h"
@@ -76,7 +77,8 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
     const double r = period_rate_of(rate_percent * one_hundredth, basis);
     const double first_interest = amount * r;
     if (!(payment > first_interest))
-        return problem{"the payment must be more than the first month's interest, " +
+        return problem{std::string("the payment must be more than the first ") +
+                       period_noun(basis.monthly()) + "'s interest, " +
                        money_words(first_interest) + ", or the loan is never repaid"};
     const double exact = r == 0.0 ? amount / payment : -std::log1p(-first_interest / payment) /
                                                             std::log1p(r);
@@ -93,7 +95,7 @@ std::variant<int, problem> solve_term(double amount, double payment, double rate
     const double months = is_whole ? whole : std::ceil(exact);
     if (!(months <= static_cast<double>(most_months)))
         return problem{"this payment repays the loan over more than the longest term, " +
-                       std::to_string(most_months) + " months"};
+                       std::to_string(most_months) + " " + period_noun(basis.monthly()) + "s"};
     return std::max(1, static_cast<int>(months));
 }
 

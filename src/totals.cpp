@@ -60,44 +60,6 @@ void rounding_bound::take(const month_row<double>& row)
 
 namespace {
 
-bool carried_to_the_cent(const loan_figures& loan, double payment)
-{
-    loan_plan<double> plan;
-    plan.amount = loan.amount;
-    plan.rate_percent = loan.rate_percent;
-    plan.term_months = loan.term_periods();
-    plan.payment = payment;
-    plan.basis = loan.basis;
-    loan_months<booking::unrounded> months(plan);
-    rounding_bound rounding(loan.basis);
-    month_row<double> row;
-    while (months.next(row)) {
-        rounding.take(row);
-        if (!(rounding.largest() < half_a_cent))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan, double payment)
-{
-    if (carried_to_the_cent(loan, payment))
-        return std::nullopt;
-    loan_figures one_period = loan;
-    one_period.years = 0;
-    one_period.months = 1;
-    if (carried_to_the_cent(one_period, level_payment(loan.amount, loan.period_rate(), 1)))
-        return payment_refusal{figure::years,
-                               "the figures of a loan this long at this rate could be off by "
-                               "half a cent or more; type a shorter term"};
-    return payment_refusal{figure::amount, "the figures of a loan this large could be off by "
-                                           "half a cent or more; type a smaller amount"};
-}
-
-namespace {
-
 // The sum of the sizes of a column's figures so far: it bounds every sum of
 // them that a report prints, a year's or the whole loan's, whatever the signs.
 bool add_size(double& sizes, double value)

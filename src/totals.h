@@ -3,7 +3,6 @@
 #include <optional>
 #include <variant>
 
-#include "loan.h"
 #include "months.h"
 
 // A year of a loan: the sums of its months, and the balance at its end.
@@ -116,11 +115,6 @@ private:
     double running_sizes_ = 0.0;  // size_ summed at every addition
     double largest_ = 0.0;
 };
-
-// Where the level loan `loan`, paying `payment` unrounded, could print a
-// figure off by half a cent or more (see rounding_bound): why, and what to
-// change: the term, or the amount where a single period is too much already.
-std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan, double payment);
 
 // Why a loan's schedule cannot be written.
 enum class schedule_fault {

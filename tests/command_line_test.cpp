@@ -70,7 +70,7 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
          std::string("amortize: \"100 12\" is not a number") + amount_hint, ""},
         {{"100000", "6", "11860"}, 1,
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
-         "longest is 11859 years",
+         "longest is 209 years",
          ""},
         {{"--extra=-5", "1000", "12", "1"}, 1,
          "amortize: \"-5\" is a negative extra payment; type an amount of zero or more, such "
@@ -82,9 +82,13 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
          "amortize: an extra payment needs an amount borrowed above zero", ""},
         {{"--cents", "--", "-100", "12", "1"}, 1,
          "amortize: booking in whole cents needs an amount borrowed above zero", ""},
-        {{"--extra=10", "100000", "6", "11860"}, 1,
+        {{"--cents", "100000", "6", "11860"}, 1,
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
          "longest is 11859 years",
+         ""},
+        {{"--extra=10", "100000", "6", "11860"}, 1,
+         "amortize: no monthly payment can be computed for a term this long at this rate; the "
+         "longest is 209 years",
          ""},
         {{"--cents", "1e17", "6", "1"}, 1,
          "amortize: the figures of this loan do not fit whole cents in 64-bit integers; nothing "
@@ -108,7 +112,11 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"1234.56", "10000", "2"}, 1, imprecise, ""},
         {{"-f", "csv", "25575.38", "193.8", "20"}, 1, imprecise, ""},
         {{"-f", "csv", "1090.49", "34.25", "100"}, 1, imprecise, ""},
-        {{"-s", "-r", "1e5@300", "200000", "6.5", "30"}, 1, imprecise, ""},
+        {{"-s", "-r", "1e5@300", "200000", "6.5", "30"}, 1,
+         "amortize: \"--rate-change=1e5@300\": the figures of a loan at this rate could be off "
+         "by half a cent or more for any term; type a smaller rate",
+         ""},
+        {{"-s", "-r", "300@300", "200000", "6.5", "30"}, 1, imprecise, ""},
         {{"-s", "1e13", "10.602", "30"}, 1, imprecise, ""},
         {{"-f", "csv", "1e9", "50", "50"}, 1, imprecise, ""},
         {{"-s", "--cents", "1e13", "10.602", "30"}, 0, "",

@@ -94,7 +94,7 @@ TEST(dialogue, a_payment_that_cannot_be_computed_asks_again_from_the_answer_to_c
     const row rows[] = {
         {"100000 6 20000 ignored\n30\n",
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
-         "longest is 11859 years\n",
+         "longest is 209 years\n",
          years_prompt, rate_prompt},
         {"1e308 2400 1\n100 12 1\n",
          "amortize: no monthly payment can be computed for an amount this large at this rate "

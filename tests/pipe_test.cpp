@@ -70,11 +70,12 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
         {"100\n", "amortize: the input ended before the interest rate was given\n"},
         {"100\n12\n", "amortize: the input ended before the number of years was given\n"},
         // Too long a term for its rate: the message gives the longest that works
-        // (at 6 %, 1.005^n overflows past 142,314 months).
+        // (at 6 %, 1.005^n overflows past 142,314 months, but the figures of
+        // 100,000 are carried to the cent over 209 years at the most).
         {"100000 1000 100000\n", "amortize: no monthly payment can be computed for a term "
-                                 "this long at this rate; the longest is 97 years\n"},
+                                 "this long at this rate; the longest is 2 years\n"},
         {"100000 6 11860\n", "amortize: no monthly payment can be computed for a term this "
-                             "long at this rate; the longest is 11859 years\n"},
+                             "long at this rate; the longest is 209 years\n"},
         // A payment past the largest double, and a rate no term survives.
         {"1e308 2400 1\n", "amortize: no monthly payment can be computed for an amount this "
                            "large at this rate and term; type a smaller amount\n"},
@@ -83,7 +84,7 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
         // Figures that doubles cannot carry to the cent: a shorter term would
         // do for the first, no term for the second.
         {"1e9 50 50\n", "amortize: the figures of a loan this long at this rate could be off "
-                        "by half a cent or more; type a shorter term\n"},
+                        "by half a cent or more; the longest is 11 years\n"},
         {"1e308 5 30\n", "amortize: the figures of a loan this large could be off by half a "
                          "cent or more; type a smaller amount\n"},
     };

@@ -75,7 +75,7 @@ TEST(report, a_loan_that_cannot_be_written_writes_nothing)
          "be off by half a cent or more; book it in whole cents with --cents"},
         {"no payment for so long a term", request(100000.0, 6.0, 11860),
          "no monthly payment can be computed for a term this long at this rate; the longest "
-         "is 11859 years"},
+         "is 209 years"},
         {"interest past 64-bit cents", huge_cents,
          "the figures of this loan do not fit whole cents in 64-bit integers; nothing is "
          "written"},

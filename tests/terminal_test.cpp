@@ -283,7 +283,7 @@ TEST(terminal, a_term_too_long_for_its_rate_is_asked_again)
     ASSERT_TRUE(t.started());
     t.wait_for(" $");
     t.type("100000 6 20000\n");
-    const std::string asked_again = "the longest is 11859 years\n\nInput your number of years:\n";
+    const std::string asked_again = "the longest is 209 years\n\nInput your number of years:\n";
     t.wait_for(asked_again);
     EXPECT_EQ(t.screen(), "Input the total loan amount xxxx.xx:\n $100000 6 20000\n"
                           "\nInput your interest rate x.xx% :\n %"
@@ -303,7 +303,7 @@ TEST(terminal, a_term_too_long_to_carry_to_the_cent_is_asked_again)
     ASSERT_TRUE(t.started());
     t.wait_for(" $");
     t.type("1090.49 34.25 100\n");
-    const std::string asked_again = "type a shorter term\n\nInput your number of years:\n";
+    const std::string asked_again = "the longest is 55 years\n\nInput your number of years:\n";
     t.wait_for(asked_again);
     EXPECT_EQ(t.watch(), "");
     t.type("10\n");

@@ -64,14 +64,14 @@ TEST(rounding_bound, ordinary_loans_stay_well_inside_half_a_cent)
         for (const int years : {1, 7, 25, 40}) {
             SCOPED_TRACE(testing::Message() << "1e7 at " << rate << " % over " << years);
             const loan_figures loan = monthly(1e7, rate, years);
-            EXPECT_FALSE(refuse_imprecise(loan, level(loan)));
+            EXPECT_FALSE(refuse_imprecise(loan));
         }
     }
     for (const double rate : {0.0, 1e-5, 0.0012, 0.5, 6.5, 10.0}) {
         for (const int years : {1, 15, 30}) {
             SCOPED_TRACE(testing::Message() << "1e9 at " << rate << " % over " << years);
             const loan_figures loan = monthly(1e9, rate, years);
-            EXPECT_FALSE(refuse_imprecise(loan, level(loan)));
+            EXPECT_FALSE(refuse_imprecise(loan));
         }
     }
 }
@@ -95,10 +95,12 @@ TEST(rounding_bound, refuses_what_doubles_cannot_carry_and_names_what_to_change)
         figure to_change;
     };
     const row rows[] = {
-        {monthly(1234.56, 10000.0, 2), figure::years},
+        {monthly(1234.56, 10000.0, 2), figure::amount}, // a year of 1.00 is carried
         {monthly(1090.49, 34.25, 100), figure::years}, // a credit card over a century
         {monthly(1e9, 50.0, 50), figure::years},
-        {monthly(1e12, 10.602, 30), figure::years},
+        {monthly(1e12, 10.602, 30), figure::amount},
+        {monthly(1e6, 10.602, 300), figure::years},
+        {monthly(1.0, 1e300, 1), figure::rate},
         // Totals that miss the amount by cents; a single month of it is
         // already too large to carry.
         {monthly(1e13, 10.602, 30), figure::amount},
@@ -106,7 +108,7 @@ TEST(rounding_bound, refuses_what_doubles_cannot_carry_and_names_what_to_change)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.loan.amount << " at " << r.loan.rate_percent);
-        const std::optional<payment_refusal> refused = refuse_imprecise(r.loan, level(r.loan));
+        const std::optional<payment_refusal> refused = refuse_imprecise(r.loan);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->to_change, r.to_change);
     }
