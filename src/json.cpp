@@ -4,45 +4,60 @@
 
 namespace {
 
+// A period of the plan under its monthly key and, for another frequency,
+// beside it under a key of the frequency's own words: `, "month": 3` and
+// `, "period": 3`. Monthly keys are kept so that scripts reading them go on.
+void put_period(output_buffer& out, bool monthly, const char* month_key, const char* period_key,
+                int period)
+{
+    out.put(month_key);
+    out.put_whole(period);
+    if (!monthly) {
+        out.put(period_key);
+        out.put_whole(period);
+    }
+}
+
 // The plan as JSON: its changes as given, and where the payment due changes,
 // each payment with the month it starts.
 template <booking books>
 void put_plan(output_buffer& out, const loan_report<books>& loan)
 {
     const loan_changes<money_of<books>>& plan = loan.changes();
+    const bool monthly = loan.request.figures.basis.monthly();
     out.put(",\n  \"plan\": {\"extras\": [");
     for (std::size_t at = 0; at < plan.extras.size(); ++at) {
         out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
         out.put_money(plan.extras[at].amount);
-        out.put(", \"from_month\": ");
-        out.put_whole(plan.extras[at].from);
-        out.put(", \"to_month\": ");
-        out.put_whole(plan.extras[at].to);
+        put_period(out, monthly, ", \"from_month\": ", ", \"from_period\": ",
+                   plan.extras[at].from);
+        put_period(out, monthly, ", \"to_month\": ", ", \"to_period\": ", plan.extras[at].to);
         out.put('}');
     }
     out.put("], \"lumps\": [");
     for (std::size_t at = 0; at < plan.lumps.size(); ++at) {
         out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
         out.put_money(plan.lumps[at].amount);
-        out.put(", \"month\": ");
-        out.put_whole(plan.lumps[at].month);
+        put_period(out, monthly, ", \"month\": ", ", \"period\": ", plan.lumps[at].month);
         out.put('}');
     }
     out.put("], \"rate_changes\": [");
     for (std::size_t at = 0; at < plan.rate_changes.size(); ++at) {
         out.put(at > 0 ? ", {\"rate_percent\": " : "{\"rate_percent\": ");
         out.put_rate(plan.rate_changes[at].rate_percent);
-        out.put(", \"month\": ");
-        out.put_whole(plan.rate_changes[at].month);
+        put_period(out, monthly, ", \"month\": ", ", \"period\": ",
+                   plan.rate_changes[at].month);
         out.put('}');
     }
-    out.put("], \"interest_only_months\": ");
-    out.put_whole(plan.interest_only);
-    out.put(", \"balloon_month\": ");
-    if (plan.balloon > 0)
-        out.put_whole(plan.balloon);
-    else
-        out.put("null");
+    put_period(out, monthly, "], \"interest_only_months\": ", ", \"interest_only_periods\": ",
+               plan.interest_only);
+    if (plan.balloon > 0) {
+        put_period(out, monthly, ", \"balloon_month\": ", ", \"balloon_period\": ",
+                   plan.balloon);
+    } else {
+        out.put(monthly ? ", \"balloon_month\": null"
+                        : ", \"balloon_month\": null, \"balloon_period\": null");
+    }
     out.put(plan.recast ? ", \"recast\": true}" : ", \"recast\": false}");
     if (!payments_may_change(plan))
         return;
@@ -51,9 +66,9 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
     walk_payment_changes(loan, [&](const payment_change<money_of<books>>& change) {
         if (change.interest_only)
             return;
-        out.put(first ? "{\"from_month\": " : ", {\"from_month\": ");
+        out.put(first ? "{" : ", {");
         first = false;
-        out.put_whole(change.month);
+        put_period(out, monthly, "\"from_month\": ", ", \"from_period\": ", change.month);
         out.put(", \"payment\": ");
         out.put_money(change.payment);
         out.put(", \"rate_percent\": ");

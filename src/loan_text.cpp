@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frequencies.h"
+
 namespace {
 
 // `value` written with printf's `format` ("%.*f", "%.*g") and `digits`,
@@ -76,7 +78,8 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     } else {
         out.put(", ");
         out.put_whole(figures.basis.payments_per_year);
-        out.put(" payments a year of ");
+        out.put(figures.basis.payments_per_year == 1 ? " payment a year of "
+                                                      : " payments a year of ");
         out.put_money(loan.plan.payment);
     }
     if (figures.basis.compounds_per_year > 0) {
@@ -95,6 +98,28 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     out.put("\n\n");
 }
 
+namespace {
+
+// A period as the plan's lines name it: "month 3" for a monthly loan,
+// "payment 3" for another frequency; with dates, the payment's date after it.
+template <booking books>
+void put_when(output_buffer& out, const loan_report<books>& loan, int period,
+              bool starts_sentence = false)
+{
+    const loan_request& request = loan.request;
+    const bool monthly = request.figures.basis.monthly();
+    out.put(starts_sentence ? (monthly ? "Month" : "Payment") : period_noun(monthly));
+    out.put(' ');
+    out.put_whole(period);
+    if (request.start) {
+        out.put(" (");
+        out.put_date(payment_date(*request.start, period, request.figures.basis));
+        out.put(')');
+    }
+}
+
+} // namespace
+
 template <booking books>
 void write_plan_text(output_buffer& out, const loan_report<books>& loan)
 {
@@ -102,40 +127,51 @@ void write_plan_text(output_buffer& out, const loan_report<books>& loan)
     const loan_changes<money>& plan = loan.changes();
     if (plan.empty())
         return;
+    const bool monthly = loan.request.figures.basis.monthly();
+    const auto when = [&](int period) { put_when(out, loan, period); };
     for (const extra_payment<money>& extra : plan.extras) {
         out.put("Extra payment ");
         out.put_money(extra.amount);
-        out.put(" with every payment from month ");
-        out.put_whole(extra.from);
-        out.put(" to month ");
-        out.put_whole(extra.to);
+        out.put(" with every payment from ");
+        when(extra.from);
+        out.put(" to ");
+        when(extra.to);
         out.put(".\n");
     }
     for (const lump_sum<money>& lump : plan.lumps) {
         out.put("Lump sum ");
         out.put_money(lump.amount);
-        out.put(" in month ");
-        out.put_whole(lump.month);
+        out.put(monthly ? " in " : " with ");
+        when(lump.month);
         out.put(".\n");
     }
     if (plan.interest_only > 0) {
-        out.put("Interest only in months 1 to ");
-        out.put_whole(plan.interest_only);
+        if (monthly && !loan.request.start) {
+            out.put("Interest only in months 1 to ");
+            out.put_whole(plan.interest_only);
+        } else {
+            out.put("Interest only from ");
+            when(1);
+            out.put(" to ");
+            when(plan.interest_only);
+        }
         out.put(".\n");
     }
     if (plan.balloon > 0) {
-        out.put("Month ");
-        out.put_whole(plan.balloon);
+        put_when(out, loan, plan.balloon, true);
         out.put(" pays everything still owed (a balloon).\n");
     }
-    if (plan.recast)
-        out.put("After a prepayment the payment is worked out again over the months left.\n");
+    if (plan.recast) {
+        out.put("After a prepayment the payment is worked out again over the ");
+        out.put(period_noun(monthly));
+        out.put("s left.\n");
+    }
     if (payments_may_change(plan)) {
         walk_payment_changes(loan, [&](const payment_change<money>& change) {
             if (change.month == 1)
                 return; // the loan's first line says it
-            out.put("From month ");
-            out.put_whole(change.month);
+            out.put("From ");
+            when(change.month);
             if (change.rate_changed) {
                 out.put(" the rate is ");
                 out.put_rate(change.rate_percent);

@@ -229,3 +229,59 @@ TEST(plan_options, four_digits_name_a_payment_where_no_month_of_a_year_is_meant)
 }
 
 } // namespace
+
+namespace {
+
+TEST(plan_options, a_plan_speaks_in_the_words_of_its_frequency_with_its_dates)
+{
+    // Weekly from 2024-01-31: payment 3 is 14 days later, payment 20 is 133
+    // days later (through a leap February), payment 100 is 693 days later.
+    const program_result weekly = run_with_arguments(
+        {"-s", "--frequency=weekly", "-e", "10@3-20", "-l", "500@6", "--interest-only=2", "-r",
+         "7@30", "--balloon=100", "--start=2024-01-31", "200000", "6.5", "30"});
+    ASSERT_EQ(weekly.exit_status, 0) << weekly.err;
+    for (const char* words :
+         {"\nExtra payment 10.00 with every payment from payment 3 (2024-02-14) to payment 20 "
+          "(2024-06-12).\n",
+          "\nLump sum 500.00 with payment 6 (2024-03-06).\n",
+          "\nInterest only from payment 1 (2024-01-31) to payment 2 (2024-02-07).\n",
+          "\nPayment 100 (2025-12-24) pays everything still owed (a balloon).\n",
+          "\nFrom payment 30 (2024-08-21) the rate is 7 % and the payment is "}) {
+        SCOPED_TRACE(words);
+        EXPECT_NE(weekly.out.find(words), std::string::npos) << weekly.out;
+    }
+    const program_result annual = run_with_arguments(
+        {"-s", "--frequency=annually", "-l", "500@6", "--recast", "200000", "6.5", "30"});
+    EXPECT_EQ(annual.out.rfind("Loan 200000.00 at 6.5 % a year over 30 years, 1 payment a year "
+                               "of 15315.49\n",
+                               0),
+              0u)
+        << annual.out;
+    EXPECT_NE(annual.out.find("\nAfter a prepayment the payment is worked out again over the "
+                              "payments left.\n"),
+              std::string::npos);
+    // A monthly loan with dates names the month and its payment's date.
+    const program_result dated = run_with_arguments(
+        {"-s", "-l", "500@2027-03", "--start=2027-01-31", "200000", "6.5", "30"});
+    EXPECT_NE(dated.out.find("\nLump sum 500.00 in month 3 (2027-03-31).\n"), std::string::npos)
+        << dated.out;
+
+    // JSON keeps the monthly keys and adds keys of the frequency's words.
+    const nlohmann::json plan = nlohmann::json::parse(
+        run_with_arguments({"-f", "json", "-s", "--frequency=weekly", "-e", "10@3-20", "-l",
+                            "500@6", "-r", "7@30", "--interest-only=2", "200000", "6.5", "30"})
+            .out)["plan"];
+    EXPECT_EQ(plan["extras"][0]["from_month"], 3);
+    EXPECT_EQ(plan["extras"][0]["from_period"], 3);
+    EXPECT_EQ(plan["extras"][0]["to_period"], 20);
+    EXPECT_EQ(plan["lumps"][0]["period"], 6);
+    EXPECT_EQ(plan["rate_changes"][0]["period"], 30);
+    EXPECT_EQ(plan["interest_only_periods"], 2);
+    EXPECT_TRUE(plan["balloon_period"].is_null());
+    const nlohmann::json monthly = nlohmann::json::parse(
+        run_with_arguments({"-f", "json", "-s", "-e", "10@3-20", "200000", "6.5", "30"}).out);
+    EXPECT_FALSE(monthly["plan"]["extras"][0].contains("from_period"));
+    EXPECT_FALSE(monthly["plan"].contains("balloon_period"));
+}
+
+} // namespace
