@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "frequencies.h"
 
@@ -31,10 +33,20 @@ void put_percent(output_buffer& out, double percent)
 
 void put_rate_shown(output_buffer& out, const loan_request& request)
 {
-    if (request.rate_digits == 0)
+    if (request.rate_digits == 0) {
         out.put_rate(request.figures.rate_percent);
-    else
-        put_printed(out, "%.*g", request.rate_digits, request.figures.rate_percent);
+        return;
+    }
+    // Rounded to its digits, then written in fixed notation: "-1000", never
+    // "-1e+03", which reads as no rate at all.
+    char text[money_text_size];
+    std::snprintf(text, sizeof text, "%.*e", request.rate_digits - 1,
+                  request.figures.rate_percent);
+    const char* exponent = std::strchr(text, 'e');
+    const int power = exponent != nullptr ? std::atoi(exponent + 1) : 0;
+    const double rounded = std::strtod(text, nullptr);
+    put_printed(out, "%.*f", std::max(0, request.rate_digits - 1 - power),
+                rounded == 0.0 ? 0.0 : rounded);
 }
 
 namespace {

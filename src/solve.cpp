@@ -120,6 +120,11 @@ std::variant<double, problem> solve_rate(double amount, double payment, int mont
         return payment_at(amount, rate, months, basis);
     };
     const auto reaches = [&](double rate) { return !(payment_at_rate(rate) < payment); };
+    // Where the payments add up to the amount exactly, the rate is 0: the
+    // search would stop at the first of the tiny rates whose payment rounds
+    // to the same double, such as -3e-14 %.
+    if (payment_at_rate(0.0) == payment)
+        return 0.0;
     const double low = least_rate(basis);
     double rate = first_where(low, std::numeric_limits<double>::max(), reaches);
     const double found = payment_at_rate(rate);

@@ -39,9 +39,10 @@ std::variant<double, problem> solve_rate(double amount, double payment, int mont
                                          const rate_basis& basis = rate_basis(),
                                          int* steps = nullptr);
 
-// The most payments a rate search works out: 65 halvings of a range of
-// doubles (see first_where), the rate found and its lower neighbour.
-inline constexpr int most_rate_steps = 67;
+// The most payments a rate search works out: the payment at 0 %, 65
+// halvings of a range of doubles (see first_where), the rate found and its
+// lower neighbour.
+inline constexpr int most_rate_steps = 68;
 
 // The least number of significant digits with which `rate_percent`, rounded,
 // still gives back `payment` to the cent over `months` on `amount`; 17 at most.

@@ -179,6 +179,29 @@ TEST(solve_options, the_apr_is_the_rate_of_the_loans_own_payments)
         << table;
 }
 
+TEST(solve_options, a_solved_rate_is_written_in_fixed_notation)
+{
+    // The digits that give back the payment, in fixed notation: a payment
+    // of nearly nothing needs a rate of about -1100 %, one digit of which
+    // reads -1000; payments that add up to the amount are 0 %, not -3e-14.
+    const struct {
+        arguments args;
+        const char* title;
+    } rows[] = {
+        {{"-s", "-p", "1e-10", "--amount=1000", "--months=12"}, "Loan 1000.00 at -1000 % a year"},
+        {{"-s", "-p", "1000", "--amount=12000", "--months=12"}, "Loan 12000.00 at 0 % a year"},
+        {{"-s", "-p", "200", "--amount=8000", "--months=48"}, "Loan 8000.00 at 9.242 % a year"},
+        {{"-s", "-p", "1000.01", "--amount=12000", "--months=12"},
+         "Loan 12000.00 at 0.002 % a year"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const program_result run = run_with_arguments(r.args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(r.title, 0), 0u) << run.out;
+    }
+}
+
 TEST(solve_options, whole_cents_work_every_figure_from_what_is_booked)
 {
     // 246.772 books 246.77, whose level payment at 7.7256 % over 12 months is
