@@ -180,6 +180,36 @@ std::optional<problem> book_solved(loan_request& loan)
     return std::nullopt;
 }
 
+std::string date_text(const civil_date& date)
+{
+    char text[24];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
+// Every date a report may write, from the loan received one period before
+// the first payment to the last payment of the term, lies within the four
+// digits of a year; a journal's within what hledger and Ledger both read.
+std::optional<problem> judge_dates(const loan_request& loan, bool journal)
+{
+    const rate_basis& basis = loan.figures.basis;
+    const civil_date first = payment_date(*loan.start, 0, basis);
+    const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
+    const civil_date earliest{journal ? 1400 : 1, 1, 1};
+    const civil_date latest{9999, 12, 31};
+    const auto before = [](const civil_date& a, const civil_date& b) {
+        return a.year != b.year ? a.year < b.year
+                                : a.month != b.month ? a.month < b.month : a.day < b.day;
+    };
+    if (!before(first, earliest) && !before(latest, last))
+        return std::nullopt;
+    return problem{quoted("--start=" + date_text(*loan.start)) +
+                   ": the loan is received a period before the first payment and its last "
+                   "payment falls at the end of its term; " +
+                   (journal ? "a journal's dates" : "its dates") + " must lie from " +
+                   date_text(earliest) + " to " + date_text(latest) +
+                   (journal ? ", which hledger and Ledger both read" : "")};
+}
+
 // A journal's accounts and commodity, where given.
 std::optional<problem> judge_journal(const parsed_line& line, loan_request& loan)
 {
@@ -304,6 +334,9 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         if (!loan.start)
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
+        if (std::optional<problem> refused =
+                judge_dates(loan, line.layout.format == report_format::ledger))
+            return refused;
     }
     return judge_journal(line, loan);
 }

@@ -45,18 +45,17 @@ public:
         out_.put("  ");
         const std::string& symbol = request_.commodity;
         const bool before = is_prefix_symbol(symbol);
-        if (before && amount < 0) {
-            out_.put('-');
-            amount = -amount;
-        }
-        if (before)
-            out_.put(symbol);
-        // Amounts end in one column, as a person lines them up.
+        // Amounts end in one column, as a person lines them up; a currency
+        // sign stands against its amount, before the sign of a negative one
+        // ($-1000.00, as hledger and Ledger print it), and counts as one
+        // column of it.
         char text[money_text_size];
         const std::size_t length =
             static_cast<std::size_t>(format_cents(text, text + sizeof text, amount) - text);
-        for (std::size_t pad = length; pad < amount_width; ++pad)
+        for (std::size_t pad = length + (before ? 1 : 0); pad < amount_width; ++pad)
             out_.put(' ');
+        if (before)
+            out_.put(symbol);
         out_.put(std::string_view(text, length));
         if (!symbol.empty() && !before) {
             out_.put(' ');

@@ -213,6 +213,24 @@ TEST(ledger, accounts_commodities_and_dates_are_checked)
         {{"-f", "ledger", "--start=2027-01-01", "--commodity=E U", "100", "5", "1"}, 1,
          "amortize: --commodity=\"E U\": a commodity is one to ten letters, such as EUR, or a "
          "currency sign"},
+        // Every date has four digits of year, the loan received a period
+        // before the first payment included; Ledger reads no year before 1400.
+        {{"--start=0000-01-15", "100", "5", "1"}, 1,
+         "amortize: \"--start=0000-01-15\": the loan is received a period before the first "
+         "payment and its last payment falls at the end of its term; its dates must lie from "
+         "0001-01-01 to 9999-12-31"},
+        {{"-f", "csv", "--start=0001-01-31", "100", "5", "1"}, 1,
+         "amortize: \"--start=0001-01-31\": the loan is received a period before the first "
+         "payment and its last payment falls at the end of its term; its dates must lie from "
+         "0001-01-01 to 9999-12-31"},
+        {{"--start=9999-04-30", "--frequency=quarterly", "100", "5", "1"}, 1,
+         "amortize: \"--start=9999-04-30\": the loan is received a period before the first "
+         "payment and its last payment falls at the end of its term; its dates must lie from "
+         "0001-01-01 to 9999-12-31"},
+        {{"-f", "ledger", "--start=1400-01-01", "100", "5", "1"}, 1,
+         "amortize: \"--start=1400-01-01\": the loan is received a period before the first "
+         "payment and its last payment falls at the end of its term; a journal's dates must lie "
+         "from 1400-01-01 to 9999-12-31, which hledger and Ledger both read"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.args));
@@ -227,6 +245,24 @@ TEST(ledger, accounts_commodities_and_dates_are_checked)
          "--commodity=USD", "100", "5", "1"});
     EXPECT_NE(named.out.find("\n    Liabilities:Car loan "), std::string::npos) << named.out;
     EXPECT_NE(named.out.find(" USD\n"), std::string::npos);
+    // A currency sign stands against its amount, before a minus sign, and
+    // the amounts end in one column.
+    const program_result dollars =
+        run_with_arguments({"-f", "ledger", "--start=2027-01-01", "--commodity=$", "1000", "5", "1"});
+    EXPECT_NE(dollars.out.find("\n    assets:bank                               $1000.00\n"
+                               "    liabilities:loan                         $-1000.00\n"),
+              std::string::npos)
+        << dollars.out;
+    // The earliest and latest dates that still fit.
+    for (const arguments& edge : {arguments{"-f", "ledger", "--start=1400-02-01"},
+                                  arguments{"-f", "csv", "--start=0001-02-28"},
+                                  arguments{"-f", "csv", "--start=9998-12-31"}}) {
+        arguments args = edge;
+        for (const char* operand : {"100", "5", "1"})
+            args.push_back(operand);
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(run_with_arguments(args).exit_status, 0);
+    }
 }
 
 } // namespace
