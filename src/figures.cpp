@@ -131,7 +131,7 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
 std::optional<problem> book_in_cents(const parsed_line& line, const placed& figures,
                                      loan_request& loan)
 {
-    loan.books = booking::whole_cents;
+    loan.book_in_whole_cents();
     if (figures.words[0] != nullptr) {
         const std::optional<cent_count> amount = cents_from_text(figures.words[0]);
         if (!amount)

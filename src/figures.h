@@ -5,7 +5,7 @@
 
 #include "messages.h"
 #include "options.h"
-#include "report.h"
+#include "request.h"
 
 // Where the three figures of a loan come from: by name, or from the operands
 // in the order AMOUNT, RATE, YEARS, skipping those given by name. With

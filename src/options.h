@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plan_options.h"
-#include "report.h"
+#include "request.h"
 
 // The words of a command line, sorted into options and operands; nothing is
 // judged but their shape.

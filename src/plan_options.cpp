@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -49,13 +50,6 @@ std::string month_problem(const char* option, const char* value, std::string_vie
            std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");
 }
 
-// An amount of money that an option pays, in both moneys: currency units as
-// judged by the amount's grammar, and cents from the digits typed.
-struct judged_amount {
-    double units = 0.0;
-    cent_count cents = 0;
-};
-
 // What an amount is, in its messages: "extra payment", with its article.
 struct amount_name {
     const char* article;
@@ -64,12 +58,14 @@ struct amount_name {
 constexpr amount_name extra_name = {"an", "extra payment"};
 constexpr amount_name lump_name = {"a", "lump sum"};
 
-// `named_as` stands before a message about the amount itself: the option and
-// its value, or nothing for `--extra=AMOUNT`, whose messages have always
-// been the amount's alone.
-std::variant<judged_amount, problem> judge_amount(std::string_view text, amount_name name,
-                                                  const std::string& named_as,
-                                                  const loan_request& loan)
+// An amount of money that an option pays, in the money of the loan's
+// booking: currency units as judged by the amount's grammar, or cents from
+// the digits typed. `named_as` stands before a message about the amount
+// itself: the option and its value, or nothing for `--extra=AMOUNT`, whose
+// messages have always been the amount's alone.
+template <typename Money>
+std::variant<Money, problem> judge_amount(std::string_view text, amount_name name,
+                                          const std::string& named_as, const loan_request& loan)
 {
     const judged_answer got = judge_answer(text, figure::amount);
     if (!got.accepted)
@@ -80,195 +76,234 @@ std::variant<judged_amount, problem> judge_amount(std::string_view text, amount_
     if (!(loan.figures.amount > 0.0))
         return problem{std::string(name.article) + " " + name.what +
                        " needs an amount borrowed above zero"};
-    judged_amount amount{got.number, 0};
-    if (loan.books == booking::whole_cents) {
+    if constexpr (std::is_same_v<Money, double>) {
+        return got.number;
+    } else {
         const std::optional<cent_count> cents = cents_from_text(text);
         if (!cents)
             return problem{std::string("the ") + name.what + " " + quoted(text) +
                            " does not fit whole cents in 64-bit integers; nothing is written"};
-        amount.cents = *cents;
+        return *cents;
     }
-    return amount;
 }
 
-std::optional<problem> judge_extra(const char* value, loan_request& loan,
-                                   const term_context& term)
+// The plan being judged, in one money: what each option adds to it.
+template <typename Money>
+class plan_judge {
+public:
+    plan_judge(loan_request& loan)
+        : loan_(loan), term_{loan.figures.term_periods(), loan.start, loan.figures.basis}
+    {
+    }
+
+    std::optional<problem> judge(const plan_words& words);
+
+private:
+    std::optional<problem> judge_extra(const char* value);
+    std::optional<problem> judge_lump(const char* value);
+    std::optional<problem> judge_rate_change(const char* value);
+    std::optional<problem> counts(const plan_words& words);
+    std::optional<problem> after_balloon(const plan_words& words);
+    bool prepayments_add_up() const;
+    const char* noun() const { return period_noun(term_.basis.monthly()); }
+
+    loan_request& loan_;
+    term_context term_;
+    loan_changes<Money> plan_;
+};
+
+template <typename Money>
+std::optional<problem> plan_judge<Money>::judge_extra(const char* value)
 {
     const at_parts parts = split_at(value);
-    const auto amount = judge_amount(parts.before, extra_name,
-                                     parts.after ? named("extra", value) + ": " : "", loan);
+    const auto amount = judge_amount<Money>(parts.before, extra_name,
+                                            parts.after ? named("extra", value) + ": " : "", loan_);
     if (const problem* refused = std::get_if<problem>(&amount))
         return *refused;
     int from = 1;
-    int to = term.periods;
+    int to = term_.periods;
     if (parts.after) {
-        const auto [first, last] = split_range(*parts.after, term.start.has_value());
-        const std::optional<int> start = month_in_term(first, term);
+        const auto [first, last] = split_range(*parts.after, term_.start.has_value());
+        const std::optional<int> start = month_in_term(first, term_);
         if (!start)
-            return problem{month_problem("extra", value, first, term)};
+            return problem{month_problem("extra", value, first, term_)};
         from = *start;
         if (last) {
-            const std::optional<int> end = month_in_term(*last, term);
+            const std::optional<int> end = month_in_term(*last, term_);
             if (!end)
-                return problem{month_problem("extra", value, *last, term)};
+                return problem{month_problem("extra", value, *last, term_)};
             to = *end;
         }
         if (from > to)
-            return problem{named("extra", value) + ": " + period_noun(term.basis.monthly()) +
-                           " " + std::to_string(from) + " comes after " +
-                           period_noun(term.basis.monthly()) + " " + std::to_string(to)};
+            return problem{named("extra", value) + ": " + noun() + " " + std::to_string(from) +
+                           " comes after " + noun() + " " + std::to_string(to)};
     }
-    const judged_amount& paid = std::get<judged_amount>(amount);
-    loan.changes.extras.push_back({paid.units, from, to});
-    loan.changes_in_cents.extras.push_back({paid.cents, from, to});
+    plan_.extras.push_back({std::get<Money>(amount), from, to});
     return std::nullopt;
 }
 
-std::optional<problem> judge_lump(const char* value, loan_request& loan,
-                                  const term_context& term)
+template <typename Money>
+std::optional<problem> plan_judge<Money>::judge_lump(const char* value)
 {
     const at_parts parts = split_at(value);
-    const auto amount = judge_amount(parts.before, lump_name, named("lump", value) + ": ", loan);
+    const auto amount =
+        judge_amount<Money>(parts.before, lump_name, named("lump", value) + ": ", loan_);
     if (const problem* refused = std::get_if<problem>(&amount))
         return *refused;
-    const std::optional<int> month = month_in_term(*parts.after, term);
+    const std::optional<int> month = month_in_term(*parts.after, term_);
     if (!month)
-        return problem{month_problem("lump", value, *parts.after, term)};
-    const judged_amount& paid = std::get<judged_amount>(amount);
-    loan.changes.lumps.push_back({paid.units, *month});
-    loan.changes_in_cents.lumps.push_back({paid.cents, *month});
+        return problem{month_problem("lump", value, *parts.after, term_)};
+    plan_.lumps.push_back({std::get<Money>(amount), *month});
     return std::nullopt;
 }
 
-std::optional<problem> judge_rate_change(const char* value, loan_request& loan,
-                                         const term_context& term)
+template <typename Money>
+std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
 {
     const at_parts parts = split_at(value);
     const judged_answer got = judge_answer(parts.before, figure::rate);
     if (!got.accepted)
         return problem{named("rate-change", value) + ": " + got.problem};
-    loan_figures at_new_rate = loan.figures;
+    loan_figures at_new_rate = loan_.figures;
     at_new_rate.rate_percent = got.number;
-    const auto payment = payment_of(at_new_rate, loan.books);
+    const auto payment = payment_of(at_new_rate, loan_.books());
     if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment);
         refusal != nullptr && refusal->to_change == figure::rate)
         return problem{named("rate-change", value) + ": " + refusal->problem};
-    const std::optional<int> month = month_in_term(*parts.after, term);
+    const std::optional<int> month = month_in_term(*parts.after, term_);
     if (!month)
-        return problem{month_problem("rate-change", value, *parts.after, term)};
-    for (const rate_change& earlier : loan.changes.rate_changes) {
+        return problem{month_problem("rate-change", value, *parts.after, term_)};
+    for (const rate_change& earlier : plan_.rate_changes) {
         if (earlier.month == *month)
             return problem{named("rate-change", value) + ": the rate already changes in " +
-                           period_noun(term.basis.monthly()) + " " + std::to_string(*month)};
+                           noun() + " " + std::to_string(*month)};
     }
-    loan.changes.rate_changes.push_back({got.number, *month});
-    loan.changes_in_cents.rate_changes.push_back({got.number, *month});
-    return std::nullopt;
-}
-
-std::optional<problem> judge_months(const plan_words& words, loan_request& loan,
-                                    const term_context& term)
-{
-    if (words.interest_only != nullptr) {
-        const std::string_view text = words.interest_only;
-        const std::optional<int> months = text == "0" ? std::optional<int>(0)
-                                                      : count_in_term(text, term.periods);
-        // A count, never a month: its message offers no YYYY-MM.
-        if (!months)
-            return problem{named("interest-only", text) + ": " + quoted(text) +
-                           " is not a number of " + period_noun(term.basis.monthly()) +
-                           "s of the term; type a whole number from 0 to " +
-                           std::to_string(term.periods - 1)};
-        if (*months >= term.periods)
-            return problem{named("interest-only", text) + ": leaves no " +
-                           period_noun(term.basis.monthly()) +
-                           " to repay the loan; type fewer than " +
-                           std::to_string(term.periods) + " " +
-                           period_noun(term.basis.monthly()) + "s"};
-        loan.changes.interest_only = loan.changes_in_cents.interest_only = *months;
-    }
-    if (words.balloon != nullptr) {
-        const std::string_view text = words.balloon;
-        const std::optional<int> month = month_in_term(text, term);
-        if (!month)
-            return problem{month_problem("balloon", words.balloon, text, term)};
-        if (*month >= term.periods)
-            return problem{named("balloon", text) +
-                           ": the last " + period_noun(term.basis.monthly()) +
-                           " pays what is left anyway; type a " +
-                           period_noun(term.basis.monthly()) + " before " +
-                           std::to_string(term.periods)};
-        loan.changes.balloon = loan.changes_in_cents.balloon = *month;
-    }
-    loan.changes.recast = loan.changes_in_cents.recast = words.recast;
-    return std::nullopt;
-}
-
-// Every prepayment of a plan could fall in one month: their sum must be a
-// figure, in the booking's money, for any month's to be one.
-bool prepayments_add_up(const loan_changes<double>& plan)
-{
-    double sum = 0.0;
-    for (const extra_payment<double>& extra : plan.extras)
-        sum += extra.amount;
-    for (const lump_sum<double>& lump : plan.lumps)
-        sum += lump.amount;
-    return std::isfinite(sum);
-}
-
-bool prepayments_add_up(const loan_changes<cent_count>& plan)
-{
-    cent_count sum = 0;
-    bool fits = true;
-    for (const extra_payment<cent_count>& extra : plan.extras)
-        fits = fits && !__builtin_add_overflow(sum, extra.amount, &sum);
-    for (const lump_sum<cent_count>& lump : plan.lumps)
-        fits = fits && !__builtin_add_overflow(sum, lump.amount, &sum);
-    return fits;
-}
-
-// Nothing happens after a balloon: an event that starts after it would be
-// dropped without a word, so it is refused; an extra's range is cut at it.
-std::optional<problem> judge_after_balloon(const plan_words& words, loan_request& loan)
-{
-    const int balloon = loan.changes.balloon;
-    if (balloon == 0)
-        return std::nullopt;
-    const std::string noun = period_noun(loan.figures.basis.monthly());
-    const auto after = [&](const char* option, const char* value, int month) {
-        return problem{named(option, value) + ": " + noun + " " + std::to_string(month) +
-                       " comes after the balloon in " + noun + " " + std::to_string(balloon)};
-    };
-    for (std::size_t at = 0; at < words.extras.size(); ++at) {
-        if (loan.changes.extras[at].from > balloon)
-            return after("extra", words.extras[at], loan.changes.extras[at].from);
-        loan.changes.extras[at].to = std::min(loan.changes.extras[at].to, balloon);
-        loan.changes_in_cents.extras[at].to = loan.changes.extras[at].to;
-    }
-    for (std::size_t at = 0; at < words.lumps.size(); ++at) {
-        if (loan.changes.lumps[at].month > balloon)
-            return after("lump", words.lumps[at], loan.changes.lumps[at].month);
-    }
-    for (std::size_t at = 0; at < words.rate_changes.size(); ++at) {
-        if (loan.changes.rate_changes[at].month > balloon)
-            return after("rate-change", words.rate_changes[at],
-                         loan.changes.rate_changes[at].month);
-    }
-    if (loan.changes.interest_only > balloon)
-        return problem{named("interest-only", words.interest_only) + ": reaches past the "
-                       "balloon in " + noun + " " + std::to_string(balloon)};
+    plan_.rate_changes.push_back({got.number, *month});
     return std::nullopt;
 }
 
 template <typename Money>
-void sort_by_month(loan_changes<Money>& changes)
+std::optional<problem> plan_judge<Money>::counts(const plan_words& words)
 {
-    std::stable_sort(changes.lumps.begin(), changes.lumps.end(),
+    if (words.interest_only != nullptr) {
+        const std::string_view text = words.interest_only;
+        const std::optional<int> months = text == "0" ? std::optional<int>(0)
+                                                      : count_in_term(text, term_.periods);
+        // A count, never a month: its message offers no YYYY-MM.
+        if (!months)
+            return problem{named("interest-only", text) + ": " + quoted(text) +
+                           " is not a number of " + noun() +
+                           "s of the term; type a whole number from 0 to " +
+                           std::to_string(term_.periods - 1)};
+        if (*months >= term_.periods)
+            return problem{named("interest-only", text) + ": leaves no " + noun() +
+                           " to repay the loan; type fewer than " +
+                           std::to_string(term_.periods) + " " + noun() + "s"};
+        plan_.interest_only = *months;
+    }
+    if (words.balloon != nullptr) {
+        const std::string_view text = words.balloon;
+        const std::optional<int> month = month_in_term(text, term_);
+        if (!month)
+            return problem{month_problem("balloon", words.balloon, text, term_)};
+        if (*month >= term_.periods)
+            return problem{named("balloon", text) + ": the last " + noun() +
+                           " pays what is left anyway; type a " + noun() + " before " +
+                           std::to_string(term_.periods)};
+        plan_.balloon = *month;
+    }
+    plan_.recast = words.recast;
+    return std::nullopt;
+}
+
+// Nothing happens after a balloon: an event that starts after it would be
+// dropped without a word, so it is refused; an extra's range is cut at it.
+template <typename Money>
+std::optional<problem> plan_judge<Money>::after_balloon(const plan_words& words)
+{
+    const int balloon = plan_.balloon;
+    if (balloon == 0)
+        return std::nullopt;
+    const auto after = [&](const char* option, const char* value, int month) {
+        return problem{named(option, value) + ": " + noun() + " " + std::to_string(month) +
+                       " comes after the balloon in " + noun() + " " + std::to_string(balloon)};
+    };
+    for (std::size_t at = 0; at < words.extras.size(); ++at) {
+        if (plan_.extras[at].from > balloon)
+            return after("extra", words.extras[at], plan_.extras[at].from);
+        plan_.extras[at].to = std::min(plan_.extras[at].to, balloon);
+    }
+    for (std::size_t at = 0; at < words.lumps.size(); ++at) {
+        if (plan_.lumps[at].month > balloon)
+            return after("lump", words.lumps[at], plan_.lumps[at].month);
+    }
+    for (std::size_t at = 0; at < words.rate_changes.size(); ++at) {
+        if (plan_.rate_changes[at].month > balloon)
+            return after("rate-change", words.rate_changes[at], plan_.rate_changes[at].month);
+    }
+    if (plan_.interest_only > balloon)
+        return problem{named("interest-only", words.interest_only) +
+                       ": reaches past the balloon in " + noun() + " " + std::to_string(balloon)};
+    return std::nullopt;
+}
+
+// Every prepayment of a plan could fall in one period: their sum must be a
+// figure, in the booking's money, for any period's to be one.
+template <typename Money>
+bool plan_judge<Money>::prepayments_add_up() const
+{
+    Money sum{};
+    bool fits = true;
+    const auto add = [&](Money amount) {
+        if constexpr (std::is_same_v<Money, double>)
+            sum += amount;
+        else
+            fits = fits && !__builtin_add_overflow(sum, amount, &sum);
+    };
+    for (const extra_payment<Money>& extra : plan_.extras)
+        add(extra.amount);
+    for (const lump_sum<Money>& lump : plan_.lumps)
+        add(lump.amount);
+    if constexpr (std::is_same_v<Money, double>)
+        return std::isfinite(sum);
+    else
+        return fits;
+}
+
+template <typename Money>
+std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
+{
+    for (const char* value : words.extras) {
+        if (auto refused = judge_extra(value))
+            return refused;
+    }
+    for (const char* value : words.lumps) {
+        if (auto refused = judge_lump(value))
+            return refused;
+    }
+    for (const char* value : words.rate_changes) {
+        if (auto refused = judge_rate_change(value))
+            return refused;
+    }
+    if (auto refused = counts(words))
+        return refused;
+    if (auto refused = after_balloon(words))
+        return refused;
+    if (!prepayments_add_up())
+        return problem{std::string("the extra payments and lump sums add up to more than ") +
+                       (std::is_same_v<Money, double> ? "any number that can be printed"
+                                                      : "whole cents in 64-bit integers hold") +
+                       "; nothing is written"};
+    std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(),
                      [](const lump_sum<Money>& a, const lump_sum<Money>& b) {
                          return a.month < b.month;
                      });
-    std::sort(changes.rate_changes.begin(), changes.rate_changes.end(),
+    std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(),
               [](const rate_change& a, const rate_change& b) { return a.month < b.month; });
+    loan_.extras_given = !words.extras.empty();
+    loan_.lumps_given = !words.lumps.empty();
+    loan_.changes = std::move(plan_);
+    return std::nullopt;
 }
 
 } // namespace
@@ -305,37 +340,7 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
 
 std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
 {
-    const term_context term{loan.figures.term_periods(), loan.start, loan.figures.basis};
-    for (const char* value : words.extras) {
-        if (auto refused = judge_extra(value, loan, term))
-            return refused;
-    }
-    for (const char* value : words.lumps) {
-        if (auto refused = judge_lump(value, loan, term))
-            return refused;
-    }
-    for (const char* value : words.rate_changes) {
-        if (auto refused = judge_rate_change(value, loan, term))
-            return refused;
-    }
-    if (auto refused = judge_months(words, loan, term))
-        return refused;
-    if (auto refused = judge_after_balloon(words, loan))
-        return refused;
-    if (loan.books == booking::unrounded ? !prepayments_add_up(loan.changes)
-                                         : !prepayments_add_up(loan.changes_in_cents))
-        return problem{std::string("the extra payments and lump sums add up to more than ") +
-                       (loan.books == booking::unrounded
-                            ? "any number that can be printed"
-                            : "whole cents in 64-bit integers hold") +
-                       "; nothing is written"};
-    loan.extras_given = !words.extras.empty();
-    loan.lumps_given = !words.lumps.empty();
-    sort_by_month(loan.changes);
-    sort_by_month(loan.changes_in_cents);
-    if (loan.books == booking::unrounded)
-        loan.changes_in_cents = {};
-    else
-        loan.changes = {};
-    return std::nullopt;
+    if (loan.books() == booking::unrounded)
+        return plan_judge<double>(loan).judge(words);
+    return plan_judge<cent_count>(loan).judge(words);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "messages.h"
-#include "report.h"
+#include "request.h"
 
 // The options that change a loan's plan, as typed.
 struct plan_words {

@@ -134,26 +134,26 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
 {
     double level = request.payment.value_or(0.0);
     if (!request.payment) {
-        const auto payment = payment_of(request.figures, request.books);
+        const auto payment = payment_of(request.figures, request.books());
         if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
             return problem{refusal->problem};
         level = std::get<double>(payment);
     }
     const int term_months = request.figures.term_periods();
     const double rate = request.figures.rate_percent;
-    if (request.books == booking::whole_cents) {
+    if (request.books() == booking::whole_cents) {
         const std::optional<cent_count> payment_cents =
             request.payment ? std::optional<cent_count>(request.payment_cents) : cents_of(level);
         if (!payment_cents)
             return problem{fault_message(schedule_fault::beyond_cents)};
-        const loan_changes<cent_count>& changes = request.changes_in_cents;
+        const loan_changes<cent_count>& changes = changes_of<booking::whole_cents>(request);
         const loan_plan<cent_count> plan{request.amount_cents, rate,
                                          term_months,          *payment_cents,
                                          changes.empty() ? nullptr : &changes,
                                          request.figures.basis, request.start};
         return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
     }
-    const loan_changes<double>& changes = request.changes;
+    const loan_changes<double>& changes = changes_of<booking::unrounded>(request);
     const loan_plan<double> plan{request.figures.amount, rate, term_months, level,
                                  changes.empty() ? nullptr : &changes, request.figures.basis,
                                  request.start};

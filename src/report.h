@@ -4,57 +4,11 @@
 #include <string>
 #include <ostream>
 
-#include "loan.h"
 #include "messages.h"
 #include "months.h"
 #include "output_buffer.h"
+#include "request.h"
 #include "totals.h"
-
-enum class report_format { table, csv, json, ledger };
-
-struct report_layout {
-    report_format format = report_format::table;
-    bool yearly = false; // a row a year instead of a row a month
-};
-
-// Which figure was worked out from the payment, if any.
-enum class solved_figure { none, amount, rate, term };
-
-// A loan as the command line has judged it, ready to be worked out.
-struct loan_request {
-    loan_figures figures;
-    booking books = booking::unrounded;
-    // In whole cents, the amount rounded from the digits typed.
-    cent_count amount_cents = 0;
-    // A payment given, the loan's own instead of the level one; in whole
-    // cents, rounded from the digits typed.
-    std::optional<double> payment;
-    cent_count payment_cents = 0;
-    solved_figure solved = solved_figure::none;
-    int rate_digits = 0; // a solved rate is shown with these significant digits
-    std::optional<double> fees; // charges when the loan is made: the APR is stated
-    bool summary = false;       // the loan's figures without its rows
-    std::optional<civil_date> start; // the first payment's date: rows carry dates
-    // The accounts of a journal: the loan's, the interest's and the one that pays.
-    std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
-    std::string commodity; // written with every amount of a journal, if given
-    // What changes month by month, in the money of the booking chosen; the
-    // other is left empty.
-    loan_changes<double> changes;
-    loan_changes<cent_count> changes_in_cents;
-    bool extras_given = false; // an --extra, even of zero: what it saves is stated
-    bool lumps_given = false;
-};
-
-// The changes of `request` in the money of `books`.
-template <booking books>
-const loan_changes<money_of<books>>& changes_of(const loan_request& request)
-{
-    if constexpr (books == booking::unrounded)
-        return request.changes;
-    else
-        return request.changes_in_cents;
-}
 
 // A loan worked out in one booking: what every writer reads besides the rows.
 template <booking books>

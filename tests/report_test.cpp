@@ -67,7 +67,7 @@ TEST(report, a_loan_that_cannot_be_written_writes_nothing)
         const char* message;
     };
     loan_request huge_cents = request(1e15, 1000.0, 30);
-    huge_cents.books = booking::whole_cents;
+    huge_cents.book_in_whole_cents();
     huge_cents.amount_cents = 100000000000000000;
     const row rows[] = {
         {"payments past what doubles carry to the cent", request(1e308, 5.0, 30),

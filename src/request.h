@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "dates.h"
+#include "loan.h"
+#include "months.h"
+#include "plan.h"
+
+// What the command line asks for, once every word of it is checked: the one
+// value its front end hands the model and the writers.
+
+enum class report_format { table, csv, json, ledger };
+
+struct report_layout {
+    report_format format = report_format::table;
+    bool yearly = false; // a row a year instead of a row a month
+};
+
+// Which figure was worked out from the payment, if any.
+enum class solved_figure { none, amount, rate, term };
+
+// A loan as the command line has judged it, ready to be worked out.
+struct loan_request {
+    loan_figures figures;
+    // In whole cents, the amount rounded from the digits typed.
+    cent_count amount_cents = 0;
+    // A payment given, the loan's own instead of the level one; in whole
+    // cents, rounded from the digits typed.
+    std::optional<double> payment;
+    cent_count payment_cents = 0;
+    solved_figure solved = solved_figure::none;
+    int rate_digits = 0; // a solved rate is shown with these significant digits
+    std::optional<double> fees; // charges when the loan is made: the APR is stated
+    bool summary = false;       // the loan's figures without its rows
+    std::optional<civil_date> start; // the first payment's date: rows carry dates
+    // The accounts of a journal: the loan's, the interest's and the one that pays.
+    std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
+    std::string commodity; // written with every amount of a journal, if given
+    // What changes period by period, in the money of the booking chosen,
+    // judged once into it: its type is the booking.
+    std::variant<loan_changes<double>, loan_changes<cent_count>> changes;
+
+    booking books() const
+    {
+        return changes.index() == 0 ? booking::unrounded : booking::whole_cents;
+    }
+    void book_in_whole_cents() { changes = loan_changes<cent_count>(); }
+    bool extras_given = false; // an --extra, even of zero: what it saves is stated
+    bool lumps_given = false;
+};
+
+// The changes of `request`, which is booked in `books`.
+template <booking books>
+const loan_changes<money_of<books>>& changes_of(const loan_request& request)
+{
+    return std::get<loan_changes<money_of<books>>>(request.changes);
+}
+
