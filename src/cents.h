@@ -35,3 +35,11 @@ inline double units_of(double units)
 {
     return units;
 }
+
+// A level payment as a lender books it: `units` rounded to the cent, halves
+// away from zero; nothing where it does not fit 64 bits. The one rule for
+// every payment booked in whole cents, the first and every one reworked.
+inline std::optional<cent_count> booked_payment(double units)
+{
+    return cents_of(units);
+}

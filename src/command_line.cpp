@@ -109,23 +109,41 @@ std::optional<std::string> usage_problem(const parsed_line& line)
 
 } // namespace
 
-int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& err)
+std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[])
 {
     const parsed_line line = parse_command_line(argc, argv);
-    if (line.help)
+    command_request request;
+    if (line.help || line.version) {
+        request.what = line.help ? command_request::kind::help : command_request::kind::version;
+        return request;
+    }
+    if (const std::optional<std::string> wrong = usage_problem(line))
+        return command_refusal{2, *wrong};
+    request.layout = line.layout;
+    if (std::optional<problem> refused = judge(line, request.loan))
+        return command_refusal{1, refused->message};
+    return request;
+}
+
+int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& err)
+{
+    const auto read = read_command_line(argc, argv);
+    if (const command_refusal* refused = std::get_if<command_refusal>(&read)) {
+        if (refused->status == 2)
+            tell_usage_error(err, refused->message);
+        else
+            tell(err, refused->message);
+        return refused->status;
+    }
+    const command_request& request = std::get<command_request>(read);
+    if (request.what == command_request::kind::help)
         return write_text(out, err,
                           std::string(usage_start) + std::to_string(most_years) + usage_end);
-    if (line.version)
+    if (request.what == command_request::kind::version)
         return write_text(out, err, std::string("amortize ") + amortize_version + "\n");
-    if (const std::optional<std::string> wrong = usage_problem(line)) {
-        tell_usage_error(err, *wrong);
-        return 2;
-    }
-    loan_request loan;
-    std::optional<problem> refused = judge(line, loan);
+    std::optional<problem> refused;
     try {
-        if (!refused)
-            refused = write_report(out, loan, line.layout);
+        refused = write_report(out, request.loan, request.layout);
     } catch (const output_failure& failure) {
         refused = problem{write_error(failure.reason)};
     }

@@ -1,6 +1,30 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <variant>
+
+#include "request.h"
+
+// What a command line asks for, every word of it checked: the help, the
+// version, or a loan to write in a layout.
+struct command_request {
+    enum class kind { help, version, loan };
+    kind what = kind::loan;
+    loan_request loan;
+    report_layout layout;
+};
+
+// Why a command line cannot be run: its message (one line, without the
+// program's name) and its exit status, 2 for words that cannot be parsed,
+// 1 for a loan that cannot be worked out.
+struct command_refusal {
+    int status = 2;
+    std::string message;
+};
+
+// Reads and judges the arguments of a command line; writes nothing.
+std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[]);
 
 // Runs the program for the arguments of its command line: the whole schedule
 // of the loan that its operands state, written to `out` at once; --help and

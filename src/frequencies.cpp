@@ -28,7 +28,26 @@ int per_year(std::string_view name, const named_frequency (&known)[count])
     return 0;
 }
 
+template <std::size_t count>
+std::string names_of(const named_frequency (&known)[count])
+{
+    std::string names;
+    for (std::size_t at = 0; at < count; ++at)
+        names += std::string(at == 0 ? "" : at + 1 == count ? " and " : ", ") + known[at].name;
+    return names;
+}
+
 } // namespace
+
+std::string payment_frequency_names()
+{
+    return names_of(payment_frequencies);
+}
+
+std::string compounding_names()
+{
+    return names_of(compounding_frequencies);
+}
 
 int payments_per_year_named(std::string_view name)
 {

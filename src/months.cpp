@@ -42,7 +42,7 @@ void loan_months<books>::rework_payment()
         scheduled_ = level_payment(balance_, period_rate_, months_left);
     } else {
         const std::optional<cent_count> payment =
-            cents_of(level_payment(units_of(balance_), period_rate_, months_left));
+            booked_payment(level_payment(units_of(balance_), period_rate_, months_left));
         if (payment)
             scheduled_ = *payment;
         else

@@ -164,14 +164,12 @@ void take_frequency(int code, parsed_line& line, const problem_note& note)
         if (const int times = payments_per_year_named(optarg))
             line.basis.payments_per_year = times;
         else
-            note("invalid frequency " + quoted(optarg) +
-                 "; valid frequencies are monthly, biweekly, fortnightly, weekly, quarterly and "
-                 "annually");
+            note("invalid frequency " + quoted(optarg) + "; valid frequencies are " +
+                 payment_frequency_names());
     } else if (const int times = compounds_per_year_named(optarg)) {
         line.basis.compounds_per_year = times;
     } else {
-        note("invalid compounding " + quoted(optarg) +
-             "; valid ones are weekly, biweekly, monthly, quarterly, semiannual and annually");
+        note("invalid compounding " + quoted(optarg) + "; valid ones are " + compounding_names());
     }
 }
 

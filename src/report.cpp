@@ -143,7 +143,8 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
     const double rate = request.figures.rate_percent;
     if (request.books() == booking::whole_cents) {
         const std::optional<cent_count> payment_cents =
-            request.payment ? std::optional<cent_count>(request.payment_cents) : cents_of(level);
+            request.payment ? std::optional<cent_count>(request.payment_cents)
+                            : booked_payment(level);
         if (!payment_cents)
             return problem{fault_message(schedule_fault::beyond_cents)};
         const loan_changes<cent_count>& changes = changes_of<booking::whole_cents>(request);
