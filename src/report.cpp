@@ -79,9 +79,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                                           const report_layout& layout)
 {
     using money = money_of<books>;
-    // Only the table needs to know how wide its columns are.
-    const bool measure = layout.format == report_format::table;
-    const auto summary = summarize(loan_months<books>(plan), measure);
+    const auto summary = summarize(loan_months<books>(plan));
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
@@ -89,7 +87,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
         const loan_changes<money> kept = loan.changes().without_prepayments();
         loan_plan<money> without = plan;
         without.changes = kept.empty() ? nullptr : &kept;
-        const auto plain = summarize(loan_months<books>(without), false);
+        const auto plain = summarize(loan_months<books>(without));
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
         const loan_summary<money>& base = std::get<loan_summary<money>>(plain);

@@ -61,108 +61,101 @@ void put_blank(output_buffer& out, std::size_t room)
     out.commit(at + room);
 }
 
-template <typename Money>
-std::size_t widest(const figure_range<Money>& range)
-{
-    char text[money_text_size];
-    return std::max(money_text(text, range.lowest).size(), money_text(text, range.highest).size());
-}
-
-template <typename Money>
-std::size_t width_of(Money value)
-{
-    char text[money_text_size];
-    return money_text(text, value).size();
-}
-
-// Every column as wide as its widest text, over the titles, the rows and the
-// totals, from the extremes of each column: a printed figure only widens with
-// its size, and a sign adds one.
-template <booking books>
-column_widths measure(const loan_report<books>& loan, bool yearly)
-{
-    const loan_summary<money_of<books>>& sum = loan.summary;
-    column_widths widths;
-    const std::string_view* titles = yearly ? year_titles : month_titles;
-    std::size_t figures[most_columns] = {};
-    if (yearly) {
-        widths.count = std::size(year_titles);
-        const std::size_t payments =
-            std::max(whole_text(sum.most_payments_in_a_year).view().size(),
-                     whole_text(sum.payments).view().size());
-        const std::size_t columns[] = {
-            std::max(totals_label.size(), whole_text(sum.last_year).view().size()),
-            payments,
-            std::max(widest(sum.years[0]), width_of(sum.paid)),
-            std::max(widest(sum.years[1]), width_of(sum.interest)),
-            std::max(widest(sum.years[2]), width_of(sum.principal)),
-            widest(sum.years[3])};
-        std::copy(std::begin(columns), std::end(columns), figures);
-    } else {
-        widths.count = std::size(month_titles);
-        const std::size_t columns[] = {
-            std::max(totals_label.size(), whole_text(sum.payments).view().size()),
-            whole_text(sum.last_year).view().size(),
-            whole_text(std::min<long long>(sum.payments, months_per_year)).view().size(),
-            widest(sum.months[0]),
-            std::max(widest(sum.months[1]), width_of(sum.paid)),
-            std::max(widest(sum.months[2]), width_of(sum.interest)),
-            std::max(widest(sum.months[3]), width_of(sum.principal)),
-            widest(sum.months[4])};
-        std::copy(std::begin(columns), std::end(columns), figures);
-    }
-    for (std::size_t column = 0; column < widths.count; ++column)
-        widths.room[column] =
-            std::max(titles[column].size(), figures[column]) + (column > 0 ? column_gap : 0);
-    if (!yearly && !loan.request.figures.basis.monthly())
-        widths.room[month_column] = 0; // other frequencies have periods, and no months
-    if (!yearly && loan.request.start)
-        widths.date_room = date_width + column_gap;
-    return widths;
-}
-
-template <typename Money>
-class table_rows {
+// Where the texts of a row go: right-aligned in their columns of the output.
+class column_writer {
 public:
-    table_rows(output_buffer& out, const column_widths& widths) : out_(out), widths_(widths) {}
+    column_writer(output_buffer& out, const column_widths& widths) : out_(out), widths_(widths) {}
 
-    void put(const month_row<Money>& row)
+    void cell(std::size_t column, std::string_view text)
     {
-        const std::size_t* room = widths_.room;
-        out_.put_block_right(period_.text(row.period), room[0]);
-        if (widths_.date_room > 0) {
-            char date[money_text_size]; // may be read a block far
-            out_.put_block_right(
-                std::string_view(date, static_cast<std::size_t>(
-                                           format_date(date, date + sizeof date, row.date) - date)),
-                widths_.date_room);
-        }
-        out_.put_block_right(year_.text(row.year), room[1]);
-        if (room[month_column] > 0)
-            out_.put_block_right(month_.text(row.month), room[month_column]);
-        out_.put_block_right(balance_.text(row.opening), room[3]);
-        out_.put_block_right(payment_.text(row.payment), room[4]);
-        out_.put_block_right(money_text(text_, row.interest), room[5]);
-        out_.put_block_right(money_text(text_, row.principal), room[6]);
-        out_.put_block_right(balance_.text(row.closing), room[7]);
-        out_.put('\n');
+        if (widths_.room[column] > 0)
+            out_.put_block_right(text, widths_.room[column]);
     }
+    void date(std::string_view text) { out_.put_block_right(text, widths_.date_room); }
+    void end_row() { out_.put('\n'); }
 
-    void put(const year_row<Money>& row)
+    // The totals' label starts their line; blanks up to their first figure.
+    void start_totals(std::size_t first_figure)
     {
-        const std::size_t* room = widths_.room;
-        out_.put_block_right(year_.text(row.year), room[0]);
-        out_.put_block_right(month_.text(row.payments), room[1]);
-        out_.put_block_right(money_text(text_, row.paid), room[2]);
-        out_.put_block_right(money_text(text_, row.interest), room[3]);
-        out_.put_block_right(money_text(text_, row.principal), room[4]);
-        out_.put_block_right(money_text(text_, row.closing), room[5]);
-        out_.put('\n');
+        out_.put(totals_label);
+        put_blank(out_, widths_.room[0] - totals_label.size() + widths_.date_room);
+        for (std::size_t column = 1; column < first_figure; ++column)
+            put_blank(out_, widths_.room[column]);
     }
 
 private:
     output_buffer& out_;
     const column_widths& widths_;
+};
+
+// Or measured: each column as wide as the widest text the same rows put in it.
+class column_measure {
+public:
+    std::size_t widest[most_columns] = {};
+
+    void cell(std::size_t column, std::string_view text)
+    {
+        widest[column] = std::max(widest[column], text.size());
+    }
+    void date(std::string_view) {}
+    void end_row() {}
+    void start_totals(std::size_t) { cell(0, totals_label); }
+};
+
+// The texts of the table's rows, column by column, to a writer or a measure:
+// the one place that says what each column holds, so that what is measured
+// is what is written.
+template <typename Money, typename Columns>
+class table_rows {
+public:
+    table_rows(Columns& columns, bool dated) : columns_(columns), dated_(dated) {}
+
+    void put(const month_row<Money>& row)
+    {
+        columns_.cell(0, period_.text(row.period));
+        if (dated_) {
+            char date[money_text_size]; // may be read a block far
+            columns_.date(std::string_view(
+                date,
+                static_cast<std::size_t>(format_date(date, date + sizeof date, row.date) - date)));
+        }
+        columns_.cell(1, year_.text(row.year));
+        columns_.cell(month_column, month_.text(row.month));
+        columns_.cell(3, balance_.text(row.opening));
+        columns_.cell(4, payment_.text(row.payment));
+        columns_.cell(5, money_text(text_, row.interest));
+        columns_.cell(6, money_text(text_, row.principal));
+        columns_.cell(7, balance_.text(row.closing));
+        columns_.end_row();
+    }
+
+    void put(const year_row<Money>& row)
+    {
+        columns_.cell(0, year_.text(row.year));
+        columns_.cell(1, month_.text(row.payments));
+        columns_.cell(2, money_text(text_, row.paid));
+        columns_.cell(3, money_text(text_, row.interest));
+        columns_.cell(4, money_text(text_, row.principal));
+        columns_.cell(5, money_text(text_, row.closing));
+        columns_.end_row();
+    }
+
+    // The totals' line: its label, and its figures under their columns.
+    void put_totals(const loan_summary<Money>& sum, bool yearly)
+    {
+        std::size_t column = yearly ? 1 : 4;
+        columns_.start_totals(column);
+        if (yearly)
+            columns_.cell(column++, whole_text(sum.payments).view());
+        columns_.cell(column++, money_text(text_, sum.paid));
+        columns_.cell(column++, money_text(text_, sum.interest));
+        columns_.cell(column, money_text(text_, sum.principal));
+        columns_.end_row();
+    }
+
+private:
+    Columns& columns_;
+    bool dated_;
     char text_[money_text_size];
     counted_whole period_;
     counted_whole year_;
@@ -171,27 +164,47 @@ private:
     remembered_money<Money> payment_;
 };
 
-// The totals under their columns, the label at the start of the line, and no
-// blanks at its end.
-template <booking books>
-void put_totals(output_buffer& out, const loan_report<books>& loan, const column_widths& widths,
-                bool yearly)
+// Puts the rows of the loan, a month or a year at a time, to `columns`
+// (`with_rows`: a summary's table has none, but columns as wide as if it
+// had), then its totals.
+template <booking books, typename Columns>
+void put_rows(Columns& columns, const loan_report<books>& loan, bool yearly, bool with_rows)
 {
-    const loan_summary<money_of<books>>& sum = loan.summary;
-    char text[money_text_size];
-    out.put(totals_label);
-    put_blank(out, widths.room[0] - totals_label.size() + widths.date_room);
-    std::size_t column = 1;
-    if (yearly) {
-        put_right(out, whole_text(sum.payments).view(), widths.room[column++]);
+    table_rows<money_of<books>, Columns> rows(columns, loan.request.start.has_value());
+    if (!with_rows) {
+        // The loan's figures without its rows.
+    } else if (yearly) {
+        loan_years<books> years(loan.months());
+        year_row<money_of<books>> row;
+        while (years.next(row))
+            rows.put(row);
     } else {
-        for (; column < 4; ++column)
-            put_blank(out, widths.room[column]);
+        loan_months<books> months = loan.months();
+        month_row<money_of<books>> row;
+        while (months.next(row))
+            rows.put(row);
     }
-    put_right(out, money_text(text, sum.paid), widths.room[column++]);
-    put_right(out, money_text(text, sum.interest), widths.room[column++]);
-    put_right(out, money_text(text, sum.principal), widths.room[column]);
-    out.put('\n');
+    rows.put_totals(loan.summary, yearly);
+}
+
+// Every column as wide as its widest text, over the titles, the rows and the
+// totals, measured by putting them as they will be written.
+template <booking books>
+column_widths measure(const loan_report<books>& loan, bool yearly)
+{
+    column_measure widest;
+    put_rows(widest, loan, yearly, true);
+    column_widths widths;
+    const std::string_view* titles = yearly ? year_titles : month_titles;
+    widths.count = yearly ? std::size(year_titles) : std::size(month_titles);
+    for (std::size_t column = 0; column < widths.count; ++column)
+        widths.room[column] = std::max(titles[column].size(), widest.widest[column]) +
+                              (column > 0 ? column_gap : 0);
+    if (!yearly && !loan.request.figures.basis.monthly())
+        widths.room[month_column] = 0; // other frequencies have periods, and no months
+    if (!yearly && loan.request.start)
+        widths.date_room = date_width + column_gap;
+    return widths;
 }
 
 } // namespace
@@ -210,22 +223,8 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
             put_right(out, date_title, widths.date_room);
     }
     out.put('\n');
-
-    table_rows<money_of<books>> rows(out, widths);
-    if (loan.request.summary) {
-        // The loan's figures without its rows.
-    } else if (yearly) {
-        loan_years<books> years(loan.months());
-        year_row<money_of<books>> row;
-        while (years.next(row))
-            rows.put(row);
-    } else {
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
-        while (months.next(row))
-            rows.put(row);
-    }
-    put_totals(out, loan, widths, yearly);
+    column_writer columns(out, widths);
+    put_rows(columns, loan, yearly, !loan.request.summary);
     if (const std::optional<civil_date> last = loan.paid_off()) {
         out.put("\nPaid off on ");
         out.put_date(*last);

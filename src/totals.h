@@ -57,29 +57,13 @@ private:
     bool waiting_ = false;
 };
 
-// The lowest and highest value a column takes.
-template <typename Money>
-struct figure_range {
-    Money lowest{};
-    Money highest{};
-};
-
-// A loan's sums over all its months, in month order, and what a writer needs
-// to know of its rows before writing them: the extremes of every column.
+// A loan's sums over all its months, in month order.
 template <typename Money>
 struct loan_summary {
     long long payments = 0;
     Money paid{};
     Money interest{};
     Money principal{};
-
-    // Measured only on request.
-    int last_year = 0;
-    int most_payments_in_a_year = 0;
-    // The month columns opening, payment, interest, principal, closing.
-    figure_range<Money> months[5];
-    // The year columns paid, interest, principal, closing.
-    figure_range<Money> years[4];
 };
 
 // Half a cent: a figure printed to the cent is right while its error is below this.
@@ -130,9 +114,7 @@ enum class schedule_fault {
 const char* fault_message(schedule_fault fault);
 
 // Walks every month of a loan once: its summary, or the first figure that
-// could not be printed, nor any sum of figures that a report may print
-// (a year's or the whole loan's). The extremes of the columns and the years
-// are measured only if `measure`; otherwise they are left as zeros.
+// could not be printed, nor any sum of figures that a report may print (a
+// year's or the whole loan's), nor, unrounded, carried to the cent.
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months,
-                                                                     bool measure);
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months);

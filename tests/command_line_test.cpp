@@ -455,3 +455,61 @@ TEST(command_line, standard_input_is_never_read)
 }
 
 } // namespace
+
+namespace {
+
+// Where the columns of a table line end: each place a text is followed by a
+// blank or the end of the line.
+std::vector<std::size_t> column_ends(const std::string& line)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != ' ' && (at + 1 == line.size() || line[at + 1] == ' '))
+            ends.push_back(at);
+    }
+    return ends;
+}
+
+TEST(command_line, every_table_row_and_total_stands_in_its_columns)
+{
+    // Each row's figures end where their titles end, and so do the totals';
+    // a figure wider than its column would run into its neighbour.
+    const std::vector<arguments> tables = {
+        {"-y", "20000000", "6.5", "30"},
+        {"-y", "-c", "--extra=100", "350000", "4.25", "25"},
+        {"--start=2027-01-31", "1500", "6.5", "1"},
+        {"-s", "--start=2027-01-31", "1500", "6.5", "1"},
+        {"--frequency=biweekly", "--start=2024-02-29", "5000", "24.99", "2"},
+        {"-y", "--start=2027-07-31", "--lump=50000@8", "200000", "6.5", "3"},
+        {"-c", "--balloon=6", "--lump=100@2", "1e6", "19.99", "1"},
+        {"--frequency=quarterly", "-r", "12@3", "1000", "-5", "2"},
+    };
+    for (const arguments& args : tables) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        std::size_t header = 0;
+        while (header < lines.size() && lines[header].find("Principal") == std::string::npos)
+            ++header;
+        ASSERT_LT(header, lines.size());
+        const std::vector<std::size_t> titles = column_ends(lines[header]);
+        bool totals_seen = false;
+        for (std::size_t at = header + 1; at < lines.size() && !totals_seen; ++at) {
+            SCOPED_TRACE(lines[at]);
+            totals_seen = lines[at].rfind("Total", 0) == 0;
+            std::vector<std::size_t> ends = column_ends(lines[at]);
+            if (totals_seen) {
+                // The label stands at the start; its figures under the last columns.
+                ends.erase(ends.begin());
+                ASSERT_LE(ends.size(), titles.size());
+                EXPECT_TRUE(std::equal(ends.rbegin(), ends.rend(), titles.rbegin() + 1));
+            } else {
+                EXPECT_EQ(ends, titles);
+            }
+        }
+        EXPECT_TRUE(totals_seen);
+    }
+}
+
+} // namespace
