@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,15 +24,26 @@ void require(bool promise)
         std::abort();
 }
 
-// A long term takes long to write and shows nothing new: an input with a run
-// of more digits than this, which could be a term of 1000 years or more, is
-// passed over, and so is one with an exponent (3e9 borrowed at 7 a month is
-// a term of 400 million months).
-constexpr std::size_t most_digits = 3;
+// A run's work grows with the periods it walks: each walk of the schedule
+// (checking it, the same plan without prepayments, the table's measure,
+// writing it) and, with fees, the up to 65 walks of the APR's search. A
+// command line that would walk more periods than this is passed over, so
+// that every input runs within libFuzzer's time limit; its figures may have
+// any number of digits.
+constexpr long long most_periods_walked = 400000;
+
+long long periods_walked(const command_request& request)
+{
+    const loan_request& loan = request.loan;
+    long long walks = 4;
+    if (loan.fees)
+        walks += 66;
+    return walks * loan.figures.term_periods();
+}
 
 // Output past this is thrown away, and the run with it: a solved term may
 // still be long enough to fill the memory of a string.
-constexpr std::size_t most_output = std::size_t{1} << 24;
+constexpr std::size_t most_output = std::size_t{1} << 21;
 
 // Keeps what is written, up to most_output; past it, fails as a full disk.
 class capped_output : public std::stringbuf {
@@ -71,6 +84,50 @@ void require_even_csv(const std::string& text)
     const std::size_t commas = count(line, ',');
     while (std::getline(lines, line))
         require(count(line, ',') == commas && line.find('"') == std::string::npos);
+}
+
+// The rows of a CSV schedule keep the books' promises: no balance or payment
+// below zero, each payment its interest and principal (to three roundings
+// in the unrounded books), each opening the last closing, and the last
+// closing zero.
+void require_sound_rows(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> names;
+    for (std::istringstream fields(line); std::getline(fields, line, ',');)
+        names.push_back(line);
+    const auto column = [&names](const char* name) {
+        for (std::size_t at = 0; at < names.size(); ++at) {
+            if (names[at] == name)
+                return at;
+        }
+        return names.size();
+    };
+    const std::size_t opening = column("opening_balance"), payment = column("payment"),
+                      interest = column("interest"), principal = column("principal"),
+                      closing = column("closing_balance");
+    if (names.empty() || names[0] != "period")
+        return; // a summary, or rows a year
+    bool first = true;
+    double sign = 1.0; // a negative amount borrowed has balances of its sign
+    double last = 0.0;
+    while (std::getline(lines, line)) {
+        std::vector<double> figures;
+        for (std::istringstream fields(line); std::getline(fields, line, ',');)
+            figures.push_back(std::strtod(line.c_str(), nullptr));
+        require(figures.size() == names.size());
+        if (first)
+            sign = figures[opening] < 0.0 ? -1.0 : 1.0;
+        require(sign * figures[opening] >= -0.005 && sign * figures[closing] >= -0.005 &&
+                sign * figures[payment] >= -0.005);
+        require(std::fabs(figures[payment] - figures[interest] - figures[principal]) <= 0.0151);
+        require(first || std::fabs(figures[opening] - last) <= 0.0001);
+        last = figures[closing];
+        first = false;
+    }
+    require(std::fabs(last) <= 0.005);
 }
 
 // No figure of money prints as -0.00. (A rate may: -0.005 is one.)
@@ -131,8 +188,10 @@ void require_written_loan(const std::string& shown)
     if (starts_with(shown, "{"))
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
     else if (starts_with(shown, "period,") || starts_with(shown, "year,") ||
-             starts_with(shown, "amount,"))
+             starts_with(shown, "amount,")) {
         require_even_csv(shown);
+        require_sound_rows(shown);
+    }
     else if (!shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-'))
         require_balanced_journal(shown);
     else
@@ -144,14 +203,6 @@ void require_written_loan(const std::string& shown)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string given(reinterpret_cast<const char*>(data), size);
-    std::size_t digits = 0;
-    for (std::size_t at = 0; at < given.size(); ++at) {
-        const char c = given[at];
-        const bool exponent = digits > 0 && (c == 'e' || c == 'E');
-        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
-        if (digits > most_digits || exponent)
-            return -1; // kept out of the corpus
-    }
     std::vector<std::string> words{"amortize"};
     std::istringstream split(given);
     for (std::string word; std::getline(split, word);)
@@ -160,6 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+
+    const auto read = read_command_line(static_cast<int>(words.size()), argv.data());
+    if (const command_request* request = std::get_if<command_request>(&read)) {
+        if (periods_walked(*request) > most_periods_walked)
+            return -1; // kept out of the corpus
+    }
 
     capped_output kept;
     std::ostream out(&kept);
