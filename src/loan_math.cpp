@@ -37,11 +37,6 @@ double level_payment(double amount, double r, int payments)
     return (r * g) / growth * amount;
 }
 
-double monthly_interest(double balance, double annual_rate)
-{
-    return balance * monthly_rate_of(annual_rate);
-}
-
 int longest_term(double annual_rate)
 {
     return longest_months(annual_rate) / months_per_year;

@@ -64,10 +64,6 @@ double level_payment(double amount, double rate, int payments);
 // (a fraction: 0.065 for 6.5 %).
 double monthly_payment(double amount, int years, double annual_rate);
 
-// The interest that one month adds to `balance` at `annual_rate` (a fraction).
-// Pure; the result is not rounded.
-double monthly_interest(double balance, double annual_rate);
-
 // The longest term, from 0 to most_years, over which monthly_payment of 1 at
 // `annual_rate` is finite: past it the growth (1 + r)^n overflows.
 int longest_term(double annual_rate);

@@ -52,7 +52,7 @@ struct loan_plan {
 // either booking.
 //
 // Month k's interest is its opening balance times the rate per period in
-// force (monthly: monthly_interest), unrounded; in whole cents, the exact product of the balance and
+// force (monthly: the yearly rate times one_twelfth), unrounded; in whole cents, the exact product of the balance and
 // the monthly rate, rounded to the cent, halves away from zero. A month pays
 // its scheduled payment (its interest, in an interest-only month) plus its
 // prepayment: the extras in range, then the lumps of the month, each summed

@@ -98,33 +98,11 @@ TEST(loan_math, a_payment_that_cannot_be_computed_is_not_finite)
     }
 }
 
-TEST(loan_math, monthly_interest_is_one_twelfth_of_the_annual_rate)
+TEST(loan_math, a_monthly_rate_is_the_product_with_the_nearest_double_to_a_twelfth)
 {
-    struct row {
-        double balance;
-        double annual_rate;
-        double interest;
-        const char* printed;
-    };
-    const row rows[] = {
-        {100.0, 0.12, 1.0, "1.00"},
-        {34.67, 0.12, 0.3467, "0.35"},
-        {-50.0, 0.12, -0.5, "-0.50"},
-        {250000.0, 0.065, 1354.1666666666667, "1354.17"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.balance << " at " << r.annual_rate);
-        const double interest = monthly_interest(r.balance, r.annual_rate);
-        EXPECT_DOUBLE_EQ(interest, r.interest);
-        EXPECT_EQ(two_decimals(interest), r.printed);
-    }
-}
-
-TEST(loan_math, monthly_rate_is_a_product_with_the_nearest_double_to_a_twelfth)
-{
-    // 0.06 / 12 and 0.06 * one_twelfth differ in their last bit; the schedule
-    // must use the product.
-    EXPECT_EQ(monthly_interest(1.0, 0.06), 0.06 * one_twelfth);
+    // 0.06 / 12 and 0.06 x one_twelfth differ in their last bit, and so
+    // would every balance after them: the rate per month is the product.
+    EXPECT_EQ(period_rate_of(0.06, rate_basis()), 0.06 * one_twelfth);
     EXPECT_NE(0.06 * one_twelfth, 0.06 / 12.0);
 }
 

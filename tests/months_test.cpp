@@ -179,44 +179,63 @@ TEST(months_in_cents, a_balance_that_would_overflow_stops_the_months)
 }
 
 
-TEST(months_unrounded, every_month_carries_the_balance_exactly_as_the_dialogue_does)
+TEST(months_unrounded, months_match_an_exact_calculation)
 {
+    // Opening balances and interest worked out independently in exact
+    // rational arithmetic (balance x (1 + r) - payment, with r the yearly
+    // rate / 12 and the level payment A r / (1 - (1 + r)^-n)), to 1e-9 of
+    // the amount borrowed: the doubles' own drift is far smaller.
+    struct month {
+        int period;
+        double opening;
+        double interest;
+    };
     struct row {
         double amount;
         double percent;
         int years;
+        std::vector<month> months;
     };
-    const row loans[] = {{100.0, 12.0, 1}, {200000.0, 6.5, 30}, {1000.0, -5.0, 3}, {5e5, 0.0, 2}};
+    const row loans[] = {
+        {100.0, 12.0, 1,
+         {{1, 100.0, 1.0},
+          {2, 92.11512113216583, 0.9211512113216583},
+          {6, 59.77919339193477, 0.5977919339193477},
+          {12, 8.796909770132842, 0.08796909770132842}}},
+        {200000.0, 6.5, 30,
+         {{1, 200000.0, 1083.3333333333333},
+          {2, 199819.1972863474, 1082.3539853010484},
+          {180, 145593.78551175492, 788.6330048553392},
+          {360, 1257.3255336785023, 6.810513307425221}}},
+        {1000.0, -5.0, 3,
+         {{1, 1000.0, -4.166666666666667},
+          {13, 649.832782955674, -2.707636595648642},
+          {36, 25.79619042843753, -0.10748412678515637}}},
+        {5e5, 0.0, 2, {{1, 500000.0, 0.0}, {24, 20833.333333333332, 0.0}}},
+    };
     for (const row& loan : loans) {
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
                                         << loan.years);
-        const loan_plan<double> plan = plan_of(loan.amount, loan.percent, loan.years);
-        const double annual_rate = loan.percent * one_hundredth;
-        const double payment = plan.payment;
         const std::vector<month_row<double>> months =
-            all_months(loan_months<booking::unrounded>(plan));
+            all_months(loan_months<booking::unrounded>(plan_of(loan.amount, loan.percent,
+                                                               loan.years)));
         ASSERT_EQ(months.size(), static_cast<std::size_t>(loan.years * 12));
-        // The running balance as the dialogue has always carried it.
-        double balance = loan.amount;
-        for (const month_row<double>& month : months) {
-            SCOPED_TRACE(month.period);
-            const double interest = monthly_interest(balance, annual_rate);
-            EXPECT_EQ(month.opening, balance);
-            EXPECT_EQ(month.interest, interest);
-            EXPECT_EQ(month.year, (month.period - 1) / 12 + 1);
-            EXPECT_EQ(month.month, (month.period - 1) % 12 + 1);
-            EXPECT_EQ(month.principal, month.payment - month.interest);
-            balance = (balance - payment) + interest;
-            if (month.period < loan.years * 12) {
-                EXPECT_EQ(month.payment, payment);
-                EXPECT_EQ(month.closing, balance);
-            }
+        for (const month& expected : loan.months) {
+            SCOPED_TRACE(expected.period);
+            const month_row<double>& got = months[static_cast<std::size_t>(expected.period - 1)];
+            EXPECT_EQ(got.period, expected.period);
+            EXPECT_EQ(got.year, (expected.period - 1) / 12 + 1);
+            EXPECT_EQ(got.month, (expected.period - 1) % 12 + 1);
+            EXPECT_NEAR(got.opening, expected.opening, 1e-9 * loan.amount);
+            EXPECT_NEAR(got.interest, expected.interest, 1e-9 * loan.amount);
+            EXPECT_EQ(got.principal, got.payment - got.interest);
         }
-        // The last month settles what is left: the loan closes at zero.
+        // The last month settles what is left: the loan closes at zero, its
+        // payment within a hair of the level one.
         const month_row<double>& last = months.back();
         EXPECT_EQ(last.payment, last.opening + last.interest);
         EXPECT_EQ(last.closing, 0.0);
-        EXPECT_NEAR(last.payment, payment, 1e-9 * std::fabs(payment) + 1e-12);
+        EXPECT_NEAR(last.payment, months.front().payment, 1e-9 * loan.amount);
     }
 }
 

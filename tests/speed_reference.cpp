@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     for (int year = 1; year <= years; ++year) {
         text("YEAR / MONTH       Loan Balance    Intrest Pd. \n");
         for (int month = 1; month <= months_per_year; ++month) {
-            const double interest = monthly_interest(balance, annual_rate);
+            const double interest = balance * monthly_rate_of(annual_rate);
             text("Year ");
             whole(year);
             text("/ Month ");
