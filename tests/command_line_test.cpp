@@ -46,6 +46,7 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"--", "-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year over 1 year"},
         {{"-100", "12", "1"}, 0, "", "Loan -100.00 at 12 % a year"},
         {{"100", "-5", "1"}, 0, "", "Loan 100.00 at -5 % a year"},
+        {{"100", "-.5", "1"}, 0, "", "Loan 100.00 at -0.5 % a year"},
         {{"100", "12", "1", "-f", "csv"}, 0, "", "period,year,month,"},
         {{"-yf", "csv", "100", "12", "1"}, 0, "", "year,payments,paid,"},
         {{"--format=json", "100", "12%", "1"}, 0, "", "{\n"},

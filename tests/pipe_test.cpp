@@ -98,6 +98,20 @@ TEST(pipe, an_answer_that_cannot_be_used_ends_the_run)
     }
 }
 
+TEST(pipe, every_prompt_is_written_before_the_input_ends)
+{
+    // The last prompt was shown before the input ran out, so it is in the
+    // output, whole, even though the run then fails.
+    for (const char* typed : {"100\n12", "100\n12\n"}) {
+        SCOPED_TRACE(typed);
+        const program_result run = run_program(typed);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.out, "Input the total loan amount xxxx.xx:\n $\nInput your interest rate "
+                           "x.xx% :\n %\nInput your number of years:\n");
+        EXPECT_EQ(run.err, "amortize: the input ended before the number of years was given\n");
+    }
+}
+
 TEST(pipe, a_rate_that_takes_the_whole_balance_in_a_month_is_refused)
 {
     // At -1200 % or less a month's interest is minus the balance, or more:

@@ -281,6 +281,27 @@ TEST(plan_options, a_plan_speaks_in_the_words_of_its_frequency_with_its_dates)
     const nlohmann::json monthly = nlohmann::json::parse(
         run_with_arguments({"-f", "json", "-s", "-e", "10@3-20", "200000", "6.5", "30"}).out);
     EXPECT_FALSE(monthly["plan"]["extras"][0].contains("from_period"));
+    const nlohmann::json range = nlohmann::json::parse(
+        run_with_arguments({"-f", "json", "-s", "-e", "300@61-120", "200000", "6.5", "30"}).out);
+    EXPECT_EQ(range["plan"]["extras"][0]["from_month"], 61);
+    EXPECT_EQ(range["plan"]["extras"][0]["to_month"], 120);
+    // YYYY-MM names the first payment due in that month, whatever the
+    // frequency: weekly from 2024-01-31, the sixth (2024-03-06); quarterly,
+    // the third (2024-07-31) is the first on or after May; monthly, the fifth.
+    const struct {
+        const char* frequency;
+        const char* lump;
+        int period;
+    } by_month[] = {{"--frequency=weekly", "--lump=500@2024-03", 6},
+                 {"--frequency=quarterly", "--lump=500@2024-05", 3},
+                 {"--frequency=monthly", "--lump=500@2024-05", 5}};
+    for (const auto& d : by_month) {
+        SCOPED_TRACE(d.frequency);
+        const program_result run = run_with_arguments(
+            {"-f", "json", "-s", d.frequency, d.lump, "--start=2024-01-31", "20000", "6.5", "5"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["plan"]["lumps"][0]["month"], d.period);
+    }
     EXPECT_FALSE(monthly["plan"].contains("balloon_period"));
 }
 

@@ -122,6 +122,31 @@ TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
          "amortize: the fees \"-1\" must be zero or more; type an amount such as 0 or 1500.00"},
         {{"--fees=100", "100", "5", "1"}, 1,
          "amortize: the fees \"100\" must be less than the amount borrowed"},
+        {{"-p", "100", "--years=1", "--", "-5"}, 1,
+         "amortize: solving from a payment needs an amount borrowed above zero"},
+        {{"-p", "0.004", "--cents", "--rate=5", "--years=1"}, 1,
+         "amortize: the payment \"0.004\" must be at least a cent, and fit whole cents in "
+         "64-bit integers"},
+        // Words of the loan's own frequency.
+        {{"-p", "1", "--frequency=weekly", "--amount=1000", "--rate=10"}, 1,
+         "amortize: the payment must be more than the first payment's interest, 1.92, or the "
+         "loan is never repaid"},
+        {{"--frequency=weekly", "1000", "1e4", "30"}, 1,
+         "amortize: the figures of a loan at this rate could be off by half a cent or more for "
+         "any term; type a smaller rate"},
+        {{"-c", "--frequency=weekly", "1000", "1e4", "30"}, 1,
+         "amortize: no payment can be computed for a term this long at this rate; the longest "
+         "is 12 years"},
+        {{"-s", "-c", "--compounding=annually", "500000", "1e300", "25"}, 1,
+         "amortize: no monthly payment can be computed at this rate for any term of a year or "
+         "more; type a smaller rate"},
+        {{"--frequency=weekly", "-r", "5@53", "1000", "5", "1"}, 1,
+         "amortize: \"--rate-change=5@53\": \"53\" is not a payment of the term; type a whole "
+         "number from 1 to 52"},
+        // A limit never names a limit that is itself refused: no year works.
+        {{"-s", "--compounding=annually", "500000", "1e300", "25"}, 1,
+         "amortize: the figures of a loan at this rate could be off by half a cent or more for "
+         "any term; type a smaller rate"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.args));
