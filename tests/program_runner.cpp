@@ -58,6 +58,10 @@ program_result run_program(const program_input& input)
         dup2(out_fd, STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
+        if (input.cpu_seconds > 0) {
+            const rlimit cpu{input.cpu_seconds, input.cpu_seconds};
+            setrlimit(RLIMIT_CPU, &cpu);
+        }
         std::vector<char*> argv{const_cast<char*>("amortize")};
         for (const std::string& argument : input.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -14,6 +14,9 @@ struct program_input {
     const char* stdin_path = nullptr;  // a file (or folder) to open as standard input instead
     bool input_closed = false;         // the program starts with no standard input at all
     bool output_closed = false; // nobody reads standard output: its pipe is closed at once
+    // The processor time the run may take, counted by the kernel (a run past
+    // it is killed by SIGXCPU); 0: no bound.
+    unsigned cpu_seconds = 0;
 };
 
 struct program_result {

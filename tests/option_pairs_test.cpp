@@ -1,0 +1,297 @@
+// Every option family with every other: each run keeps the promises that hold
+// for any command line, whatever it asks.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+// A family of options: the ways of giving it, the first none at all. A
+// solve pick names the figure left out instead of options.
+struct family {
+    const char* name;
+    std::vector<arguments> picks;
+};
+
+const std::vector<family>& families()
+{
+    static const std::vector<family> all = {
+        {"format", {{}, {"-f", "csv"}, {"-f", "json"}, {"-f", "ledger", "--start=2026-01-15"}}},
+        {"books", {{}, {"--cents"}}},
+        {"shape", {{}, {"--yearly"}, {"--summary"}}},
+        {"frequency",
+         {{},
+          {"--frequency=biweekly"},
+          {"--frequency=weekly"},
+          {"--frequency=quarterly"},
+          {"--frequency=annually"}}},
+        {"compounding",
+         {{}, {"--compounding=semiannual"}, {"--compounding=monthly"}, {"--compounding=annually"}}},
+        {"plan",
+         {{},
+          {"--extra=100@3-20"},
+          {"--lump=2500@6"},
+          {"--lump=2500@6", "--recast"},
+          {"--rate-change=8@13"},
+          {"--interest-only=6"},
+          {"--balloon=24"},
+          {"--extra=50", "--lump=1000@2", "--rate-change=3@5"}}},
+        {"solve", {{}, {"amount"}, {"term"}, {"rate"}}},
+        {"dates", {{}, {"--start=2024-01-31"}, {"--start=2024-02-29"}}},
+        {"fees", {{}, {"--fees=500"}}},
+    };
+    return all;
+}
+
+struct loan {
+    const char* amount;
+    const char* rate;
+    const char* years;
+    const char* payment; // what a solve pays
+};
+
+constexpr loan loans[] = {{"200000", "6.5", "30", "1500"},
+                          {"1000", "0", "1", "90"},
+                          {"5000", "24.99", "3", "210"},
+                          {"350000", "4.25", "25", "1900"}};
+
+arguments command_line(const loan& l, const std::vector<const arguments*>& picks)
+{
+    arguments args;
+    std::string solve;
+    for (const arguments* pick : picks) {
+        for (const std::string& word : *pick) {
+            if (word == "amount" || word == "term" || word == "rate")
+                solve = word;
+            else
+                args.push_back(word);
+        }
+    }
+    if (solve.empty()) {
+        for (const char* word : {"--", l.amount, l.rate, l.years})
+            args.push_back(word);
+        return args;
+    }
+    args.push_back(std::string("--payment=") + l.payment);
+    if (solve != "amount")
+        args.push_back(std::string("--amount=") + l.amount);
+    if (solve != "rate")
+        args.push_back(std::string("--rate=") + l.rate);
+    if (solve != "term")
+        args.push_back(std::string("--years=") + l.years);
+    return args;
+}
+
+std::string format_of(const arguments& args)
+{
+    for (std::size_t at = 0; at + 1 < args.size(); ++at) {
+        if (args[at] == "-f")
+            return args[at + 1];
+    }
+    return "table";
+}
+
+bool has(const arguments& args, const char* word)
+{
+    for (const std::string& arg : args) {
+        if (arg == word)
+            return true;
+    }
+    return false;
+}
+
+// Rows of a schedule by their names: opening, payment, interest, principal
+// and closing balance keep the books' promises, and the loan ends at zero.
+void check_rows(const std::vector<std::map<std::string, double>>& rows)
+{
+    double last = 0.0;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        SCOPED_TRACE(testing::Message() << "row " << at + 1);
+        const auto& row = rows[at];
+        const double opening = row.at("opening_balance"), payment = row.at("payment"),
+                     interest = row.at("interest"), principal = row.at("principal"),
+                     closing = row.at("closing_balance");
+        EXPECT_GE(opening, -0.005);
+        EXPECT_GE(closing, -0.005);
+        EXPECT_GE(payment, -0.005);
+        // Three figures, each rounded to the cent on its own.
+        EXPECT_NEAR(payment, interest + principal, 0.0151);
+        EXPECT_NEAR(opening - principal, closing, 0.0151);
+        if (at > 0) {
+            EXPECT_NEAR(opening, last, 0.0001);
+        }
+        last = closing;
+    }
+    if (!rows.empty()) {
+        EXPECT_NEAR(last, 0.0, 0.005);
+    }
+}
+
+void check_csv(const std::string& text, bool rows_of_periods)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<std::string> names = fields_of(lines[0]);
+    std::vector<std::map<std::string, double>> rows;
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const std::vector<std::string> fields = fields_of(lines[at]);
+        ASSERT_EQ(fields.size(), names.size()) << lines[at];
+        std::map<std::string, double> row;
+        for (std::size_t column = 0; column < names.size(); ++column)
+            row[names[column]] = std::strtod(fields[column].c_str(), nullptr);
+        rows.push_back(row);
+    }
+    if (rows_of_periods)
+        check_rows(rows);
+}
+
+void check_json(const std::string& text, bool rows_of_periods)
+{
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << text.substr(0, 200);
+    const nlohmann::json& totals = doc["totals"];
+    EXPECT_GT(totals["payments"].get<long long>(), 0);
+    EXPECT_NEAR(totals["principal"].get<double>(), doc["amount"].get<double>(), 0.011);
+    if (!rows_of_periods || !doc.contains("schedule"))
+        return;
+    std::vector<std::map<std::string, double>> rows;
+    for (const nlohmann::json& entry : doc["schedule"]) {
+        std::map<std::string, double> row;
+        for (const auto& [key, value] : entry.items()) {
+            if (value.is_number())
+                row[key] = value.get<double>();
+        }
+        rows.push_back(row);
+    }
+    check_rows(rows);
+}
+
+// Every entry of a journal adds up to zero cents, and the loan's account
+// ends at zero.
+void check_journal(const std::string& text)
+{
+    std::istringstream lines(text);
+    long long entry = 0;
+    long long loan_account = 0;
+    int entries = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            EXPECT_EQ(entry, 0) << "entry " << entries;
+            entry = 0;
+            ++entries;
+            continue;
+        }
+        if (line.rfind("    ", 0) != 0)
+            continue;
+        const std::size_t note = line.find("  ;");
+        const std::size_t end = note == std::string::npos ? line.size() : note;
+        const std::string amount = line.substr(line.rfind(' ', end - 1) + 1, end);
+        const long long cents = std::llround(std::strtod(amount.c_str(), nullptr) * 100);
+        entry += cents;
+        if (line.find("liabilities:loan") != std::string::npos)
+            loan_account += cents;
+    }
+    EXPECT_EQ(entry, 0);
+    EXPECT_GT(entries, 1);
+    EXPECT_EQ(loan_account, 0);
+}
+
+void check_run(const arguments& args, const program_result& run)
+{
+    const std::vector<std::string> err = lines_of(run.err);
+    ASSERT_EQ(run.signal, 0) << "killed: its work is unbounded";
+    switch (run.exit_status) {
+    case 0: {
+        EXPECT_EQ(run.err, "");
+        ASSERT_FALSE(run.out.empty());
+        // No infinity, no number that is not one, no money of -0.00.
+        static const std::regex bad("(^|[^a-z])(nan|inf|infinity)([^a-z]|$)|(^|[^0-9.])-0\\.00([^0-9]|$)",
+                                    std::regex::icase);
+        EXPECT_FALSE(std::regex_search(run.out, bad)) << run.out.substr(0, 300);
+        const bool rows_of_periods = !has(args, "--yearly") && !has(args, "--summary");
+        const std::string format = format_of(args);
+        if (format == "csv")
+            check_csv(run.out, rows_of_periods);
+        else if (format == "json")
+            check_json(run.out, rows_of_periods);
+        else if (format == "ledger")
+            check_journal(run.out);
+        else
+            EXPECT_EQ(run.out.rfind("Loan ", 0), 0u);
+        break;
+    }
+    case 1:
+        EXPECT_EQ(run.out, "");
+        ASSERT_EQ(err.size(), 1u) << run.err;
+        EXPECT_EQ(err[0].rfind("amortize: ", 0), 0u);
+        break;
+    case 2:
+        EXPECT_EQ(run.out, "");
+        ASSERT_EQ(err.size(), 2u) << run.err;
+        EXPECT_EQ(err[0].rfind("amortize: ", 0), 0u);
+        EXPECT_EQ(err[1], "Try 'amortize --help' for more information.");
+        break;
+    default:
+        ADD_FAILURE() << "exit status " << run.exit_status;
+    }
+}
+
+TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
+{
+    const std::vector<family>& all = families();
+    std::size_t tried = 0;
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            for (const arguments& first : all[a].picks) {
+                for (const arguments& second : all[b].picks) {
+                    const loan& l = loans[tried++ % std::size(loans)];
+                    program_input input;
+                    input.arguments = command_line(l, {&first, &second});
+                    // A bound on the processor time, which the kernel counts:
+                    // every run's work is bounded, and none comes near it.
+                    input.cpu_seconds = 10;
+                    SCOPED_TRACE(testing::PrintToString(input.arguments));
+                    check_run(input.arguments, run_program(input));
+                }
+            }
+        }
+    }
+    // (35 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 531u);
+}
+
+TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
+{
+    // Each is refused, or written with figures that are right to the cent;
+    // never printed wrong.
+    const loan edges[] = {{"1090.49", "34.25", "100", ""}, {"25575.38", "193.8", "20", ""},
+                          {"1e13", "10.6", "30", ""},      {"1234.56", "10000", "2", ""},
+                          {"0.01", "0.0001", "40", ""},    {"1e9", "50", "50", ""}};
+    const std::vector<family>& all = families();
+    for (const loan& l : edges) {
+        for (const family& f : all) {
+            if (std::string(f.name) == "solve")
+                continue;
+            for (const arguments& pick : f.picks) {
+                program_input input;
+                input.arguments = command_line(l, {&pick});
+                input.cpu_seconds = 10;
+                SCOPED_TRACE(testing::PrintToString(input.arguments));
+                check_run(input.arguments, run_program(input));
+            }
+        }
+    }
+}
+
+} // namespace
