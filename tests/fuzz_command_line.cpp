@@ -167,6 +167,7 @@ void require_balanced_journal(const std::string& text)
         std::size_t first = amount.find_first_of("-0123456789");
         require(first != std::string::npos);
         const bool negative = amount[first] == '-';
+        require(!has_minus_zero(amount));
         long long cents = 0;
         // A currency sign may stand between the sign and the digits.
         for (std::size_t at = amount.find_first_of("0123456789", first); at < point + 3; ++at) {
@@ -183,6 +184,13 @@ void require_balanced_journal(const std::string& text)
 
 void require_written_loan(const std::string& shown)
 {
+    const bool journal = !shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-');
+    if (journal) {
+        // Its accounts and commodity are the user's own words, "inf" or
+        // "-0.00" among them: its amounts are read one by one instead.
+        require_balanced_journal(shown);
+        return;
+    }
     require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
     require(!has_minus_zero(shown));
     if (starts_with(shown, "{"))
@@ -192,8 +200,6 @@ void require_written_loan(const std::string& shown)
         require_even_csv(shown);
         require_sound_rows(shown);
     }
-    else if (!shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-'))
-        require_balanced_journal(shown);
     else
         require(starts_with(shown, "Loan "));
 }
