@@ -6,13 +6,9 @@
 #include <system_error>
 
 #include "messages.h"
+#include "number_text.h"
 
 namespace {
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 std::string hint(figure asked)
 {
@@ -29,43 +25,6 @@ std::string hint(figure asked)
            ", such as 30";
 }
 
-std::size_t skip_digits(std::string_view text, std::size_t at)
-{
-    while (at < text.size() && is_digit(text[at]))
-        ++at;
-    return at;
-}
-
-// An optional sign, digits with at most one decimal point and at least one
-// digit, an optional exponent: what formatted extraction takes as a double,
-// and nothing else (no digit groups, "inf", "nan" or hex).
-bool is_decimal(std::string_view text)
-{
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-    const std::size_t whole_end = skip_digits(text, at);
-    std::size_t digits = whole_end - at;
-    at = whole_end;
-    if (at < text.size() && text[at] == '.') {
-        const std::size_t fraction_end = skip_digits(text, at + 1);
-        digits += fraction_end - at - 1;
-        at = fraction_end;
-    }
-    if (digits == 0)
-        return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        const std::size_t exponent_end = skip_digits(text, at);
-        if (exponent_end == at)
-            return false;
-        at = exponent_end;
-    }
-    return at == text.size();
-}
-
 judged_answer refusal(std::string_view word, const char* what, figure asked)
 {
     judged_answer refused;
@@ -78,7 +37,7 @@ judged_answer judge_number(std::string_view word, figure asked)
     std::string_view text = word;
     if (asked == figure::rate && !text.empty() && text.back() == '%')
         text.remove_suffix(1);
-    if (!is_decimal(text))
+    if (!read_decimal(text))
         return refusal(word, "is not a number", asked);
     // from_chars takes no leading plus.
     if (text.front() == '+')
@@ -104,19 +63,14 @@ judged_answer judge_years(std::string_view word)
     const bool negative = !word.empty() && word[0] == '-';
     if (!word.empty() && (word[0] == '+' || word[0] == '-'))
         ++at;
-    if (at == word.size() || skip_digits(word, at) != word.size())
+    const std::optional<long long> value = read_whole(word.substr(at), most_years);
+    if (!value)
         return refusal(word, "is not a whole number", figure::years);
-    long long value = 0;
-    for (; at < word.size(); ++at) {
-        value = value * 10 + (word[at] - '0');
-        if (value > most_years)
-            break;
-    }
-    if (negative || value < 1 || value > most_years)
+    if (negative || *value < 1 || *value > most_years)
         return refusal(word, "is out of range", figure::years);
     judged_answer accepted;
     accepted.accepted = true;
-    accepted.whole = static_cast<int>(value);
+    accepted.whole = static_cast<int>(*value);
     return accepted;
 }
 

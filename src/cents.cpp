@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "double_bits.h"
+#include "number_text.h"
 #include <limits>
 #include <string>
 
@@ -90,53 +91,16 @@ std::optional<cent_count> cents_of(double units)
     return round_product(cents_per_unit, units);
 }
 
-namespace {
-
-// Past this, an exponent only says "far too large" or "far too small": the
-// digits of a word are at most a few thousand.
-constexpr long long exponent_cap = 1000000;
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
 std::optional<cent_count> cents_from_text(std::string_view text)
 {
-    std::size_t at = 0;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
+    const std::optional<decimal_text> parts = read_decimal(text);
+    if (!parts)
+        return std::nullopt;
+    const bool negative = parts->negative;
     // The significant digits, and the power of ten that scales them to cents.
-    std::string digits;
-    long long scale = 2;
-    bool any_digit = false;
-    for (; at < text.size() && is_digit(text[at]); ++at, any_digit = true)
-        digits += text[at];
-    if (at < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && is_digit(text[at]); ++at, any_digit = true) {
-            digits += text[at];
-            --scale;
-        }
-    }
-    if (!any_digit)
-        return std::nullopt;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        const bool negative_exponent = at < text.size() && text[at] == '-';
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        if (at == text.size())
-            return std::nullopt;
-        long long exponent = 0;
-        for (; at < text.size() && is_digit(text[at]); ++at)
-            exponent = std::min(exponent * 10 + (text[at] - '0'), exponent_cap);
-        scale += negative_exponent ? -exponent : exponent;
-    }
-    if (at != text.size())
-        return std::nullopt;
+    std::string digits = std::string(parts->whole) + std::string(parts->fraction);
+    const long long scale =
+        2 - static_cast<long long>(parts->fraction.size()) + parts->exponent;
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
     if (digits.empty())
         return 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "number_text.h"
+
 namespace {
 
 constexpr int days_per_week = 7;
@@ -46,15 +48,13 @@ civil_date civil_from_days(long long days)
     return {static_cast<int>(year), month, day};
 }
 
+// A fixed-width field of a date: digits alone.
 bool digits(std::string_view text, int& value)
 {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
+    const std::optional<long long> read = read_whole(text, 9999);
+    if (read)
+        value = static_cast<int>(*read);
+    return read.has_value();
 }
 
 int months_between_payments(const rate_basis& basis)

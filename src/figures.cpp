@@ -9,6 +9,7 @@
 #include "frequencies.h"
 #include "ledger.h"
 #include "loan_math.h"
+#include "number_text.h"
 #include "solve.h"
 
 namespace {
@@ -55,16 +56,10 @@ std::string names_of(const placed& figures, bool given)
 // A term in months: a whole number from 1 to the longest.
 std::variant<int, problem> judge_months(std::string_view word)
 {
-    long long months = 0;
-    bool digits = !word.empty() && word.size() <= 10;
-    for (const char c : word) {
-        digits = digits && c >= '0' && c <= '9';
-        if (digits)
-            months = months * 10 + (c - '0');
-    }
-    if (digits && months >= 1 && months <= most_months)
-        return static_cast<int>(months);
-    return problem{quoted(word) + (digits ? " is out of range" : " is not a whole number") +
+    const std::optional<long long> months = read_whole(word, most_months);
+    if (months && *months >= 1 && *months <= most_months)
+        return static_cast<int>(*months);
+    return problem{quoted(word) + (months ? " is out of range" : " is not a whole number") +
                    "; type the term as a whole number of months from 1 to " +
                    std::to_string(most_months) + ", such as 360"};
 }

@@ -2,32 +2,21 @@
 
 #include <cstddef>
 
+#include "number_text.h"
+
 std::optional<int> count_in_term(std::string_view text, int periods)
 {
-    if (text.empty() || text.size() > 10)
+    const std::optional<long long> count = read_whole(text, periods);
+    if (!count || *count < 1 || *count > periods)
         return std::nullopt;
-    long long count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        count = count * 10 + (c - '0');
-    }
-    if (count < 1 || count > periods)
-        return std::nullopt;
-    return static_cast<int>(count);
+    return static_cast<int>(*count);
 }
 
 namespace {
 
 bool digits_at(std::string_view text, std::size_t from, std::size_t count)
 {
-    if (text.size() < from + count)
-        return false;
-    for (std::size_t at = from; at < from + count; ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return false;
-    }
-    return true;
+    return text.size() >= from + count && read_whole(text.substr(from, count), 0).has_value();
 }
 
 constexpr std::size_t month_size = 7; // YYYY-MM
