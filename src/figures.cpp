@@ -7,10 +7,11 @@
 #include "answers.h"
 #include "cents.h"
 #include "frequencies.h"
-#include "ledger.h"
+#include "journal_rules.h"
 #include "loan_math.h"
 #include "number_text.h"
 #include "solve.h"
+#include "totals.h"
 
 namespace {
 
@@ -184,12 +185,13 @@ std::string date_text(const civil_date& date)
 // Every date a report may write, from the loan received one period before
 // the first payment to the last payment of the term, lies within the four
 // digits of a year; a journal's within what hledger and Ledger both read.
-std::optional<problem> judge_dates(const loan_request& loan, bool journal)
+std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
 {
     const rate_basis& basis = loan.figures.basis;
     const civil_date first = payment_date(*loan.start, 0, basis);
     const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
-    const civil_date earliest{journal ? 1400 : 1, 1, 1};
+    const civil_date earliest = earliest_date(layout);
+    const bool journal = layout.format == report_format::ledger;
     const civil_date latest{9999, 12, 31};
     const auto before = [](const civil_date& a, const civil_date& b) {
         return a.year != b.year ? a.year < b.year
@@ -292,8 +294,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
                            " payments type the term as a whole number of years from 1 to " +
                            std::to_string(most_months / per_year) + ", such as 30"};
     }
-    // A journal records money that changed hands: always whole cents.
-    const bool in_cents = line.whole_cents || line.layout.format == report_format::ledger;
+    const bool in_cents = books_in_whole_cents(line.layout, line.whole_cents);
     if (line.payment != nullptr) {
         const auto payment = judge_money(line.payment, "the payment", false);
         if (const problem* refused = std::get_if<problem>(&payment))
@@ -330,7 +331,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
         if (std::optional<problem> refused =
-                judge_dates(loan, line.layout.format == report_format::ledger))
+                judge_dates(loan, line.layout))
             return refused;
     }
     return judge_journal(line, loan);

@@ -1,5 +1,7 @@
 #include "ledger.h"
 
+#include "journal_rules.h"
+
 #include <algorithm>
 
 namespace {

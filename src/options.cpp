@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frequencies.h"
+#include "journal_rules.h"
 #include "messages.h"
 
 namespace {
@@ -286,12 +287,8 @@ parsed_line parse_command_line(int argc, char* argv[])
     }
     if (!line.problem && line.years != nullptr && line.months != nullptr)
         line.problem = "--years and --months both give the term; give one of them";
-    if (!line.problem && line.layout.format == report_format::ledger) {
-        if (line.start == nullptr)
-            line.problem = "--format=ledger needs --start: every entry of a journal has a date";
-        else if (line.layout.yearly || line.summary)
-            line.problem = "--format=ledger writes every payment; not with --yearly or --summary";
-    }
+    if (!line.problem)
+        line.problem = journal_usage_problem(line.layout, line.start != nullptr, line.summary);
     if (!line.problem && line.months != nullptr && !line.basis.monthly())
         line.problem = "--months goes with monthly payments only; give the term in years";
     return line;

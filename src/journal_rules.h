@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dates.h"
+#include "request.h"
+
+// What a journal asks of a loan, each rule in one place.
+
+// Every entry of a journal has a date, and it books every payment: the
+// usage problem of a journal without a first payment's date, or asked for a
+// row a year or the summary alone; nothing for another format.
+inline std::optional<std::string> journal_usage_problem(const report_layout& layout, bool dated,
+                                                        bool summary)
+{
+    if (layout.format != report_format::ledger)
+        return std::nullopt;
+    if (!dated)
+        return "--format=ledger needs --start: every entry of a journal has a date";
+    if (layout.yearly || summary)
+        return "--format=ledger writes every payment; not with --yearly or --summary";
+    return std::nullopt;
+}
+
+// A journal records money that changed hands: it is always booked in whole
+// cents, whether or not they were asked for.
+inline bool books_in_whole_cents(const report_layout& layout, bool asked)
+{
+    return asked || layout.format == report_format::ledger;
+}
+
+// The earliest date that every date of a report, or of a journal, may hold:
+// a year of four digits, or the earliest one that both hledger and Ledger
+// read.
+inline civil_date earliest_date(const report_layout& layout)
+{
+    return {layout.format == report_format::ledger ? 1400 : 1, 1, 1};
+}
+
+// Whether `name` can stand as an account in a journal: not empty, letters,
+// digits and ":-_." with single spaces inside, nothing the format gives a
+// meaning (";", two spaces, brackets, "@" and the like).
+bool is_journal_account(std::string_view name);
+
+// Whether `symbol` can stand as a commodity: one to ten letters, or one of
+// $, € and £.
+bool is_journal_commodity(std::string_view symbol);
