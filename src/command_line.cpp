@@ -100,7 +100,7 @@ int write_text(std::ostream& out, std::ostream& err, std::string_view text)
 }
 
 // The first thing wrong with the words of the command line, if any.
-std::optional<std::string> usage_problem(const parsed_line& line)
+std::optional<usage_error> usage_problem(const parsed_line& line)
 {
     if (line.problem)
         return line.problem;
@@ -117,8 +117,8 @@ std::variant<command_request, command_refusal> read_command_line(int argc, char*
         request.what = line.help ? command_request::kind::help : command_request::kind::version;
         return request;
     }
-    if (const std::optional<std::string> wrong = usage_problem(line))
-        return command_refusal{2, *wrong};
+    if (const std::optional<usage_error> wrong = usage_problem(line))
+        return command_refusal{2, wrong->message};
     request.layout = line.layout;
     if (std::optional<problem> refused = judge(line, request.loan))
         return command_refusal{1, refused->message};

@@ -55,7 +55,7 @@ std::string names_of(const placed& figures, bool given)
 }
 
 // A term in months: a whole number from 1 to the longest.
-std::variant<int, problem> judge_months(std::string_view word)
+judged<int> judge_months(std::string_view word)
 {
     const std::optional<long long> months = read_whole(word, most_months);
     if (months && *months >= 1 && *months <= most_months)
@@ -67,7 +67,7 @@ std::variant<int, problem> judge_months(std::string_view word)
 
 // A sum of money that an option gives: the amount's grammar, and above zero
 // (or, for fees, zero or more).
-std::variant<double, problem> judge_money(const char* word, const char* what, bool zero_too)
+judged<double> judge_money(const char* word, const char* what, bool zero_too)
 {
     const judged_answer got = judge_answer(word, figure::amount);
     if (!got.accepted)
@@ -244,24 +244,25 @@ std::optional<problem> judge_journal(const parsed_line& line, loan_request& loan
 
 } // namespace
 
-std::optional<std::string> figures_problem(const parsed_line& line)
+std::optional<usage_error> figures_problem(const parsed_line& line)
 {
     const placed figures = place(line);
     if (figures.left_over)
-        return "extra operand " + quoted(*figures.left_over);
+        return usage_error{"extra operand " + quoted(*figures.left_over)};
     const std::string missing = names_of(figures, false);
     if (line.payment == nullptr) {
         if (!missing.empty())
-            return "missing operand " + missing;
+            return usage_error{"missing operand " + missing};
         return std::nullopt;
     }
     if (missing.empty())
-        return std::string("--payment with AMOUNT, RATE and YEARS all given leaves nothing to "
-                           "solve; leave one out");
+        return usage_error{"--payment with AMOUNT, RATE and YEARS all given leaves nothing to "
+                           "solve; leave one out"};
     if (missing.find(' ') != std::string::npos) {
         const std::string given = names_of(figures, true);
-        return "--payment needs two of AMOUNT, RATE and YEARS to solve the third; " +
-               (given.empty() ? std::string("none is given") : "only " + given + " is given");
+        return usage_error{"--payment needs two of AMOUNT, RATE and YEARS to solve the third; " +
+                           (given.empty() ? std::string("none is given")
+                                          : "only " + given + " is given")};
     }
     return std::nullopt;
 }

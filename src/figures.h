@@ -11,7 +11,7 @@
 // in the order AMOUNT, RATE, YEARS, skipping those given by name. With
 // --payment exactly two must be given, the third is solved; without it, all
 // three. The usage problem if not, or if an operand is left over.
-std::optional<std::string> figures_problem(const parsed_line& line);
+std::optional<usage_error> figures_problem(const parsed_line& line);
 
 // Judges the figures (every operand as a number first, in order, then the
 // figures by name, the payment and the fees), solves the missing one, and

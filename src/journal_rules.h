@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dates.h"
+#include "messages.h"
 #include "request.h"
 
 // What a journal asks of a loan, each rule in one place.
@@ -12,15 +13,16 @@
 // Every entry of a journal has a date, and it books every payment: the
 // usage problem of a journal without a first payment's date, or asked for a
 // row a year or the summary alone; nothing for another format.
-inline std::optional<std::string> journal_usage_problem(const report_layout& layout, bool dated,
+inline std::optional<usage_error> journal_usage_problem(const report_layout& layout, bool dated,
                                                         bool summary)
 {
     if (layout.format != report_format::ledger)
         return std::nullopt;
     if (!dated)
-        return "--format=ledger needs --start: every entry of a journal has a date";
+        return usage_error{"--format=ledger needs --start: every entry of a journal has a date"};
     if (layout.yearly || summary)
-        return "--format=ledger writes every payment; not with --yearly or --summary";
+        return usage_error{
+            "--format=ledger writes every payment; not with --yearly or --summary"};
     return std::nullopt;
 }
 

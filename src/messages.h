@@ -4,10 +4,22 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 // Why something asked of the program cannot be done: one line for the user,
 // without the program's name.
 struct problem {
+    std::string message;
+};
+
+// A value, or the problem that keeps it from being had: the one shape of
+// every judgement that can fail.
+template <typename T>
+using judged = std::variant<T, problem>;
+
+// Words of a command line that cannot be parsed (exit status 2): the one
+// shape of every usage error, told with the line that points to --help.
+struct usage_error {
     std::string message;
 };
 

@@ -94,7 +94,7 @@ struct problem_note {
     void operator()(std::string problem) const
     {
         if (!line.problem)
-            line.problem = std::move(problem);
+            line.problem = usage_error{std::move(problem)};
     }
 };
 
@@ -145,8 +145,8 @@ void take_format(parsed_line& line, const problem_note& note)
 // A plan option's value, kept as typed once its shape is right.
 void take_plan_option(int code, parsed_line& line, const problem_note& note)
 {
-    if (std::optional<std::string> wrong = shape_problem(long_name_of(code), optarg))
-        note(std::move(*wrong));
+    if (std::optional<usage_error> wrong = shape_problem(long_name_of(code), optarg))
+        note(std::move(wrong->message));
     else if (code == 'e')
         line.plan.extras.push_back(optarg);
     else if (code == 'l')
@@ -286,11 +286,12 @@ parsed_line parse_command_line(int argc, char* argv[])
         }
     }
     if (!line.problem && line.years != nullptr && line.months != nullptr)
-        line.problem = "--years and --months both give the term; give one of them";
+        line.problem = usage_error{"--years and --months both give the term; give one of them"};
     if (!line.problem)
         line.problem = journal_usage_problem(line.layout, line.start != nullptr, line.summary);
     if (!line.problem && line.months != nullptr && !line.basis.monthly())
-        line.problem = "--months goes with monthly payments only; give the term in years";
+        line.problem =
+            usage_error{"--months goes with monthly payments only; give the term in years"};
     return line;
 }
 

@@ -12,7 +12,7 @@
 // The words of a command line, sorted into options and operands; nothing is
 // judged but their shape.
 struct parsed_line {
-    std::optional<std::string> problem; // the first thing wrong, for exit status 2
+    std::optional<usage_error> problem; // the first thing wrong, for exit status 2
     bool help = false;
     bool version = false;
     report_layout layout;

@@ -64,7 +64,7 @@ constexpr amount_name lump_name = {"a", "lump sum"};
 // itself: the option and its value, or nothing for `--extra=AMOUNT`, whose
 // messages have always been the amount's alone.
 template <typename Money>
-std::variant<Money, problem> judge_amount(std::string_view text, amount_name name,
+judged<Money> judge_amount(std::string_view text, amount_name name,
                                           const std::string& named_as, const loan_request& loan)
 {
     const judged_answer got = judge_answer(text, figure::amount);
@@ -308,7 +308,7 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
 
 } // namespace
 
-std::optional<std::string> shape_problem(const char* name, const char* value)
+std::optional<usage_error> shape_problem(const char* name, const char* value)
 {
     const at_parts parts = split_at(value);
     const bool needs_month = std::strcmp(name, "lump") == 0 || std::strcmp(name, "rate-change") == 0;
@@ -326,8 +326,8 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
     const std::optional<std::string_view> month_part =
         parts.after || std::strcmp(name, "balloon") != 0 ? parts.after : parts.before;
     if (month_part && holds_full_date(*month_part))
-        return "invalid value " + quoted(value) + " for --" + name +
-               "; a month is a payment's number or YYYY-MM, not a full date";
+        return usage_error{"invalid value " + quoted(value) + " for --" + name +
+                           "; a month is a payment's number or YYYY-MM, not a full date"};
     if (right)
         return std::nullopt;
     const char* grammar = std::strcmp(name, "extra") == 0        ? "AMOUNT[@FROM[-TO]]"
@@ -335,7 +335,8 @@ std::optional<std::string> shape_problem(const char* name, const char* value)
                           : std::strcmp(name, "rate-change") == 0 ? "RATE@MONTH"
                           : std::strcmp(name, "balloon") == 0     ? "MONTH"
                                                                   : "MONTHS";
-    return "invalid value " + quoted(value) + " for --" + name + "; expected " + grammar;
+    return usage_error{"invalid value " + quoted(value) + " for --" + name + "; expected " +
+                       grammar};
 }
 
 std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)

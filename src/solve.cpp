@@ -51,7 +51,7 @@ double payment_at(double amount, double rate_percent, int months, const rate_bas
 
 } // namespace
 
-std::variant<double, problem> solve_amount(double payment, double rate_percent, int months,
+judged<double> solve_amount(double payment, double rate_percent, int months,
                                            const rate_basis& basis)
 {
     if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
@@ -69,7 +69,7 @@ std::variant<double, problem> solve_amount(double payment, double rate_percent, 
     return amount;
 }
 
-std::variant<int, problem> solve_term(double amount, double payment, double rate_percent,
+judged<int> solve_term(double amount, double payment, double rate_percent,
                                       const rate_basis& basis)
 {
     if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
@@ -108,7 +108,7 @@ double least_rate(const rate_basis& basis)
                        [&basis](double rate) { return !refuse_rate(rate, basis); });
 }
 
-std::variant<double, problem> solve_rate(double amount, double payment, int months,
+judged<double> solve_rate(double amount, double payment, int months,
                                          const rate_basis& basis, int* steps)
 {
     // Not below the payment: reaching it, or past what can be worked out.
