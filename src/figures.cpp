@@ -121,6 +121,19 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
     return std::nullopt;
 }
 
+// Books `amount` as the loan's: above zero and fitting 64-bit cents, with the
+// figures holding the double nearest it.
+std::optional<problem> book_amount(std::optional<cent_count> amount, loan_request& loan)
+{
+    if (!amount)
+        return problem{fault_message(schedule_fault::beyond_cents)};
+    if (*amount <= 0)
+        return problem{"booking in whole cents needs an amount borrowed above zero"};
+    loan.amount_cents = *amount;
+    loan.figures.amount = units_of(*amount);
+    return std::nullopt;
+}
+
 // In whole cents, the amount and the payment are rounded from the digits
 // typed, not from the doubles nearest them, and every figure is worked from
 // what is booked: the figures hold the doubles nearest the booked cents.
@@ -129,13 +142,8 @@ std::optional<problem> book_in_cents(const parsed_line& line, const placed& figu
 {
     loan.book_in_whole_cents();
     if (figures.words[0] != nullptr) {
-        const std::optional<cent_count> amount = cents_from_text(figures.words[0]);
-        if (!amount)
-            return problem{fault_message(schedule_fault::beyond_cents)};
-        if (*amount <= 0)
-            return problem{"booking in whole cents needs an amount borrowed above zero"};
-        loan.amount_cents = *amount;
-        loan.figures.amount = units_of(*amount);
+        if (std::optional<problem> refused = book_amount(cents_from_text(figures.words[0]), loan))
+            return refused;
     }
     if (line.payment != nullptr) {
         const std::optional<cent_count> payment = cents_from_text(line.payment);
@@ -152,15 +160,9 @@ std::optional<problem> book_in_cents(const parsed_line& line, const placed& figu
 // over, or the closed form's fraction may be a rounding the cents absorb).
 std::optional<problem> book_solved(loan_request& loan)
 {
-    if (loan.solved == solved_figure::amount) {
-        const std::optional<cent_count> amount = cents_of(loan.figures.amount);
-        if (!amount)
-            return problem{fault_message(schedule_fault::beyond_cents)};
-        if (*amount <= 0)
-            return problem{"booking in whole cents needs an amount borrowed above zero"};
-        loan.amount_cents = *amount;
-        loan.figures.amount = units_of(*amount);
-    } else if (loan.solved == solved_figure::term) {
+    if (loan.solved == solved_figure::amount)
+        return book_amount(cents_of(loan.figures.amount), loan);
+    if (loan.solved == solved_figure::term) {
         const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
                                          loan.figures.term_periods(), loan.payment_cents,
                                          nullptr, loan.figures.basis, std::nullopt};

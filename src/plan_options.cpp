@@ -104,6 +104,7 @@ private:
     std::optional<problem> judge_rate_change(const char* value);
     std::optional<problem> counts(const plan_words& words);
     std::optional<problem> after_balloon(const plan_words& words);
+    std::optional<problem> interest_only_paid(const plan_words& words) const;
     bool prepayments_add_up() const;
     const char* noun() const { return period_noun(term_.basis.monthly()); }
 
@@ -247,6 +248,31 @@ std::optional<problem> plan_judge<Money>::after_balloon(const plan_words& words)
     return std::nullopt;
 }
 
+// An interest-only period pays its interest: at a rate below zero that would
+// be a payment below zero, money the lender pays the borrower, which no
+// report can book as a payment. Such a rate in those periods is refused.
+template <typename Money>
+std::optional<problem> plan_judge<Money>::interest_only_paid(const plan_words& words) const
+{
+    if (plan_.interest_only == 0)
+        return std::nullopt;
+    // The rates in force in those periods: the first period's (the loan's,
+    // or a change in it), and every change within them.
+    bool below_zero = loan_.figures.rate_percent < 0.0;
+    for (const rate_change& change : plan_.rate_changes) {
+        if (change.month == 1)
+            below_zero = change.rate_percent < 0.0;
+    }
+    for (const rate_change& change : plan_.rate_changes) {
+        if (change.month > 1 && change.month <= plan_.interest_only)
+            below_zero = below_zero || change.rate_percent < 0.0;
+    }
+    if (!below_zero)
+        return std::nullopt;
+    return problem{named("interest-only", words.interest_only) +
+                   ": at a rate below zero a payment of interest only would be below zero"};
+}
+
 // Every prepayment of a plan could fall in one period: their sum must be a
 // figure, in the booking's money, for any period's to be one.
 template <typename Money>
@@ -288,6 +314,8 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
     if (auto refused = counts(words))
         return refused;
     if (auto refused = after_balloon(words))
+        return refused;
+    if (auto refused = interest_only_paid(words))
         return refused;
     if (!prepayments_add_up())
         return problem{std::string("the extra payments and lump sums add up to more than ") +

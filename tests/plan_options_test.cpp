@@ -75,6 +75,15 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--interest-only=7", "--balloon=6"}, 1,
          "amortize: \"--interest-only=7\": reaches past the balloon in month 6"},
         {{"-e", "10@2-11", "--balloon=6", "--lump=5@6", "-r", "7@6", "--interest-only=6"}, 0, ""},
+        // Interest only at a rate below zero would pay less than nothing
+        // (found by fuzzing: --lump=499@3 --interest-only=4 100 -6 1).
+        {{"--interest-only=4", "-r", "-6@1"}, 1,
+         "amortize: \"--interest-only=4\": at a rate below zero a payment of interest only "
+         "would be below zero"},
+        {{"--interest-only=4", "-r", "-1@3"}, 1,
+         "amortize: \"--interest-only=4\": at a rate below zero a payment of interest only "
+         "would be below zero"},
+        {{"--interest-only=4", "-r", "-1@5"}, 0, ""},
         // One grammar of months: YYYY-MM only with dates, never a full date,
         // and a count is no month.
         {{"--extra=10@2027-01-15", "--start=2027-01-15"}, 2,
