@@ -178,72 +178,6 @@ std::optional<problem> book_solved(loan_request& loan)
     return std::nullopt;
 }
 
-std::string date_text(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
-// Every date a report may write, from the loan received one period before
-// the first payment to the last payment of the term, lies within the four
-// digits of a year; a journal's within what hledger and Ledger both read.
-std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
-{
-    const rate_basis& basis = loan.figures.basis;
-    const civil_date first = payment_date(*loan.start, 0, basis);
-    const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
-    const civil_date earliest = earliest_date(layout);
-    const bool journal = layout.format == report_format::ledger;
-    const civil_date latest{9999, 12, 31};
-    const auto before = [](const civil_date& a, const civil_date& b) {
-        return a.year != b.year ? a.year < b.year
-                                : a.month != b.month ? a.month < b.month : a.day < b.day;
-    };
-    if (!before(first, earliest) && !before(latest, last))
-        return std::nullopt;
-    return problem{quoted("--start=" + date_text(*loan.start)) +
-                   ": the loan is received a period before the first payment and its last "
-                   "payment falls at the end of its term; " +
-                   (journal ? "a journal's dates" : "its dates") + " must lie from " +
-                   date_text(earliest) + " to " + date_text(latest) +
-                   (journal ? ", which hledger and Ledger both read" : "")};
-}
-
-// A journal's accounts and commodity, where given.
-std::optional<problem> judge_journal(const parsed_line& line, loan_request& loan)
-{
-    if (line.accounts != nullptr) {
-        const std::string_view given = line.accounts;
-        std::size_t from = 0;
-        for (std::string& account : loan.accounts) {
-            // Fewer than three names leave the rest empty, and refused.
-            const std::size_t comma = from <= given.size() ? given.find(',', from)
-                                                           : std::string_view::npos;
-            account = from <= given.size()
-                          ? std::string(given.substr(from, comma == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : comma - from))
-                          : std::string();
-            if (!is_journal_account(account))
-                return problem{"--accounts=" + quoted(given) + ": " + quoted(account) +
-                               " cannot be an account of a journal; use letters, digits, "
-                               "':', '-', '_', '.' and single spaces"};
-            from = comma == std::string_view::npos ? given.size() + 1 : comma + 1;
-        }
-        if (from <= given.size())
-            return problem{"--accounts=" + quoted(given) +
-                           ": give three accounts, LOAN,INTEREST,PAYING"};
-    }
-    if (line.commodity != nullptr) {
-        if (!is_journal_commodity(line.commodity))
-            return problem{"--commodity=" + quoted(line.commodity) +
-                           ": a commodity is one to ten letters, such as EUR, or a currency "
-                           "sign"};
-        loan.commodity = line.commodity;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<usage_error> figures_problem(const parsed_line& line)
@@ -337,5 +271,5 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
                 judge_dates(loan, line.layout))
             return refused;
     }
-    return judge_journal(line, loan);
+    return judge_journal(line.accounts, line.commodity, loan);
 }

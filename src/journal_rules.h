@@ -41,6 +41,16 @@ inline civil_date earliest_date(const report_layout& layout)
     return {layout.format == report_format::ledger ? 1400 : 1, 1, 1};
 }
 
+// Every date a report may write, from the loan received one period before
+// the first payment to the last payment of the term, lies from
+// earliest_date(`layout`) to 9999-12-31: nothing, or why not, naming --start.
+std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout);
+
+// Judges a journal's accounts (LOAN,INTEREST,PAYING) and commodity, where
+// given (null where not), into `loan`; the first problem, if any.
+std::optional<problem> judge_journal(const char* accounts, const char* commodity,
+                                     loan_request& loan);
+
 // Whether `name` can stand as an account in a journal: not empty, letters,
 // digits and ":-_." with single spaces inside, nothing the format gives a
 // meaning (";", two spaces, brackets, "@" and the like).

@@ -8,6 +8,7 @@
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "messages.h"
+#include "plan_months.h"
 
 namespace {
 

@@ -2,12 +2,15 @@
 
 #include <optional>
 #include <string_view>
+#include <string>
 #include <utility>
 
 #include "dates.h"
 #include "loan_math.h"
+#include "messages.h"
 
-// The months that the plan's options name, read in one place.
+// The grammar of the values that the plan's options take, and of the
+// months they name, read in one place.
 
 // The term a month must lie within, and what turns a date into a payment.
 struct term_context {
@@ -39,3 +42,25 @@ std::pair<std::string_view, std::optional<std::string_view>> split_range(std::st
 // Whether a month or a range as typed holds a full date, YYYY-MM-DD, as
 // FROM or as TO.
 bool holds_full_date(std::string_view months);
+
+// A value split at its '@': what comes before, and the month part after it.
+struct at_parts {
+    std::string_view before;
+    std::optional<std::string_view> after;
+};
+
+at_parts split_at(std::string_view value);
+
+// The usage problem of a value of the wrong shape for the option `name`
+// (extra, lump, rate-change, interest-only or balloon): empty, or missing
+// the parts its grammar asks for. Nothing if the shape is right, whether or
+// not the value can be used.
+std::optional<usage_error> shape_problem(const char* name, const char* value);
+
+// The option and its value, as a message names them: "--lump=500@3", quoted.
+std::string named(const char* option, std::string_view value);
+
+// The message of a month that is none of the term's, naming the option, its
+// value and the month as typed, and what may be typed instead.
+std::string month_problem(const char* option, const char* value, std::string_view month,
+                          const term_context& term);

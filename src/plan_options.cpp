@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -11,44 +10,9 @@
 #include "answers.h"
 #include "cents.h"
 #include "plan_months.h"
-#include "dates.h"
 #include "frequencies.h"
 
 namespace {
-
-// A value split at its '@': what comes before, and the month part after it.
-struct at_parts {
-    std::string_view before;
-    std::optional<std::string_view> after;
-};
-
-at_parts split_at(std::string_view value)
-{
-    const std::size_t mark = value.find('@');
-    if (mark == std::string_view::npos)
-        return {value, std::nullopt};
-    return {value.substr(0, mark), value.substr(mark + 1)};
-}
-
-bool has_extra_at(const char* value)
-{
-    const char* first = std::strchr(value, '@');
-    return first != nullptr && std::strchr(first + 1, '@') != nullptr;
-}
-
-// The option and its value, as a message names them.
-std::string named(const char* option, std::string_view value)
-{
-    return quoted(std::string("--") + option + "=" + std::string(value));
-}
-
-std::string month_problem(const char* option, const char* value, std::string_view month,
-                          const term_context& term)
-{
-    return named(option, value) + ": " + quoted(month) + " is not a " +
-           period_noun(term.basis.monthly()) + " of the term; type a whole number from 1 to " +
-           std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");
-}
 
 // What an amount is, in its messages: "extra payment", with its article.
 struct amount_name {
@@ -335,37 +299,6 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
 }
 
 } // namespace
-
-std::optional<usage_error> shape_problem(const char* name, const char* value)
-{
-    const at_parts parts = split_at(value);
-    const bool needs_month = std::strcmp(name, "lump") == 0 || std::strcmp(name, "rate-change") == 0;
-    const bool takes_month = needs_month || std::strcmp(name, "extra") == 0;
-    bool right = !parts.before.empty() && !has_extra_at(value);
-    if (parts.after) {
-        // Dates are not known yet: a range is parted as if they were, which
-        // parts it the same way or at a '-' further on.
-        const auto [first, last] = split_range(*parts.after, true);
-        right = right && takes_month && !first.empty() && !(last && last->empty());
-        right = right && (std::strcmp(name, "extra") == 0 || !last);
-    } else {
-        right = right && !needs_month;
-    }
-    const std::optional<std::string_view> month_part =
-        parts.after || std::strcmp(name, "balloon") != 0 ? parts.after : parts.before;
-    if (month_part && holds_full_date(*month_part))
-        return usage_error{"invalid value " + quoted(value) + " for --" + name +
-                           "; a month is a payment's number or YYYY-MM, not a full date"};
-    if (right)
-        return std::nullopt;
-    const char* grammar = std::strcmp(name, "extra") == 0        ? "AMOUNT[@FROM[-TO]]"
-                          : std::strcmp(name, "lump") == 0        ? "AMOUNT@MONTH"
-                          : std::strcmp(name, "rate-change") == 0 ? "RATE@MONTH"
-                          : std::strcmp(name, "balloon") == 0     ? "MONTH"
-                                                                  : "MONTHS";
-    return usage_error{"invalid value " + quoted(value) + " for --" + name + "; expected " +
-                       grammar};
-}
 
 std::optional<problem> judge_plan(const plan_words& words, loan_request& loan)
 {

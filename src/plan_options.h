@@ -23,12 +23,6 @@ struct plan_words {
     }
 };
 
-// The usage problem of a value of the wrong shape for the option `name`
-// (extra, lump, rate-change, interest-only or balloon): empty, or missing
-// the parts its grammar asks for. Nothing if the shape is right, whether or
-// not the value can be used.
-std::optional<usage_error> shape_problem(const char* name, const char* value);
-
 // Judges the plan options of a loan whose figures are judged already, and
 // fills its changes in the money of its booking; the first problem, if any:
 // an amount or rate that cannot be used, a month outside the term, two rate
