@@ -20,7 +20,7 @@ build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
 program = os.path.join(build, "amortize")
 reference = os.path.join(build, "tests", "speed_reference")
-answers = ("1000000", "0.01", "100000")  # 1.2 million lines
+answers = ("1000000", "0", "100000")  # 1.2 million lines, carried to the cent
 
 
 def run(command, answers_text):
@@ -108,7 +108,7 @@ for name in formats:
 
 memory_ratio = 1.0
 if os.path.exists("/usr/bin/time"):
-    short = statistics.median(peak_memory("1000000\n0.01\n1\n") for _ in range(3))
+    short = statistics.median(peak_memory("1000000\n0\n1\n") for _ in range(3))
     long = statistics.median(peak_memory(answers_text) for _ in range(3))
     memory_ratio = long / short
     print(f"peak memory, 1 year: {short} KiB; 100000 years: {long} KiB; "
