@@ -171,6 +171,7 @@ TEST(ledger, only_what_the_plan_prepaid_is_booked_as_prepayment)
     } rows[] = {
         {{"--frequency=quarterly", "200000", "6.5", "2"}, 0},
         {{"--balloon=6", "1500", "6.5", "1"}, 0},
+        {{"--balloon=6", "--lump=1@1", "1500", "6.5", "1"}, 1},
         {{"--balloon=6", "--lump=100@6", "1500", "6.5", "1"}, 1},
         {{"--lump=0.01@1", "1000", "0", "1"}, 1},
     };
@@ -225,6 +226,10 @@ TEST(ledger, accounts_commodities_and_dates_are_checked)
          "0001-01-01 to 9999-12-31"},
         {{"--start=9999-04-30", "--frequency=quarterly", "100", "5", "1"}, 1,
          "amortize: \"--start=9999-04-30\": the loan is received a period before the first "
+         "payment and its last payment falls at the end of its term; its dates must lie from "
+         "0001-01-01 to 9999-12-31"},
+        {{"-f", "csv", "--start=9999-12-31", "100", "5", "1"}, 1,
+         "amortize: \"--start=9999-12-31\": the loan is received a period before the first "
          "payment and its last payment falls at the end of its term; its dates must lie from "
          "0001-01-01 to 9999-12-31"},
         {{"-f", "ledger", "--start=1400-01-01", "100", "5", "1"}, 1,
