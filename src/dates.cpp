@@ -8,15 +8,11 @@ namespace {
 
 constexpr int days_per_week = 7;
 
-bool is_leap(long long year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 int days_in_month(long long year, int month)
 {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap(year) ? 29 : days[month - 1];
+    return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
 // Days since 1970-01-01, and back: the civil calendar counted in eras of
@@ -74,6 +70,16 @@ int days_between_payments(const rate_basis& basis)
 }
 
 } // namespace
+
+bool is_leap_year(long long year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+long long day_number(const civil_date& date)
+{
+    return days_from_civil(date.year, date.month, date.day);
+}
 
 std::optional<civil_date> parse_date(std::string_view text)
 {

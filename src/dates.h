@@ -24,6 +24,13 @@ std::optional<civil_date> parse_date(std::string_view text);
 // A month written YYYY-MM, if it is one: the year and the month, day 1.
 std::optional<civil_date> parse_month(std::string_view text);
 
+// Whether `year` has a 29 February.
+bool is_leap_year(long long year);
+
+// The number of `date`'s day in the proleptic Gregorian calendar: the days
+// between two dates are the difference of their numbers.
+long long day_number(const civil_date& date);
+
 // Writes the date as YYYY-MM-DD into `first`, which holds 10 characters or
 // more (years past 9999 take more); returns one past the last.
 char* format_date(char* first, char* last, const civil_date& date);
