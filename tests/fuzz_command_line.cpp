@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 #include <sstream>
 #include <string>
@@ -147,7 +148,9 @@ bool has_minus_zero(const std::string& text)
 void require_balanced_journal(const std::string& text)
 {
     std::istringstream lines(text);
-    long long sum = 0;
+    // Each amount fits 64-bit cents; an entry's sum is taken modulo 2^64,
+    // which is zero for a balanced entry whatever its amounts' sizes.
+    std::uint64_t sum = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) {
             require(sum == 0);
@@ -168,16 +171,18 @@ void require_balanced_journal(const std::string& text)
         require(first != std::string::npos);
         const bool negative = amount[first] == '-';
         require(!has_minus_zero(amount));
-        long long cents = 0;
+        std::uint64_t cents = 0;
+        constexpr std::uint64_t most_cents = std::numeric_limits<std::int64_t>::max();
         // A currency sign may stand between the sign and the digits.
         for (std::size_t at = amount.find_first_of("0123456789", first); at < point + 3; ++at) {
             if (at == point)
                 continue;
             require(amount[at] >= '0' && amount[at] <= '9');
-            cents = cents * 10 + (amount[at] - '0');
-            require(cents < (1LL << 60));
+            const auto digit = static_cast<std::uint64_t>(amount[at] - '0');
+            require(cents <= (most_cents - digit) / 10);
+            cents = cents * 10 + digit;
         }
-        sum += negative ? -cents : cents;
+        sum += negative ? std::uint64_t{0} - cents : cents;
     }
     require(sum == 0);
 }
