@@ -29,7 +29,7 @@ constexpr amount_name lump_name = {"a", "lump sum"};
 // messages have always been the amount's alone.
 template <typename Money>
 judged<Money> judge_amount(std::string_view text, amount_name name,
-                                          const std::string& named_as, const loan_request& loan)
+                           const std::string& named_as, const loan_request& loan)
 {
     const judged_answer got = judge_answer(text, figure::amount);
     if (!got.accepted)

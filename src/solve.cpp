@@ -52,7 +52,7 @@ double payment_at(double amount, double rate_percent, int months, const rate_bas
 } // namespace
 
 judged<double> solve_amount(double payment, double rate_percent, int months,
-                                           const rate_basis& basis)
+                            const rate_basis& basis)
 {
     if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
         return problem{refused->problem};
@@ -70,7 +70,7 @@ judged<double> solve_amount(double payment, double rate_percent, int months,
 }
 
 judged<int> solve_term(double amount, double payment, double rate_percent,
-                                      const rate_basis& basis)
+                       const rate_basis& basis)
 {
     if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
         return problem{refused->problem};
@@ -109,7 +109,7 @@ double least_rate(const rate_basis& basis)
 }
 
 judged<double> solve_rate(double amount, double payment, int months,
-                                         const rate_basis& basis, int* steps)
+                          const rate_basis& basis, int* steps)
 {
     // Not below the payment: reaching it, or past what can be worked out.
     // The payment grows with the rate over the whole accepted range, up to

@@ -17,14 +17,14 @@
 // The amount that `payment` repays over `months` at `rate_percent`: the
 // level-payment formula inverted; at 0 %, payment x months.
 judged<double> solve_amount(double payment, double rate_percent, int months,
-                                           const rate_basis& basis = rate_basis());
+                            const rate_basis& basis = rate_basis());
 
 // The fewest months in which `payment` repays `amount` at `rate_percent`:
 // the closed form rounded up, except that one within 1e-9 of a whole number
 // is that number. None where the payment is no more than the first month's
 // interest, or the term would be longer than the longest allowed.
 judged<int> solve_term(double amount, double payment, double rate_percent,
-                                      const rate_basis& basis = rate_basis());
+                       const rate_basis& basis = rate_basis());
 
 // The least yearly rate (a percentage) that `basis` accepts: below it a
 // period's interest would take the whole balance or more.
@@ -36,7 +36,7 @@ double least_rate(const rate_basis& basis);
 // whole accepted range, from least_rate to the largest double, until it
 // holds two neighbouring doubles: it cannot be missed, for negative rates too.
 judged<double> solve_rate(double amount, double payment, int months,
-                                         const rate_basis& basis = rate_basis(),
+                          const rate_basis& basis = rate_basis(),
                                          int* steps = nullptr);
 
 // The most payments a rate search works out: the payment at 0 %, 65
