@@ -37,7 +37,7 @@ double least_rate(const rate_basis& basis);
 // holds two neighbouring doubles: it cannot be missed, for negative rates too.
 judged<double> solve_rate(double amount, double payment, int months,
                           const rate_basis& basis = rate_basis(),
-                                         int* steps = nullptr);
+                          int* steps = nullptr);
 
 // The most payments a rate search works out: the payment at 0 %, 65
 // halvings of a range of doubles (see first_where), the rate found and its
