@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <type_traits>
 #include <vector>
 
 // What changes in a loan's plan, month by month, in its booking's money.
@@ -46,6 +48,29 @@ struct loan_changes {
                 return true;
         }
         return false;
+    }
+
+    // Every prepayment could fall in one month: whether their sum is still a
+    // figure of the money (a finite double; cents that fit 64 bits), for any
+    // month's sum to be one.
+    bool prepayments_add_up() const
+    {
+        Money sum{};
+        bool fits = true;
+        const auto add = [&](Money amount) {
+            if constexpr (std::is_same_v<Money, double>)
+                sum += amount;
+            else
+                fits = fits && !__builtin_add_overflow(sum, amount, &sum);
+        };
+        for (const extra_payment<Money>& extra : extras)
+            add(extra.amount);
+        for (const lump_sum<Money>& lump : lumps)
+            add(lump.amount);
+        if constexpr (std::is_same_v<Money, double>)
+            return std::isfinite(sum);
+        else
+            return fits;
     }
 
     bool empty() const

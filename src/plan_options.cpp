@@ -1,11 +1,11 @@
 #include "plan_options.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "answers.h"
 #include "cents.h"
@@ -69,7 +69,6 @@ private:
     std::optional<problem> counts(const plan_words& words);
     std::optional<problem> after_balloon(const plan_words& words);
     std::optional<problem> interest_only_paid(const plan_words& words) const;
-    bool prepayments_add_up() const;
     const char* noun() const { return period_noun(term_.basis.monthly()); }
 
     loan_request& loan_;
@@ -237,43 +236,19 @@ std::optional<problem> plan_judge<Money>::interest_only_paid(const plan_words& w
                    ": at a rate below zero a payment of interest only would be below zero"};
 }
 
-// Every prepayment of a plan could fall in one period: their sum must be a
-// figure, in the booking's money, for any period's to be one.
-template <typename Money>
-bool plan_judge<Money>::prepayments_add_up() const
-{
-    Money sum{};
-    bool fits = true;
-    const auto add = [&](Money amount) {
-        if constexpr (std::is_same_v<Money, double>)
-            sum += amount;
-        else
-            fits = fits && !__builtin_add_overflow(sum, amount, &sum);
-    };
-    for (const extra_payment<Money>& extra : plan_.extras)
-        add(extra.amount);
-    for (const lump_sum<Money>& lump : plan_.lumps)
-        add(lump.amount);
-    if constexpr (std::is_same_v<Money, double>)
-        return std::isfinite(sum);
-    else
-        return fits;
-}
-
 template <typename Money>
 std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
 {
-    for (const char* value : words.extras) {
-        if (auto refused = judge_extra(value))
-            return refused;
-    }
-    for (const char* value : words.lumps) {
-        if (auto refused = judge_lump(value))
-            return refused;
-    }
-    for (const char* value : words.rate_changes) {
-        if (auto refused = judge_rate_change(value))
-            return refused;
+    using judge_one = std::optional<problem> (plan_judge::*)(const char*);
+    const std::pair<const std::vector<const char*>*, judge_one> options[] = {
+        {&words.extras, &plan_judge::judge_extra},
+        {&words.lumps, &plan_judge::judge_lump},
+        {&words.rate_changes, &plan_judge::judge_rate_change}};
+    for (const auto& [values, judge_value] : options) {
+        for (const char* value : *values) {
+            if (auto refused = (this->*judge_value)(value))
+                return refused;
+        }
     }
     if (auto refused = counts(words))
         return refused;
@@ -281,17 +256,15 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
         return refused;
     if (auto refused = interest_only_paid(words))
         return refused;
-    if (!prepayments_add_up())
+    if (!plan_.prepayments_add_up())
         return problem{std::string("the extra payments and lump sums add up to more than ") +
                        (std::is_same_v<Money, double> ? "any number that can be printed"
                                                       : "whole cents in 64-bit integers hold") +
                        "; nothing is written"};
-    std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(),
-                     [](const lump_sum<Money>& a, const lump_sum<Money>& b) {
-                         return a.month < b.month;
-                     });
-    std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(),
-              [](const rate_change& a, const rate_change& b) { return a.month < b.month; });
+    // Lumps of one month keep the order given: they are summed in it.
+    const auto by_month = [](const auto& a, const auto& b) { return a.month < b.month; };
+    std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(), by_month);
+    std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(), by_month);
     loan_.extras_given = !words.extras.empty();
     loan_.lumps_given = !words.lumps.empty();
     loan_.changes = std::move(plan_);
