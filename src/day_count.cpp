@@ -63,17 +63,16 @@ long long days_between(day_count convention, const civil_date& from, const civil
     return day_number(to) - day_number(from);
 }
 
-double period_factor(day_count convention, double annual_rate, const civil_date& from,
-                     const civil_date& to)
+double year_fraction(day_count convention, const civil_date& from, const civil_date& to)
 {
     const double days = static_cast<double>(days_between(convention, from, to));
     switch (convention) {
     case day_count::thirty_360:
     case day_count::thirty_e_360:
     case day_count::actual_360:
-        return annual_rate * (days / 360.0);
+        return days / 360.0;
     case day_count::actual_365:
-        return annual_rate * (days / 365.0);
+        return days / 365.0;
     case day_count::actual_actual:
         break;
     }
@@ -88,6 +87,11 @@ double period_factor(day_count convention, double annual_rate, const civil_date&
         at = next_year;
     }
     (is_leap_year(at.year) ? leap_days : other_days) += day_number(to) - day_number(at);
-    return annual_rate * (static_cast<double>(leap_days) / 366.0 +
-                          static_cast<double>(other_days) / 365.0);
+    return static_cast<double>(leap_days) / 366.0 + static_cast<double>(other_days) / 365.0;
+}
+
+double period_factor(day_count convention, double annual_rate, const civil_date& from,
+                     const civil_date& to)
+{
+    return annual_rate * year_fraction(convention, from, to);
 }

@@ -29,9 +29,13 @@ std::string day_count_names();
 // others the days of the calendar.
 long long days_between(day_count convention, const civil_date& from, const civil_date& to);
 
+// The fraction of a year from `from` to `to` (not before it): days / basis
+// (360 or 365); for actual/actual the days are split at each 1 January,
+// those of leap years over 366, the others over 365.
+double year_fraction(day_count convention, const civil_date& from, const civil_date& to);
+
 // The interest factor of the period from `from` to `to` at `annual_rate` (a
-// fraction): the rate times days / basis, in that order, so that a 30/360
-// month is exactly the rate times one twelfth. Actual/actual splits the
-// days at each 1 January: those of leap years over 366, the others over 365.
+// fraction): the rate times the year fraction, in that order, so that a
+// 30/360 month is exactly the rate times one twelfth.
 double period_factor(day_count convention, double annual_rate, const civil_date& from,
                      const civil_date& to);

@@ -43,12 +43,16 @@ bool carried_to_the_cent(const loan_figures& loan)
     plan.amount = loan.amount;
     plan.rate_percent = loan.rate_percent;
     plan.term_months = loan.term_periods();
-    plan.payment = level_payment(loan.amount, loan.period_rate(), plan.term_months);
+    plan.payment = level_payment_over(loan.periods(), loan.amount, loan.annual_rate(), 1,
+                                      plan.term_months);
     plan.basis = loan.basis;
+    plan.days = loan.days;
+    if (loan.days)
+        plan.start = loan.days->first_due;
     if (!std::isfinite(plan.payment))
         return false;
     loan_months<booking::unrounded> months(plan);
-    rounding_bound rounding(loan.basis);
+    rounding_bound rounding;
     month_row<double> row;
     while (months.next(row)) {
         rounding.take(row);
@@ -126,10 +130,33 @@ std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int
     return longest;
 }
 
+// By the day, the level payment sums the periods' own factors: a rate is
+// refused where the longest period's interest would take the whole balance;
+// a payment that is not a figure, for what makes it so.
+std::variant<double, payment_refusal> payment_by_day(const loan_figures& loan)
+{
+    const loan_periods periods = loan.periods();
+    const int last = loan.term_periods();
+    const double rate = loan.annual_rate();
+    if (rate < 0.0 && !(1.0 + rate * longest_year_fraction(periods, 1, last) > 0.0))
+        return payment_refusal{figure::rate, "at this yearly rate a period's interest takes the "
+                                             "whole balance or more; type a larger rate"};
+    const double payment = level_payment_over(periods, loan.amount, rate, 1, last);
+    if (std::isfinite(payment) && payment > 0.0)
+        return payment;
+    if (rate > 0.0)
+        return payment_refusal{figure::rate, "no payment can be computed at this rate; type a "
+                                             "smaller rate"};
+    return payment_refusal{figure::years, "no payment can be computed for a term this long at "
+                                          "this rate; type a shorter term"};
+}
+
 } // namespace
 
 std::variant<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
 {
+    if (loan.days)
+        return payment_by_day(loan);
     if (std::optional<payment_refusal> refused = refuse_rate(loan.rate_percent, loan.basis))
         return *refused;
     const int periods = loan.term_periods();

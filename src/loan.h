@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "loan_math.h"
+#include "loan_periods.h"
 #include "months.h"
 
 // The three figures that state a loan, in the order the dialogue asks them.
@@ -20,9 +21,11 @@ struct loan_figures {
     int years = 0;  // the term in whole years, or 0 where it is not whole years
     int months = 0; // the term in payment periods where it was given so, or 0
     rate_basis basis; // how often it pays and compounds
+    std::optional<day_terms> days; // interest by the day, if so
 
     double annual_rate() const { return rate_percent * one_hundredth; }
     double period_rate() const { return period_rate_of(annual_rate(), basis); }
+    loan_periods periods() const { return loan_periods(basis, days); }
     // The term in payment periods: in months for a monthly loan.
     int term_periods() const { return months > 0 ? months : years * basis.payments_per_year; }
 };

@@ -37,12 +37,11 @@ void loan_months<booking::whole_cents>::next_in_cents(row_type& row)
 template <booking books>
 void loan_months<books>::rework_payment()
 {
-    const int months_left = term_ - period_ + 1;
     if constexpr (books == booking::unrounded) {
-        scheduled_ = level_payment(balance_, period_rate_, months_left);
+        scheduled_ = level_payment_over(periods_, balance_, annual_rate_, period_, term_);
     } else {
-        const std::optional<cent_count> payment =
-            booked_payment(level_payment(units_of(balance_), period_rate_, months_left));
+        const std::optional<cent_count> payment = booked_payment(
+            level_payment_over(periods_, units_of(balance_), annual_rate_, period_, term_));
         if (payment)
             scheduled_ = *payment;
         else

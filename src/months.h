@@ -6,6 +6,7 @@
 #include "cents.h"
 #include "dates.h"
 #include "loan_math.h"
+#include "loan_periods.h"
 #include "plan.h"
 
 // How a loan is booked: in doubles, carried unrounded from month to month as
@@ -30,6 +31,8 @@ struct month_row {
     Money extra{};      // the prepaid part of the payment
     Money scheduled{};  // the payment due this month without prepayments
     double rate_percent = 0.0; // the yearly rate in force
+    double factor = 0.0;       // the rate by which the balance grew in the period
+    long long days = 0;        // by the day: the period's days by the convention
     civil_date date{};  // with a first payment's date: this payment's; year and
                         // month are then the calendar's
 };
@@ -46,6 +49,7 @@ struct loan_plan {
     const loan_changes<Money>* changes = nullptr;
     rate_basis basis{};        // how often it pays and compounds: monthly by default
     std::optional<civil_date> start{}; // the date of the first payment, if known
+    std::optional<day_terms> days{};   // interest by the day: needs `start`
 };
 
 // The months of a loan, in order: the one recurrence of every schedule, in
@@ -71,7 +75,9 @@ struct loan_plan {
 // months are made: the plan is a list of events by month, never a table the
 // length of the term. Another payment frequency (`basis`) has its own rate
 // per period and years of its own number of periods; "month" then reads
-// "period". Dates belong to the writers, from the period.
+// "period". By the day (`days`), each period's factor is the yearly rate
+// times its year fraction from the due date before, and a reworked payment
+// sums the periods left (see level_payment_over).
 // Unrounded figures that stop being finite are yielded as they come; whole
 // cents stop, and say so, where a figure would not fit 64 bits.
 template <booking books>
@@ -83,7 +89,7 @@ public:
     explicit loan_months(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
           term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_),
-          basis_(plan.basis), start_(plan.start)
+          periods_(plan.basis, plan.days), start_(plan.start)
     {
         set_rate(plan.rate_percent);
         if (changes_ != nullptr) {
@@ -106,20 +112,23 @@ public:
         if (period_ == next_change_)
             enter_changes();
         row.period = period_;
+        if (periods_.by_day())
+            enter_days(row);
         if (start_) {
-            row.date = payment_date(*start_, period_, basis_);
+            row.date = periods_.by_day() ? due_ : payment_date(*start_, period_, basis());
             row.year = row.date.year;
-            row.month = basis_.monthly() ? row.date.month : 0;
-        } else if (basis_.monthly()) {
+            row.month = basis().monthly() ? row.date.month : 0;
+        } else if (basis().monthly()) {
             row.year = year_of(period_);
             row.month = month_of(period_);
         } else {
             // Another frequency has periods and years, and no months.
-            row.year = (period_ - 1) / basis_.payments_per_year + 1;
+            row.year = (period_ - 1) / basis().payments_per_year + 1;
             row.month = 0;
         }
         row.opening = balance_;
         row.rate_percent = rate_percent_;
+        row.factor = period_rate_;
         if constexpr (books == booking::unrounded)
             next_unrounded(row);
         else
@@ -133,14 +142,26 @@ public:
     bool overflowed() const { return overflowed_; }
 
     // How often the loan pays and compounds.
-    const rate_basis& basis() const { return basis_; }
+    const rate_basis& basis() const { return periods_.basis(); }
 
 private:
     void set_rate(double rate_percent)
     {
         rate_percent_ = rate_percent;
         annual_rate_ = rate_percent * one_hundredth;
-        period_rate_ = period_rate_of(annual_rate_, basis_);
+        period_rate_ = periods_.by_day() ? annual_rate_ * year_fraction_
+                                         : period_rate_of(annual_rate_, basis());
+    }
+
+    // By the day: the period's dates, days and factor, each worked out once.
+    void enter_days(row_type& row)
+    {
+        const day_terms& terms = *periods_.days();
+        const civil_date from = period_ == 1 ? terms.loan_date : due_;
+        due_ = periods_.due(period_);
+        row.days = days_between(terms.convention, from, due_);
+        year_fraction_ = year_fraction(terms.convention, from, due_);
+        period_rate_ = annual_rate_ * year_fraction_;
     }
 
     bool interest_only() const
@@ -194,8 +215,10 @@ private:
     double period_rate_ = 0.0;
     int term_;
     int last_period_;
-    rate_basis basis_;
+    loan_periods periods_;
     std::optional<civil_date> start_;
+    civil_date due_{};          // by the day: this period's due date
+    double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;
     int next_change_ = 0;  // the next month that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change

@@ -33,16 +33,12 @@ void rounding_bound::take(const month_row<double>& row)
 {
     constexpr double u = 0x1p-53; // the relative rounding of one operation
     constexpr double payment_roundings = 4.0;
-    if (!rate_known_ || row.rate_percent != rate_percent_) {
-        rate_percent_ = row.rate_percent;
-        rate_ = period_rate_of(rate_percent_ * one_hundredth, basis_);
-        rate_known_ = true;
-    }
+    const double rate = row.factor; // the period's own, by the day too
     const bool last = row.closing == 0.0;
-    const double interest = std::fabs(rate_) * balance_ + u * std::fabs(row.interest);
+    const double interest = std::fabs(rate) * balance_ + u * std::fabs(row.interest);
     // (opening - paid) + interest; the last payment is opening + interest
     // and carries that error instead, the balance then being exactly zero.
-    const double carried = std::fabs(1.0 + rate_) * balance_ +
+    const double carried = std::fabs(1.0 + rate) * balance_ +
                            u * (std::fabs(row.interest) + std::fabs(row.closing) +
                                 std::fabs(row.opening - row.payment)) +
                            payment_roundings * u * std::fabs(row.scheduled);
@@ -85,7 +81,7 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_month
     loan_summary<money> summary;
     size_sum sizes[3] = {};
     month_row<money> row;
-    rounding_bound rounding(months.basis());
+    rounding_bound rounding;
     while (months.next(row)) {
         if constexpr (!in_cents) {
             if (!std::isfinite(row.opening) || !std::isfinite(row.closing))

@@ -81,7 +81,7 @@ inline constexpr double half_a_cent = 0.005;
 // products of the 2^-53 roundings, far below a cent at any bound below one.
 class rounding_bound {
 public:
-    explicit rounding_bound(const rate_basis& basis) : basis_(basis) {}
+    rounding_bound() = default;
 
     void take(const month_row<double>& row);
 
@@ -89,10 +89,6 @@ public:
     double largest() const { return largest_; }
 
 private:
-    rate_basis basis_;
-    double rate_percent_ = 0.0;
-    double rate_ = 0.0;  // per period, for rate_percent_
-    bool rate_known_ = false;
     double balance_ = 0.0;        // the error of the balance
     double terms_ = 0.0;          // the errors of the figures summed so far
     double size_ = 0.0;           // the sizes of the figures summed so far

@@ -49,7 +49,7 @@ double bound_of(const loan_figures& loan)
     plan.term_months = loan.term_periods();
     plan.payment = level(loan);
     loan_months<booking::unrounded> months(plan);
-    rounding_bound bound(loan.basis);
+    rounding_bound bound;
     month_row<double> row;
     while (months.next(row))
         bound.take(row);

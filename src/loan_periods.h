@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+
+#include "dates.h"
+#include "day_count.h"
+#include "loan_math.h"
+
+// A loan's interest by the day: how its days are counted, and its dates.
+struct day_terms {
+    day_count convention = day_count::actual_365;
+    civil_date loan_date{}; // the money is lent and interest starts
+    civil_date first_due{}; // the first payment's date
+};
+
+// The periods of a loan, each with its factor: the rate by which the balance
+// grows in it. Without a day count every period is an equal fraction of a
+// year, and its factor is the yearly rate per period of the basis (compounded
+// as `basis` says). By the day, period k runs from the due date before it
+// (the loan date, for the first) to its own, and its factor is the yearly
+// rate times that span's year fraction: simple interest within the period.
+class loan_periods {
+public:
+    loan_periods() = default;
+    explicit loan_periods(const rate_basis& basis, std::optional<day_terms> days = std::nullopt)
+        : basis_(basis), days_(days)
+    {
+    }
+
+    const rate_basis& basis() const { return basis_; }
+    const std::optional<day_terms>& days() const { return days_; }
+    bool by_day() const { return days_.has_value(); }
+
+    // By the day only: period k's due date (k from 1), and the date it runs
+    // from.
+    civil_date due(int period) const;
+    civil_date opens(int period) const;
+
+    // Period k's factor at `annual_rate` (a fraction).
+    double factor(double annual_rate, int period) const;
+
+private:
+    rate_basis basis_;
+    std::optional<day_terms> days_;
+};
+
+// What a payment of one in each of the periods `first` to `last` is worth at
+// the start of `first`: the sum over k of the product over j <= k of
+// 1 / (1 + f_j). NaN where a factor takes the whole balance (1 + f <= 0).
+// Its time grows with the periods: each is worked out, none is stored.
+double discount_sum(const loan_periods& periods, double annual_rate, int first, int last);
+
+// The level payment that repays `balance` over the periods `first` to `last`
+// at `annual_rate`. With equal periods, level_payment's closed form, the same
+// bits; by the day, balance / discount_sum. The caller refuses a result that
+// is not finite or not above zero.
+double level_payment_over(const loan_periods& periods, double balance, double annual_rate,
+                          int first, int last);
+
+// By the day: the largest year fraction of the periods `first` to `last`; a
+// negative yearly rate r is accepted while 1 + r x it stays above zero.
+double longest_year_fraction(const loan_periods& periods, int first, int last);
