@@ -66,6 +66,8 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(",extra");
     if (!loan.changes().rate_changes.empty())
         out.put(",rate_percent");
+    if (!yearly && loan.plan.days)
+        out.put(",days");
     out.put('\n');
     write_rows(out, loan, yearly, csv_shape);
 }

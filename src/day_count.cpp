@@ -34,6 +34,15 @@ std::optional<day_count> day_count_named(std::string_view name)
     return std::nullopt;
 }
 
+const char* day_count_name(day_count convention)
+{
+    for (const named_convention& known : conventions) {
+        if (known.convention == convention)
+            return known.name;
+    }
+    return "";
+}
+
 std::string day_count_names()
 {
     std::string names;

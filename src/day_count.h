@@ -20,6 +20,9 @@ enum class day_count {
 // actual/360, actual/actual); nothing for another name.
 std::optional<day_count> day_count_named(std::string_view name);
 
+// The name of a convention, as typed: "actual/365".
+const char* day_count_name(day_count convention);
+
 // The names a message lists as valid, in that order.
 std::string day_count_names();
 

@@ -32,12 +32,14 @@ struct row_shape {
     // Around a payment's date, where the first payment's is known.
     std::string_view date_before;
     std::string_view date_after;
+    // Before a period's days, counted by the day, after every other field.
+    std::string_view days_before;
 };
 
 // CSV rows have a shape of their own: a comma between fields, written as
 // one character, not as a text.
 inline constexpr row_shape csv_shape = {
-    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ",", ",", ""};
+    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ",", ",", "", ","};
 inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
                                     ", \"opening_balance\": ", ", \"payment\": ",
                                     ", \"interest\": ", ", \"principal\": ",
@@ -49,7 +51,8 @@ inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"
                                    ", \"extra\": ",
                                    ", \"rate_percent\": ",
                                    ", \"date\": \"",
-                                   "\""};
+                                   "\"",
+                                   ", \"days\": "};
 inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \"paid\": ",
                                    ", \"interest\": ", ", \"principal\": ",
                                    ", \"closing_balance\": "},
@@ -59,6 +62,7 @@ inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \
                                   false,
                                   ", \"extra\": ",
                                   ", \"rate_percent\": ",
+                                  "",
                                   "",
                                   ""};
 
@@ -70,11 +74,12 @@ public:
 
     // With `with_extra` and `with_rate`, every row ends with its prepaid
     // part and its rate; with `with_date`, a month's row has its date after
-    // its period.
+    // its period; with `with_days`, it ends with the period's days.
     row_writer(output_buffer& out, const row_shape& shape, bool with_month, bool with_extra,
-               bool with_rate, bool with_date)
+               bool with_rate, bool with_date, bool with_days)
         : out_(out), shape_(shape), room_(room_of(shape)), with_month_(with_month),
-          with_extra_(with_extra), with_rate_(with_rate), with_date_(with_date)
+          with_extra_(with_extra), with_rate_(with_rate), with_date_(with_date),
+          with_days_(with_days)
     {
     }
 
@@ -106,6 +111,7 @@ public:
         at.put(shape_.before[7]);
         at.put_block(balance_.text(row.closing));
         plan_fields(at, row.extra, row.rate_percent);
+        days_field(at, row.days);
         at.put(shape_.end);
     }
 
@@ -152,6 +158,7 @@ private:
         at.put(',');
         at.put_block(balance_.text(row.closing));
         plan_fields(at, row.extra, row.rate_percent);
+        days_field(at, row.days);
         at.put('\n');
     }
 
@@ -161,6 +168,14 @@ private:
             at.put(shape_.date_before);
             at.put_date(date);
             at.put(shape_.date_after);
+        }
+    }
+
+    void days_field(row_cursor& at, long long days)
+    {
+        if (with_days_) {
+            at.put(shape_.days_before);
+            at.put_block(days_.text(days));
         }
     }
 
@@ -182,7 +197,7 @@ private:
         std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size() +
                            shape.extra_before.size() + shape.rate_before.size() +
                            shape.date_before.size() + shape.date_after.size() +
-                           3 * row_cursor::piece_room;
+                           shape.days_before.size() + 4 * row_cursor::piece_room;
         for (const std::string_view before : shape.before)
             room += before.size() + row_cursor::piece_room;
         return room;
@@ -201,10 +216,12 @@ private:
     bool with_extra_;
     bool with_rate_;
     bool with_date_;
+    bool with_days_;
     bool first_ = true;
     counted_whole period_;
     counted_whole year_;
     counted_whole month_; // or, in a row a year, the payments
+    counted_whole days_;
     remembered_money<money> balance_;
     remembered_money<money> payment_;
 };
@@ -215,7 +232,8 @@ inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool 
 {
     row_writer<books> writer(out, shape, loan.request.figures.basis.monthly(),
                              loan.prepayments_given(), !loan.changes().rate_changes.empty(),
-                             !yearly && loan.plan.start.has_value());
+                             !yearly && loan.plan.start.has_value(),
+                             !yearly && loan.plan.days.has_value());
     if (yearly) {
         loan_years<books> years(loan.months());
         year_row<money_of<books>> row;

@@ -6,6 +6,7 @@
 
 #include "answers.h"
 #include "cents.h"
+#include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "loan_math.h"
@@ -28,8 +29,11 @@ struct placed {
 placed place(const parsed_line& line)
 {
     placed figures;
-    figures.words = {line.amount, line.rate, line.years != nullptr ? line.years : line.months};
-    figures.term_in_months = line.months != nullptr;
+    figures.words = {line.amount, line.rate,
+                     line.years != nullptr    ? line.years
+                     : line.months != nullptr ? line.months
+                                              : line.periods};
+    figures.term_in_months = line.months != nullptr || line.periods != nullptr;
     std::size_t next = 0;
     for (const std::string_view operand : line.operands) {
         while (next < place_count && figures.words[next] != nullptr)
@@ -54,14 +58,15 @@ std::string names_of(const placed& figures, bool given)
     return names;
 }
 
-// A term in months: a whole number from 1 to the longest.
-judged<int> judge_months(std::string_view word)
+// A term in months, or in payments (`noun`): a whole number from 1 to the
+// longest.
+judged<int> judge_months(std::string_view word, const char* noun)
 {
     const std::optional<long long> months = read_whole(word, most_months);
     if (months && *months >= 1 && *months <= most_months)
         return static_cast<int>(*months);
     return problem{quoted(word) + (months ? " is out of range" : " is not a whole number") +
-                   "; type the term as a whole number of months from 1 to " +
+                   "; type the term as a whole number of " + noun + " from 1 to " +
                    std::to_string(most_months) + ", such as 360"};
 }
 
@@ -165,7 +170,8 @@ std::optional<problem> book_solved(loan_request& loan)
     if (loan.solved == solved_figure::term) {
         const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
                                          loan.figures.term_periods(), loan.payment_cents,
-                                         nullptr, loan.figures.basis, std::nullopt};
+                                         nullptr,     loan.figures.basis,
+                                         loan.start,  loan.figures.days};
         loan_months<booking::whole_cents> months(plan);
         month_row<cent_count> row;
         int payments = 0;
@@ -213,7 +219,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         if (word == nullptr)
             continue;
         if (order[at] == figure::years && figures.term_in_months) {
-            const auto months = judge_months(word);
+            const auto months = judge_months(word, line.months != nullptr ? "months" : "payments");
             if (const problem* refused = std::get_if<problem>(&months))
                 return *refused;
             set_term(loan.figures, std::get<int>(months));
@@ -244,6 +250,14 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         if (loan.payment)
             loan.payment = units_of(loan.payment_cents);
     }
+    if (line.start != nullptr) {
+        loan.start = parse_date(line.start);
+        if (!loan.start)
+            return problem{quoted(line.start) + " is not a date; type the first payment's date "
+                                                "as YYYY-MM-DD, such as 2027-01-31"};
+    }
+    if (std::optional<problem> refused = judge_days(line, loan))
+        return refused;
     if (loan.payment) {
         if (std::optional<problem> refused = solve_missing(figures, *loan.payment, loan))
             return refused;
@@ -262,14 +276,11 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         loan.fees = std::get<double>(fees);
     }
     loan.summary = line.summary;
-    if (line.start != nullptr) {
-        loan.start = parse_date(line.start);
-        if (!loan.start)
-            return problem{quoted(line.start) + " is not a date; type the first payment's date "
-                                                "as YYYY-MM-DD, such as 2027-01-31"};
-        if (std::optional<problem> refused =
-                judge_dates(loan, line.layout))
+    if (loan.start) {
+        if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }
+    if (std::optional<problem> refused = judge_payoff(line, loan))
+        return refused;
     return judge_journal(line.accounts, line.commodity, loan);
 }

@@ -16,7 +16,8 @@ std::string date_text(const civil_date& date)
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
 {
     const rate_basis& basis = loan.figures.basis;
-    const civil_date first = payment_date(*loan.start, 0, basis);
+    const civil_date first =
+        loan.figures.days ? loan.figures.days->loan_date : payment_date(*loan.start, 0, basis);
     const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
     const civil_date earliest = earliest_date(layout);
     const bool journal = layout.format == report_format::ledger;
@@ -28,8 +29,10 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
     if (!before(first, earliest) && !before(latest, last))
         return std::nullopt;
     return problem{quoted("--start=" + date_text(*loan.start)) +
-                   ": the loan is received a period before the first payment and its last "
-                   "payment falls at the end of its term; " +
+                   (loan.figures.days ? ": the loan is received on the loan date"
+                                      : ": the loan is received a period before the first "
+                                        "payment") +
+                   " and its last payment falls at the end of its term; " +
                    (journal ? "a journal's dates" : "its dates") + " must lie from " +
                    date_text(earliest) + " to " + date_text(latest) +
                    (journal ? ", which hledger and Ledger both read" : "")};

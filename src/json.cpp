@@ -127,6 +127,13 @@ void put_figures(output_buffer& out, const loan_report<books>& loan)
         out.put_date(*loan.paid_off());
         out.put('"');
     }
+    if (const std::optional<day_terms>& days = asked.figures.days) {
+        out.put(",\n  \"day_count\": \"");
+        out.put(day_count_name(days->convention));
+        out.put("\",\n  \"loan_date\": \"");
+        out.put_date(days->loan_date);
+        out.put('"');
+    }
 }
 
 // The sums over the whole loan, what prepaying saved, and the APR.

@@ -107,7 +107,9 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
     const std::string& interest_account = request.accounts[1];
     const std::string& paying_account = request.accounts[2];
     journal book(out, request);
-    book.header(payment_date(start, 0, request.figures.basis), "Loan received");
+    const std::optional<day_terms>& days = request.figures.days;
+    book.header(days ? days->loan_date : payment_date(start, 0, request.figures.basis),
+                "Loan received");
     book.posting(paying_account, loan.plan.amount);
     book.posting(loan_account, -loan.plan.amount);
     book.end_entry();

@@ -104,6 +104,12 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
         out.put_money(*extra);
         out.put(" extra");
     }
+    if (figures.days) {
+        out.put(", interest by the day (");
+        out.put(day_count_name(figures.days->convention));
+        out.put(") from ");
+        out.put_date(figures.days->loan_date);
+    }
     if (books == booking::whole_cents)
         out.put(", booked in whole cents");
     out.put(solved_words(loan.request.solved));

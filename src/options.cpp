@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "messages.h"
@@ -26,6 +27,9 @@ enum long_only_code {
     start_code,
     accounts_code,
     commodity_code,
+    day_count_code,
+    loan_date_code,
+    payoff_code,
 };
 
 constexpr option long_options[] = {
@@ -43,18 +47,22 @@ constexpr option long_options[] = {
     {"rate", required_argument, nullptr, rate_code},
     {"years", required_argument, nullptr, years_code},
     {"months", required_argument, nullptr, 'm'},
+    {"periods", required_argument, nullptr, 'n'},
     {"summary", no_argument, nullptr, 's'},
     {"fees", required_argument, nullptr, fees_code},
     {"frequency", required_argument, nullptr, frequency_code},
     {"compounding", required_argument, nullptr, compounding_code},
     {"start", required_argument, nullptr, start_code},
+    {"day-count", required_argument, nullptr, day_count_code},
+    {"loan-date", required_argument, nullptr, loan_date_code},
+    {"payoff", required_argument, nullptr, payoff_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
-constexpr char short_options[] = "+:f:yce:l:r:p:m:shV";
+constexpr char short_options[] = "+:f:yce:l:r:p:m:n:shV";
 
 // The long name of the option whose short name is `code`, or null.
 const char* long_name_of(int code)
@@ -121,6 +129,9 @@ void take_figure(int code, parsed_line& line, const problem_note& note)
         break;
     case 'm':
         line.months = optarg;
+        break;
+    case 'n':
+        line.periods = optarg;
         break;
     default:
         line.fees = optarg;
@@ -222,6 +233,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case rate_code:
     case years_code:
     case 'm':
+    case 'n':
     case fees_code:
         return take_figure(code, line, note);
     case 's':
@@ -229,6 +241,18 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         return;
     case start_code:
         line.start = optarg;
+        return;
+    case day_count_code:
+        line.convention = day_count_named(optarg);
+        if (!line.convention)
+            note("invalid day count " + quoted(optarg) + "; valid ones are " +
+                 day_count_names());
+        return;
+    case loan_date_code:
+        line.loan_date = optarg;
+        return;
+    case payoff_code:
+        line.payoff = optarg;
         return;
     case accounts_code:
         line.accounts = optarg;
@@ -250,6 +274,24 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         // inside a group of short options.
         return take_wrong_option(code, argv[optind > start ? optind - 1 : start], note);
     }
+}
+
+// The first pair of options that cannot go together, or an option missing
+// what it needs.
+std::optional<usage_error> combination_problem(const parsed_line& line)
+{
+    const int terms = (line.years != nullptr) + (line.months != nullptr) + (line.periods != nullptr);
+    if (terms > 1)
+        return usage_error{"--years, --months and --periods each give the term; give one of them"};
+    if (std::optional<usage_error> journal =
+            journal_usage_problem(line.layout, line.start != nullptr, line.summary))
+        return journal;
+    if (line.months != nullptr && !line.basis.monthly())
+        return usage_error{"--months goes with monthly payments only; give the term in years, "
+                           "or in payments with --periods"};
+    if (std::optional<usage_error> days = day_count_problem(line))
+        return days;
+    return std::nullopt;
 }
 
 } // namespace
@@ -286,13 +328,8 @@ parsed_line parse_command_line(int argc, char* argv[])
             ++optind;
         }
     }
-    if (!line.problem && line.years != nullptr && line.months != nullptr)
-        line.problem = usage_error{"--years and --months both give the term; give one of them"};
     if (!line.problem)
-        line.problem = journal_usage_problem(line.layout, line.start != nullptr, line.summary);
-    if (!line.problem && line.months != nullptr && !line.basis.monthly())
-        line.problem =
-            usage_error{"--months goes with monthly payments only; give the term in years"};
+        line.problem = combination_problem(line);
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "day_count.h"
 #include "plan_options.h"
 #include "request.h"
 
@@ -25,9 +26,13 @@ struct parsed_line {
     const char* rate = nullptr;
     const char* years = nullptr;
     const char* months = nullptr;
+    const char* periods = nullptr; // the term in payments of any frequency
     const char* payment = nullptr;
     const char* fees = nullptr;
     const char* start = nullptr; // the first payment's date
+    std::optional<day_count> convention; // interest by the day
+    const char* loan_date = nullptr;     // the day the money is lent
+    const char* payoff = nullptr;        // the day to settle the loan on
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
     std::vector<std::string_view> operands;

@@ -149,12 +149,13 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
         const loan_plan<cent_count> plan{request.amount_cents, rate,
                                          term_months,          *payment_cents,
                                          changes.empty() ? nullptr : &changes,
-                                         request.figures.basis, request.start};
+                                         request.figures.basis, request.start,
+                                         request.figures.days};
         return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
     }
     const loan_changes<double>& changes = changes_of<booking::unrounded>(request);
     const loan_plan<double> plan{request.figures.amount, rate, term_months, level,
                                  changes.empty() ? nullptr : &changes, request.figures.basis,
-                                 request.start};
+                                 request.start, request.figures.days};
     return work_out_and_write<booking::unrounded>(out, request, plan, layout);
 }

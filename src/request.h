@@ -36,6 +36,7 @@ struct loan_request {
     std::optional<double> fees; // charges when the loan is made: the APR is stated
     bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates
+    std::optional<civil_date> payoff; // by the day: what settles the loan on this date
     // The accounts of a journal: the loan's, the interest's and the one that pays.
     std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
     std::string commodity; // written with every amount of a journal, if given

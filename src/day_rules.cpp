@@ -1,0 +1,86 @@
+#include "day_rules.h"
+
+#include <string>
+
+#include "dates.h"
+
+namespace {
+
+std::string date_words(const civil_date& date)
+{
+    char text[24];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
+bool before(const civil_date& a, const civil_date& b)
+{
+    return day_number(a) < day_number(b);
+}
+
+} // namespace
+
+std::optional<usage_error> day_count_problem(const parsed_line& line)
+{
+    if (line.convention) {
+        if (line.start == nullptr)
+            return usage_error{"--day-count needs --start: its periods run from due date to due "
+                               "date"};
+        if (line.basis.compounds_per_year != 0)
+            return usage_error{"--compounding goes with equal periods; not with --day-count, "
+                               "whose interest is simple within each period"};
+    }
+    if (line.loan_date != nullptr && !line.convention)
+        return usage_error{"--loan-date needs --day-count: a first period of any length is "
+                           "counted in days"};
+    if (line.payoff != nullptr) {
+        if (!line.convention)
+            return usage_error{"--payoff needs --day-count: the interest to the payoff date is "
+                               "counted in days"};
+        if (line.layout.yearly || line.summary || line.layout.format == report_format::ledger)
+            return usage_error{"--payoff writes a statement of its own; not with --yearly, "
+                               "--summary or --format=ledger"};
+    }
+    return std::nullopt;
+}
+
+std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
+{
+    if (!line.convention)
+        return std::nullopt;
+    day_terms terms;
+    terms.convention = *line.convention;
+    terms.first_due = *loan.start;
+    terms.loan_date = payment_date(terms.first_due, 0, loan.figures.basis);
+    if (line.loan_date != nullptr) {
+        const std::optional<civil_date> lent = parse_date(line.loan_date);
+        if (!lent)
+            return problem{quoted(line.loan_date) + " is not a date; type the day the money is "
+                                                    "lent as YYYY-MM-DD, such as 2027-01-15"};
+        if (!before(*lent, terms.first_due))
+            return problem{"the loan date " + date_words(*lent) +
+                           " must come before the first payment, " +
+                           date_words(terms.first_due)};
+        terms.loan_date = *lent;
+    }
+    loan.figures.days = terms;
+    return std::nullopt;
+}
+
+std::optional<problem> judge_payoff(const parsed_line& line, loan_request& loan)
+{
+    if (line.payoff == nullptr)
+        return std::nullopt;
+    const std::optional<civil_date> day = parse_date(line.payoff);
+    if (!day)
+        return problem{quoted(line.payoff) + " is not a date; type the payoff date as "
+                                             "YYYY-MM-DD, such as 2028-06-30"};
+    const day_terms& terms = *loan.figures.days;
+    const civil_date last =
+        payment_date(terms.first_due, loan.figures.term_periods(), loan.figures.basis);
+    if (before(*day, terms.loan_date) || before(last, *day))
+        return problem{"the payoff date " + date_words(*day) + " must lie from the loan date, " +
+                       date_words(terms.loan_date) + ", to the last payment, " +
+                       date_words(last)};
+    loan.payoff = day;
+    return std::nullopt;
+}
