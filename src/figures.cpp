@@ -97,7 +97,7 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
     loan_figures& loan_figures = loan.figures;
     if (figures.words[0] == nullptr) {
         const auto amount = solve_amount(payment, loan_figures.rate_percent,
-                                         loan_figures.term_periods(), loan_figures.basis);
+                                         loan_figures.term_periods(), loan_figures.periods());
         if (const problem* refused = std::get_if<problem>(&amount))
             return *refused;
         loan_figures.amount = std::get<double>(amount);
@@ -108,17 +108,18 @@ std::optional<problem> solve_missing(const placed& figures, double payment, loan
         return problem{"solving from a payment needs an amount borrowed above zero"};
     if (figures.words[1] == nullptr) {
         const int months = loan_figures.term_periods();
-        const auto rate = solve_rate(loan_figures.amount, payment, months, loan_figures.basis);
+        const auto rate =
+            solve_rate(loan_figures.amount, payment, months, loan_figures.periods());
         if (const problem* refused = std::get_if<problem>(&rate))
             return *refused;
         loan_figures.rate_percent = std::get<double>(rate);
         loan.rate_digits = digits_to_give_back(loan_figures.rate_percent, loan_figures.amount,
-                                               payment, months, loan_figures.basis);
+                                               payment, months, loan_figures.periods());
         loan.solved = solved_figure::rate;
         return std::nullopt;
     }
-    const auto term =
-        solve_term(loan_figures.amount, payment, loan_figures.rate_percent, loan_figures.basis);
+    const auto term = solve_term(loan_figures.amount, payment, loan_figures.rate_percent,
+                                 loan_figures.periods());
     if (const problem* refused = std::get_if<problem>(&term))
         return *refused;
     set_term(loan_figures, std::get<int>(term));

@@ -22,7 +22,8 @@ struct day_terms {
 class loan_periods {
 public:
     loan_periods() = default;
-    explicit loan_periods(const rate_basis& basis, std::optional<day_terms> days = std::nullopt)
+    // Equal periods of `basis` are loan periods too: not explicit.
+    loan_periods(const rate_basis& basis, std::optional<day_terms> days = std::nullopt)
         : basis_(basis), days_(days)
     {
     }

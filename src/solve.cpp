@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cents.h"
+#include "dates.h"
 #include "frequencies.h"
 #include "loan.h"
 #include "loan_math.h"
@@ -44,21 +45,76 @@ growth_of growth(double r, int months)
     return {g, g - 1.0};
 }
 
-double payment_at(double amount, double rate_percent, int months, const rate_basis& basis)
+double payment_at(double amount, double rate_percent, int months, const loan_periods& periods)
 {
-    return level_payment(amount, period_rate_of(rate_percent * one_hundredth, basis), months);
+    return level_payment_over(periods, amount, rate_percent * one_hundredth, 1, months);
+}
+
+// The refusal of a rate at which a period's interest would take the whole
+// balance or more: by the day, the longest of the periods 1 to `last`.
+std::optional<problem> refuse_rate_over(double rate_percent, const loan_periods& periods,
+                                        int last)
+{
+    if (!periods.by_day()) {
+        if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, periods.basis()))
+            return problem{refused->problem};
+        return std::nullopt;
+    }
+    if (!(rate_percent < 0.0) ||
+        1.0 + rate_percent * one_hundredth * longest_year_fraction(periods, 1, last) > 0.0)
+        return std::nullopt;
+    return problem{"at this yearly rate a period's interest takes the whole balance or more; "
+                   "type a larger rate"};
+}
+
+// By the day the periods differ, and the term is found by paying them one by
+// one. The dates end at 9999-12-31, so the walk does too; a balance that has
+// not fallen over four years of payments (every kind of year between) never
+// will.
+judged<int> walk_term(double amount, double payment, double rate_percent,
+                      const loan_periods& periods)
+{
+    const double annual = rate_percent * one_hundredth;
+    const double first_interest = amount * periods.factor(annual, 1);
+    const char* noun = period_noun(periods.basis().monthly());
+    if (!(payment > first_interest))
+        return problem{std::string("the payment must be more than the first ") + noun +
+                       "'s interest, " + money_words(first_interest) +
+                       ", or the loan is never repaid"};
+    const int window = 4 * periods.basis().payments_per_year;
+    const long long last_day = day_number(civil_date{9999, 12, 31});
+    double balance = amount;
+    double window_start = amount;
+    for (int k = 1; k < most_months; ++k) {
+        if (day_number(periods.due(k)) > last_day)
+            break;
+        balance = (balance - payment) + balance * periods.factor(annual, k);
+        if (!(balance > whole_months_tolerance * payment))
+            return k;
+        if (k % window == 0) {
+            if (!(balance < window_start))
+                return problem{std::string("this payment does not repay the loan: the balance "
+                                           "does not fall from one ") +
+                               noun + " to the next over four years"};
+            window_start = balance;
+        }
+    }
+    return problem{"this payment does not repay the loan by 9999-12-31, the last date a "
+                   "schedule holds"};
 }
 
 } // namespace
 
 judged<double> solve_amount(double payment, double rate_percent, int months,
-                            const rate_basis& basis)
+                            const loan_periods& periods)
 {
-    if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
-        return problem{refused->problem};
-    const double r = period_rate_of(rate_percent * one_hundredth, basis);
+    if (std::optional<problem> refused = refuse_rate_over(rate_percent, periods, months))
+        return *refused;
+    const double r = periods.factor(rate_percent * one_hundredth, 1);
     double amount = payment * static_cast<double>(months);
-    if (r != 0.0) {
+    if (periods.by_day()) {
+        amount = payment * discount_sum(periods, rate_percent * one_hundredth, 1, months);
+    } else if (r != 0.0) {
         const growth_of grown = growth(r, months);
         // The payment's own factor, (r x g) / (g - 1), in the payment's order.
         amount = payment / ((r * grown.g) / grown.growth);
@@ -70,8 +126,11 @@ judged<double> solve_amount(double payment, double rate_percent, int months,
 }
 
 judged<int> solve_term(double amount, double payment, double rate_percent,
-                       const rate_basis& basis)
+                       const loan_periods& periods)
 {
+    if (periods.by_day())
+        return walk_term(amount, payment, rate_percent, periods);
+    const rate_basis& basis = periods.basis();
     if (std::optional<payment_refusal> refused = refuse_rate(rate_percent, basis))
         return problem{refused->problem};
     const double r = period_rate_of(rate_percent * one_hundredth, basis);
@@ -90,7 +149,7 @@ judged<int> solve_term(double amount, double payment, double rate_percent,
     const bool is_whole =
         std::fabs(exact - whole) <= whole_months_tolerance ||
         (whole >= 1.0 && whole <= static_cast<double>(most_months) &&
-         std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole), basis) - payment) <=
+         std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole), periods) - payment) <=
              whole_months_tolerance * payment);
     const double months = is_whole ? whole : std::ceil(exact);
     if (!(months <= static_cast<double>(most_months)))
@@ -99,17 +158,25 @@ judged<int> solve_term(double amount, double payment, double rate_percent,
     return std::max(1, static_cast<int>(months));
 }
 
-double least_rate(const rate_basis& basis)
+double least_rate(const loan_periods& periods, int last)
 {
     // Acceptance grows with the rate (the rate per period does), so the
     // least accepted rate is found as any threshold is: between the most
     // negative double and zero, within 64 halvings.
-    return first_where(std::numeric_limits<double>::lowest(), 0.0,
-                       [&basis](double rate) { return !refuse_rate(rate, basis); });
+    if (!periods.by_day())
+        return first_where(std::numeric_limits<double>::lowest(), 0.0, [&periods](double rate) {
+            return !refuse_rate(rate, periods.basis());
+        });
+    // By the day, the longest period's interest is the first to take the
+    // whole balance: its year fraction is found once.
+    const double longest = longest_year_fraction(periods, 1, last);
+    return first_where(std::numeric_limits<double>::lowest(), 0.0, [longest](double rate) {
+        return 1.0 + rate * one_hundredth * longest > 0.0;
+    });
 }
 
 judged<double> solve_rate(double amount, double payment, int months,
-                          const rate_basis& basis, int* steps)
+                          const loan_periods& periods, int* steps)
 {
     // Not below the payment: reaching it, or past what can be worked out.
     // The payment grows with the rate over the whole accepted range, up to
@@ -117,7 +184,7 @@ judged<double> solve_rate(double amount, double payment, int months,
     const auto payment_at_rate = [&](double rate) {
         if (steps != nullptr)
             ++*steps;
-        return payment_at(amount, rate, months, basis);
+        return payment_at(amount, rate, months, periods);
     };
     const auto reaches = [&](double rate) { return !(payment_at_rate(rate) < payment); };
     // Where the payments add up to the amount exactly, the rate is 0: the
@@ -125,7 +192,7 @@ judged<double> solve_rate(double amount, double payment, int months,
     // to the same double, such as -3e-14 %.
     if (payment_at_rate(0.0) == payment)
         return 0.0;
-    const double low = least_rate(basis);
+    const double low = least_rate(periods, months);
     double rate = first_where(low, std::numeric_limits<double>::max(), reaches);
     const double found = payment_at_rate(rate);
     if (!std::isfinite(found))
@@ -137,14 +204,14 @@ judged<double> solve_rate(double amount, double payment, int months,
 }
 
 int digits_to_give_back(double rate_percent, double amount, double payment, int months,
-                        const rate_basis& basis)
+                        const loan_periods& periods)
 {
     const std::optional<cent_count> wanted = cents_of(payment);
     for (int digits = 1; digits < most_digits; ++digits) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*g", digits, rate_percent);
         const double rounded = std::strtod(text, nullptr);
-        if (cents_of(payment_at(amount, rounded, months, basis)) == wanted)
+        if (cents_of(payment_at(amount, rounded, months, periods)) == wanted)
             return digits;
     }
     return most_digits;
