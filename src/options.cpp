@@ -3,7 +3,9 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "day_rules.h"
 #include "frequencies.h"
@@ -280,9 +282,16 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
 // what it needs.
 std::optional<usage_error> combination_problem(const parsed_line& line)
 {
-    const int terms = (line.years != nullptr) + (line.months != nullptr) + (line.periods != nullptr);
-    if (terms > 1)
-        return usage_error{"--years, --months and --periods each give the term; give one of them"};
+    std::string terms;
+    int given = 0;
+    for (const auto& [word, name] : {std::pair{line.years, "--years"}, {line.months, "--months"},
+                                     {line.periods, "--periods"}}) {
+        if (word != nullptr)
+            terms += std::string(given++ == 0 ? "" : " and ") + name;
+    }
+    if (given > 1)
+        return usage_error{terms + (given == 2 ? " both" : " all") +
+                           " give the term; give one of them"};
     if (std::optional<usage_error> journal =
             journal_usage_problem(line.layout, line.start != nullptr, line.summary))
         return journal;
