@@ -12,3 +12,8 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly);
 // "schedule", its "totals".
 template <booking books>
 void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly);
+
+// Writes the loan's own figures and its plan, the start of its JSON
+// document, left open for what follows.
+template <booking books>
+void write_json_figures(output_buffer& out, const loan_report<books>& loan);

@@ -166,11 +166,17 @@ void put_totals(output_buffer& out, const loan_report<books>& loan)
 } // namespace
 
 template <booking books>
-void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void write_json_figures(output_buffer& out, const loan_report<books>& loan)
 {
     put_figures(out, loan);
     if (!loan.changes().empty())
         put_plan(out, loan);
+}
+
+template <booking books>
+void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+{
+    write_json_figures(out, loan);
     if (!loan.request.summary) {
         out.put(",\n  \"schedule\": [");
         delimited::write_rows(out, loan, yearly,
@@ -181,5 +187,7 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
     out.put("\n}\n");
 }
 
+template void write_json_figures(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_json_figures(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_json(output_buffer&, const loan_report<booking::unrounded>&, bool);
 template void write_json(output_buffer&, const loan_report<booking::whole_cents>&, bool);

@@ -7,6 +7,7 @@
 #include "cents.h"
 #include "csv_json.h"
 #include "ledger.h"
+#include "payoff.h"
 #include "solve.h"
 #include "table.h"
 
@@ -83,6 +84,17 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
+    if (request.payoff) {
+        const auto payoff = payoff_of(loan, *request.payoff);
+        if (!payoff)
+            return problem{fault_message(books == booking::whole_cents
+                                             ? schedule_fault::beyond_cents
+                                             : schedule_fault::balance_not_finite)};
+        output_buffer text(out);
+        write_payoff(text, loan, *payoff, layout.format);
+        text.flush_all();
+        return std::nullopt;
+    }
     if (loan.prepayments_given()) {
         const loan_changes<money> kept = loan.changes().without_prepayments();
         loan_plan<money> without = plan;

@@ -1,0 +1,109 @@
+#include "payoff.h"
+
+#include <cmath>
+
+#include "cents.h"
+#include "csv_json.h"
+#include "day_count.h"
+#include "loan_text.h"
+
+template <booking books>
+std::optional<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
+                                                         const civil_date& date)
+{
+    using money = money_of<books>;
+    const day_terms& terms = *loan.request.figures.days;
+    payoff_figures<money> payoff;
+    payoff.date = date;
+    payoff.since = terms.loan_date;
+    payoff.balance = loan.plan.amount;
+    double rate_percent = loan.plan.rate_percent;
+    // The period the day falls in has its plan's events applied: its row
+    // carries the rate in force in it.
+    loan_months<books> months = loan.months();
+    month_row<money> row;
+    bool repaid = true;
+    while (months.next(row)) {
+        rate_percent = row.rate_percent;
+        if (day_number(row.date) > day_number(date)) {
+            repaid = false;
+            break;
+        }
+        payoff.since = row.date;
+        payoff.balance = row.closing;
+    }
+    if (repaid)
+        payoff.balance = money{};
+    const double factor =
+        period_factor(terms.convention, rate_percent * one_hundredth, payoff.since, date);
+    if constexpr (books == booking::whole_cents) {
+        const std::optional<cent_count> interest = round_product(payoff.balance, factor);
+        if (!interest || __builtin_add_overflow(payoff.balance, *interest, &payoff.payoff))
+            return std::nullopt;
+        payoff.interest = *interest;
+    } else {
+        payoff.interest = payoff.balance * factor;
+        payoff.payoff = payoff.balance + payoff.interest;
+        if (!std::isfinite(payoff.payoff))
+            return std::nullopt;
+    }
+    return payoff;
+}
+
+template <booking books>
+void write_payoff(output_buffer& out, const loan_report<books>& loan,
+                  const payoff_figures<money_of<books>>& payoff, report_format format)
+{
+    switch (format) {
+    case report_format::csv:
+        out.put("date,balance,interest,payoff\n");
+        out.put_date(payoff.date);
+        out.put(',');
+        out.put_money(payoff.balance);
+        out.put(',');
+        out.put_money(payoff.interest);
+        out.put(',');
+        out.put_money(payoff.payoff);
+        out.put('\n');
+        return;
+    case report_format::json:
+        write_json_figures(out, loan);
+        out.put(",\n  \"payoff\": {\"date\": \"");
+        out.put_date(payoff.date);
+        out.put("\", \"balance\": ");
+        out.put_money(payoff.balance);
+        out.put(", \"interest\": ");
+        out.put_money(payoff.interest);
+        out.put(", \"payoff\": ");
+        out.put_money(payoff.payoff);
+        out.put("}\n}\n");
+        return;
+    case report_format::table:
+    case report_format::ledger:
+        break;
+    }
+    write_title(out, loan);
+    out.put("Payoff on ");
+    out.put_date(payoff.date);
+    out.put(": ");
+    out.put_money(payoff.balance);
+    out.put(" owed after ");
+    out.put(day_number(payoff.since) == day_number(loan.request.figures.days->loan_date)
+                ? "the loan date, "
+                : "the payment of ");
+    out.put_date(payoff.since);
+    out.put(", and ");
+    out.put_money(payoff.interest);
+    out.put(" interest since: ");
+    out.put_money(payoff.payoff);
+    out.put(".\n");
+}
+
+template std::optional<payoff_figures<double>> payoff_of(const loan_report<booking::unrounded>&,
+                                                         const civil_date&);
+template std::optional<payoff_figures<cent_count>> payoff_of(
+    const loan_report<booking::whole_cents>&, const civil_date&);
+template void write_payoff(output_buffer&, const loan_report<booking::unrounded>&,
+                           const payoff_figures<double>&, report_format);
+template void write_payoff(output_buffer&, const loan_report<booking::whole_cents>&,
+                           const payoff_figures<cent_count>&, report_format);
