@@ -6,6 +6,7 @@
 
 #include "cents.h"
 #include "csv_json.h"
+#include "apr.h"
 #include "ledger.h"
 #include "payoff.h"
 #include "solve.h"
@@ -33,43 +34,6 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
             write_ledger(out, loan);
         break;
     }
-}
-
-// The rate per month at which the loan's own payments, month by month, are
-// worth `received` today: sum of paid_k / (1 + i)^k = received. The worth
-// falls as the rate grows, so the rate is found as a solved rate is.
-template <booking books>
-std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
-    const loan_report<books>& loan, double received)
-{
-    const auto worth = [&loan](double rate) {
-        const double discount = 1.0 / (1.0 + rate);
-        double factor = 1.0;
-        double sum = 0.0;
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
-        while (months.next(row)) {
-            factor *= discount;
-            sum += units_of(row.payment) * factor;
-        }
-        return sum;
-    };
-    const auto worth_no_more = [&](double rate) { return !(worth(rate) > received); };
-    // At most 65 walks of the loan, whatever the payments (see first_where).
-    // Payments that add up to exactly what was received cost nothing: the
-    // search would stop at the first of the tiny rates whose discount
-    // rounds to one, and state a rate such as -7e-14 %.
-    const double low = std::nextafter(-1.0, 0.0);
-    const double rate = worth(0.0) == received
-                            ? 0.0
-                            : first_where(low, std::numeric_limits<double>::max(), worth_no_more);
-    const double percent = 100.0;
-    const int per_year = loan.request.figures.basis.payments_per_year;
-    const double effective = std::expm1(per_year * std::log1p(rate)) * percent;
-    const double yearly = rate * per_year * percent;
-    if (!std::isfinite(effective) || !std::isfinite(yearly))
-        return std::nullopt;
-    return typename loan_report<books>::yearly_cost{yearly, effective};
 }
 
 // Walks the loan once to check and sum it (and the same plan without its
