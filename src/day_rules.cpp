@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dates.h"
+#include "journal_rules.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
         if (!lent)
             return problem{quoted(line.loan_date) + " is not a date; type the day the money is "
                                                     "lent as YYYY-MM-DD, such as 2027-01-15"};
+        const civil_date earliest = earliest_date(line.layout);
+        if (before(*lent, earliest))
+            return problem{"the loan date " + date_words(*lent) + " is too early; " +
+                           (line.layout.format == report_format::ledger
+                                ? "a journal's dates, which hledger and Ledger both read,"
+                                : "a report's dates") +
+                           " must lie from " + date_words(earliest) + " to 9999-12-31"};
         if (!before(*lent, terms.first_due))
             return problem{"the loan date " + date_words(*lent) +
                            " must come before the first payment, " +

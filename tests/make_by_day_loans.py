@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Writes tests/fixtures/by_day_loans.txt: loans whose interest is counted by the
+day, worked out here from the lenders' rules alone, sharing no code with the
+program, for the program's output to be compared with.
+
+Each case is a line "args: ..." (the program's arguments), a line "books: cents"
+or "books: unrounded", and the CSV the program must write, then a blank line.
+In whole cents the figures must be the same bytes: each period's factor is the
+yearly rate times days / basis in double precision (the product lenders'
+systems take, in the order they take it), the interest is the exact product of
+the balance and that factor rounded half away from zero to the cent, the level
+payment is the amount over the sum of the discount factors rounded the same
+way, and the last payment settles. Unrounded, the figures are worked out in
+exact rational arithmetic on the same factors and the printed ones must lie
+within a cent of them.
+
+Payoffs, in whole cents, follow the loans they settle: the same arguments with
+--payoff, and the CSV statement.
+
+With --aprs, writes instead tests/fixtures/by_day_aprs.txt: loans with fees
+and odd first periods, and the APR (US actuarial method) and effective annual
+rate (EU rule) of their payments in cents, found by bisection in 60-digit
+decimal arithmetic, to three decimals.
+
+usage: tests/make_by_day_loans.py > tests/fixtures/by_day_loans.txt
+       tests/make_by_day_loans.py --aprs > tests/fixtures/by_day_aprs.txt
+"""
+import calendar
+import datetime
+import sys
+from decimal import Decimal, getcontext
+from fractions import Fraction
+
+PER_YEAR = {"monthly": 12, "quarterly": 4, "weekly": 52, "biweekly": 26, "annually": 1}
+
+
+def due(first, k, frequency):
+    """Payment k's date (1 on first): every 12 / p months on first's day,
+    clamped to the month's end; every 7 or 14 days weekly and biweekly."""
+    p = PER_YEAR[frequency]
+    if 12 % p != 0:
+        return first + datetime.timedelta(days=(k - 1) * 7 * (52 // p))
+    months = first.month - 1 + (k - 1) * (12 // p)
+    year, month = first.year + months // 12, months % 12 + 1
+    return datetime.date(year, month, min(first.day, calendar.monthrange(year, month)[1]))
+
+
+def thirty(a, b, european):
+    d1, d2 = a.day, b.day
+    if european:
+        d1, d2 = min(d1, 30), min(d2, 30)
+    else:
+        d1 = 30 if d1 == 31 else d1
+        d2 = 30 if d2 == 31 and d1 == 30 else d2
+    return (b.year - a.year) * 360 + (b.month - a.month) * 30 + (d2 - d1)
+
+
+def days_of(convention, a, b):
+    if convention == "30/360":
+        return thirty(a, b, False)
+    if convention == "30E/360":
+        return thirty(a, b, True)
+    return (b - a).days
+
+
+def year_fraction(convention, a, b):
+    """A double, as the lenders' systems divide."""
+    if convention in ("30/360", "30E/360", "actual/360"):
+        return float(days_of(convention, a, b)) / 360.0
+    if convention == "actual/365":
+        return float((b - a).days) / 365.0
+    leap = other = 0
+    at = a
+    while at.year < b.year:
+        nxt = datetime.date(at.year + 1, 1, 1)
+        if calendar.isleap(at.year):
+            leap += (nxt - at).days
+        else:
+            other += (nxt - at).days
+        at = nxt
+    if calendar.isleap(at.year):
+        leap += (b - at).days
+    else:
+        other += (b - at).days
+    return float(leap) / 366.0 + float(other) / 365.0
+
+
+def cents(value):
+    """An exact value rounded half away from zero to whole cents."""
+    hundred = Fraction(value) * 100
+    whole = int(abs(hundred) + Fraction(1, 2))
+    return whole if hundred >= 0 else -whole
+
+
+def text(count):
+    sign = "-" if count < 0 else ""
+    count = abs(count)
+    return f"{sign}{count // 100}.{count % 100:02d}"
+
+
+def periods(case):
+    first = datetime.date.fromisoformat(case["start"])
+    p = PER_YEAR[case["frequency"]]
+    lent = (datetime.date.fromisoformat(case["loan_date"]) if "loan_date" in case
+            else due(first, 0, case["frequency"]) if 12 % p == 0
+            else first - datetime.timedelta(days=7 * (52 // p)))
+    rate = float(case["rate"]) * 0.01
+    rows = []
+    before = lent
+    for k in range(1, case["n"] + 1):
+        date = due(first, k, case["frequency"])
+        rows.append((k, date, days_of(case["convention"], before, date),
+                     rate * year_fraction(case["convention"], before, date)))
+        before = date
+    return lent, rows
+
+
+def level_payment(amount, factors):
+    discount, total = 1.0, 0.0
+    for f in factors:
+        discount /= 1.0 + f
+        total += discount
+    return amount / total
+
+
+def schedule_in_cents(case):
+    lent, rows = periods(case)
+    balance = cents(Fraction(case["amount"]))
+    payment = cents(level_payment(float(case["amount"]), [r[3] for r in rows]))
+    out = []
+    for k, date, days, factor in rows:
+        interest = cents(Fraction(balance) / 100 * Fraction(factor))
+        if balance + interest <= payment or k == len(rows):
+            paid, principal, closing = balance + interest, balance, 0
+        else:
+            paid, principal = payment, payment - interest
+            closing = balance - principal
+        out.append((k, date, balance, paid, interest, principal, closing, days))
+        balance = closing
+        if closing == 0:
+            break
+    return lent, out
+
+
+def schedule_exact(case):
+    lent, rows = periods(case)
+    balance = Fraction(case["amount"])
+    payment = Fraction(level_payment(float(case["amount"]), [r[3] for r in rows]))
+    out = []
+    for k, date, days, factor in rows:
+        interest = balance * Fraction(factor)
+        paid = balance + interest if k == len(rows) else payment
+        closing = balance - (paid - interest)
+        out.append((k, date, balance, paid, interest, paid - interest, closing, days))
+        balance = closing
+    return lent, out
+
+
+def exact_text(value):
+    return f"{float(value):.6f}"
+
+
+def write_case(case, books):
+    args = [f"--day-count={case['convention']}", f"--start={case['start']}",
+            f"--frequency={case['frequency']}", f"--periods={case['n']}", "-f", "csv"]
+    if "loan_date" in case:
+        args.append(f"--loan-date={case['loan_date']}")
+    if books == "cents":
+        args.append("--cents")
+    args += ["--", case["amount"], case["rate"]]
+    print("args: " + " ".join(args))
+    print("books: " + books)
+    monthly = case["frequency"] == "monthly"
+    print("period,date,year," + ("month," if monthly else "") +
+          "opening_balance,payment,interest,principal,closing_balance,days")
+    lent, rows = schedule_in_cents(case) if books == "cents" else schedule_exact(case)
+    show = text if books == "cents" else exact_text
+    for k, date, opening, paid, interest, principal, closing, days in rows:
+        month = f"{date.month}," if monthly else ""
+        print(f"{k},{date.isoformat()},{date.year},{month}{show(opening)},{show(paid)},"
+              f"{show(interest)},{show(principal)},{show(closing)},{days}")
+    print()
+    if books == "cents":
+        for payoff in case.get("payoffs", []):
+            write_payoff(case, args, lent, rows, datetime.date.fromisoformat(payoff))
+
+
+def write_payoff(case, args, lent, rows, day):
+    """The balance after the last payment due on or before `day`, and the
+    interest since at the loan's rate, rounded half away from zero."""
+    since, balance = lent, cents(Fraction(case["amount"]))
+    for row in rows:
+        if row[1] <= day:
+            since, balance = row[1], row[6]
+    factor = float(case["rate"]) * 0.01 * year_fraction(case["convention"], since, day)
+    interest = cents(Fraction(balance) / 100 * Fraction(factor))
+    print("args: " + " ".join([f"--payoff={day.isoformat()}"] + args))
+    print("books: cents")
+    print("date,balance,interest,payoff")
+    print(f"{day.isoformat()},{text(balance)},{text(interest)},{text(balance + interest)}")
+    print()
+
+
+CASES = [
+    # Due on the 31st through a leap February, each convention.
+    {"convention": "actual/365", "start": "2024-01-31", "frequency": "monthly", "n": 12,
+     "amount": "300000", "rate": "6", "payoffs": ["2024-05-15", "2024-06-30", "2024-02-29"]},
+    {"convention": "30/360", "start": "2024-01-31", "frequency": "monthly", "n": 12,
+     "amount": "300000", "rate": "6"},
+    {"convention": "30E/360", "start": "2024-03-31", "frequency": "monthly", "n": 12,
+     "amount": "25000", "rate": "7.25"},
+    {"convention": "actual/360", "start": "2024-02-29", "frequency": "monthly", "n": 12,
+     "amount": "18000", "rate": "9.9", "payoffs": ["2024-03-10"]},
+    {"convention": "actual/actual", "start": "2023-12-15", "loan_date": "2023-11-20",
+     "frequency": "monthly", "n": 14, "amount": "50000", "rate": "5.5",
+     "payoffs": ["2024-01-01", "2023-11-20"]},
+    # Odd first periods: shorter and longer than a month.
+    {"convention": "actual/365", "start": "2025-02-01", "loan_date": "2025-01-20",
+     "frequency": "monthly", "n": 12, "amount": "12000", "rate": "8"},
+    {"convention": "30/360", "start": "2025-03-01", "loan_date": "2025-01-10",
+     "frequency": "monthly", "n": 12, "amount": "12000", "rate": "8",
+     "payoffs": ["2025-02-14"]},
+    # Other frequencies.
+    {"convention": "actual/365", "start": "2024-12-20", "loan_date": "2024-12-09",
+     "frequency": "weekly", "n": 20, "amount": "4000", "rate": "12"},
+    {"convention": "actual/actual", "start": "2024-11-30", "frequency": "quarterly", "n": 8,
+     "amount": "40000", "rate": "4.5"},
+]
+
+def periods_back(lent, first, frequency):
+    """The US actuarial method's whole unit periods counted back from the
+    first payment while on or after the loan date, and the fraction left:
+    days / 30 a month of the period, / 7 a week."""
+    p = PER_YEAR[frequency]
+    whole = 0
+    while due(first, -whole, frequency) >= lent:
+        whole += 1
+    earliest = due(first, 1 - whole, frequency)
+    unit = 30 * (12 // p) if 12 % p == 0 else 7 * (52 // p)
+    return whole, Fraction((earliest - lent).days, unit)
+
+
+def years_between(lent, paid):
+    """The EU rule: whole months back from the payment while on or after the
+    loan date, / 12, plus the days left / 365."""
+    months = (paid.year - lent.year) * 12 + paid.month - lent.month
+    while due(paid, 1 - months, "monthly") < lent:
+        months -= 1
+    return Fraction(months, 12) + Fraction((due(paid, 1 - months, "monthly") - lent).days, 365)
+
+
+def bisect(worth, received):
+    """The rate at which `worth`, falling as the rate grows, is `received`."""
+    low, high = Decimal("-0.99"), Decimal("10")
+    for _ in range(200):
+        middle = (low + high) / 2
+        if worth(middle) > received:
+            low = middle
+        else:
+            high = middle
+    return low
+
+
+def write_apr(case):
+    getcontext().prec = 60
+    lent, rows = schedule_in_cents(case)
+    received = Decimal(case["amount"]) - Decimal(case["fees"])
+    paid = [(Decimal(r[3]) / 100, r[1]) for r in rows]
+    first = datetime.date.fromisoformat(case["start"])
+    whole, fraction = periods_back(lent, first, case["frequency"])
+    f = Decimal(fraction.numerator) / Decimal(fraction.denominator)
+    us = bisect(lambda i: sum(p / ((1 + f * i) * (1 + i) ** (whole + k))
+                              for k, (p, _) in enumerate(paid)), received)
+    times = [years_between(lent, d) for _, d in paid]
+    eu = bisect(lambda x: sum(p * (1 + x) ** -(Decimal(t.numerator) / Decimal(t.denominator))
+                              for (p, _), t in zip(paid, times)), received)
+    args = [f"--day-count={case['convention']}", f"--start={case['start']}",
+            f"--frequency={case['frequency']}", f"--periods={case['n']}", "--cents", "-s",
+            f"--fees={case['fees']}"]
+    if "loan_date" in case:
+        args.append(f"--loan-date={case['loan_date']}")
+    per_year = PER_YEAR[case["frequency"]]
+    print(" ".join(args + ["--", case["amount"], case["rate"]]) +
+          f" => {us * per_year * 100:.3f} {eu * 100:.3f}")
+
+
+APR_CASES = [
+    # A regular first period: the APR of the payments, as without days.
+    {"convention": "30/360", "start": "2025-02-15", "loan_date": "2025-01-15",
+     "frequency": "monthly", "n": 24, "amount": "5200", "rate": "8", "fees": "200"},
+    # Odd first periods, shorter and longer, by each kind of count.
+    {"convention": "actual/365", "start": "2025-03-01", "loan_date": "2025-01-15",
+     "frequency": "monthly", "n": 24, "amount": "5000", "rate": "9", "fees": "150"},
+    {"convention": "actual/365", "start": "2025-02-01", "loan_date": "2025-01-20",
+     "frequency": "monthly", "n": 36, "amount": "20000", "rate": "6.5", "fees": "400"},
+    {"convention": "actual/actual", "start": "2024-02-29", "loan_date": "2023-12-01",
+     "frequency": "quarterly", "n": 12, "amount": "80000", "rate": "5", "fees": "1200"},
+    {"convention": "30E/360", "start": "2025-01-31", "loan_date": "2024-12-05",
+     "frequency": "monthly", "n": 12, "amount": "3000", "rate": "14", "fees": "90"},
+    {"convention": "actual/360", "start": "2025-01-10", "loan_date": "2024-12-20",
+     "frequency": "weekly", "n": 52, "amount": "2600", "rate": "18", "fees": "50"},
+]
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--aprs"]:
+        for case in APR_CASES:
+            write_apr(case)
+        sys.exit(0)
+    for case in CASES:
+        write_case(case, "cents")
+    for case in CASES[:1] + CASES[4:6] + CASES[7:8]:
+        write_case(case, "unrounded")
