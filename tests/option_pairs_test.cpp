@@ -1,5 +1,6 @@
 // Every option family with every other: each run keeps the promises that hold
 // for any command line, whatever it asks.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -50,6 +51,11 @@ const std::vector<family>& families()
         {"solve", {{}, {"amount"}, {"term"}, {"rate"}}},
         {"dates", {{}, {"--start=2024-01-31"}, {"--start=2024-02-29"}}},
         {"fees", {{}, {"--fees=500"}}},
+        {"days",
+         {{},
+          {"--day-count=actual/365", "--start=2024-01-31"},
+          {"--day-count=30/360", "--start=2024-03-15", "--loan-date=2024-01-20"},
+          {"--day-count=actual/actual", "--start=2024-02-29", "--payoff=2025-06-30"}}},
     };
     return all;
 }
@@ -160,6 +166,15 @@ void check_json(const std::string& text, bool rows_of_periods)
 {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << text.substr(0, 200);
+    if (doc.contains("payoff")) {
+        // A statement of its own: what is owed, and the interest since.
+        const nlohmann::json& payoff = doc["payoff"];
+        EXPECT_GE(payoff["balance"].get<double>(), 0.0);
+        EXPECT_NEAR(payoff["payoff"].get<double>(),
+                    payoff["balance"].get<double>() + payoff["interest"].get<double>(), 0.0101);
+        EXPECT_FALSE(doc.contains("schedule"));
+        return;
+    }
     const nlohmann::json& totals = doc["totals"];
     EXPECT_GT(totals["payments"].get<long long>(), 0);
     EXPECT_NEAR(totals["principal"].get<double>(), doc["amount"].get<double>(), 0.011);
@@ -219,7 +234,10 @@ void check_run(const arguments& args, const program_result& run)
         static const std::regex bad("(^|[^a-z])(nan|inf|infinity)([^a-z]|$)|(^|[^0-9.])-0\\.00([^0-9]|$)",
                                     std::regex::icase);
         EXPECT_FALSE(std::regex_search(run.out, bad)) << run.out.substr(0, 300);
-        const bool rows_of_periods = !has(args, "--yearly") && !has(args, "--summary");
+        const bool payoff = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+            return arg.rfind("--payoff=", 0) == 0;
+        });
+        const bool rows_of_periods = !has(args, "--yearly") && !has(args, "--summary") && !payoff;
         const std::string format = format_of(args);
         if (format == "csv")
             check_csv(run.out, rows_of_periods);
@@ -267,8 +285,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (35 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 531u);
+    // (39 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 671u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)

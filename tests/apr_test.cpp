@@ -1,0 +1,98 @@
+// The periods of a loan by the day, and the counts the published APR rules
+// make of them, against cases worked by hand.
+#include "apr.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "loan_periods.h"
+
+namespace {
+
+civil_date on(const char* text)
+{
+    const std::optional<civil_date> date = parse_date(text);
+    EXPECT_TRUE(date) << text;
+    return date.value_or(civil_date{});
+}
+
+rate_basis paying(int per_year)
+{
+    rate_basis basis;
+    basis.payments_per_year = per_year;
+    return basis;
+}
+
+TEST(loan_periods, a_level_payment_by_the_day_sums_the_periods_own_factors)
+{
+    // 1000 at 10 %, actual/365, lent 1 January 2025 and repaid on 1 February
+    // (31 days) and 1 March (28 days): 1000 / (1 / (1 + f1) + 1 / ((1 + f1)
+    // (1 + f2))) with f1 = 0.1 x 31 / 365 and f2 = 0.1 x 28 / 365, worked out
+    // in rational arithmetic: 506.17328168929834.
+    const loan_periods periods(rate_basis(),
+                               day_terms{day_count::actual_365, on("2025-01-01"), on("2025-02-01")});
+    EXPECT_NEAR(level_payment_over(periods, 1000.0, 0.1, 1, 2), 506.17328168929834, 1e-9);
+    EXPECT_NEAR(discount_sum(periods, 0.1, 1, 2), 1.975608030243336, 1e-12);
+    // Where every 30/360 month is the same, the payment is the closed form's:
+    // 1000 x (0.005 / (1 - 1.005^-12)) = 86.06642970708066.
+    const loan_periods months(rate_basis(),
+                              day_terms{day_count::thirty_360, on("2025-01-15"), on("2025-02-15")});
+    EXPECT_NEAR(level_payment_over(months, 1000.0, 0.06, 1, 12), 86.06642970708066, 1e-9);
+    EXPECT_EQ(months.factor(0.06, 5), 0.06 * one_twelfth);
+    // A period whose interest takes the whole balance has no discount.
+    const loan_periods long_first(
+        rate_basis(), day_terms{day_count::actual_365, on("2024-01-01"), on("2025-03-01")});
+    EXPECT_TRUE(std::isnan(discount_sum(long_first, -0.9, 1, 12)));
+    EXPECT_NEAR(longest_year_fraction(long_first, 1, 12), 425.0 / 365.0, 1e-15);
+}
+
+TEST(apr_rules, unit_periods_are_counted_back_from_the_first_payment)
+{
+    struct case_of {
+        const char* lent;
+        const char* first_due;
+        int per_year;
+        int whole;
+        double fraction;
+    };
+    const case_of cases[] = {
+        {"2025-01-15", "2025-02-15", 12, 1, 0.0},       // a regular first period
+        {"2025-01-15", "2025-03-01", 12, 1, 17.0 / 30}, // 1 February, then 17 days
+        {"2025-01-20", "2025-02-01", 12, 0, 12.0 / 30}, // short of a month
+        {"2024-12-05", "2025-01-31", 12, 1, 26.0 / 30}, // back to 31 December
+        {"2024-01-31", "2024-03-31", 12, 2, 0.0},       // 29 February is a month back
+        {"2024-12-20", "2025-01-10", 52, 3, 0.0},       // three weeks exactly
+        {"2024-12-21", "2025-01-10", 52, 2, 6.0 / 7},
+        {"2023-12-01", "2024-02-29", 4, 0, 90.0 / 90},  // f reaches 1
+    };
+    for (const case_of& c : cases) {
+        SCOPED_TRACE(std::string(c.lent) + " to " + c.first_due);
+        const unit_periods_back back = periods_back(on(c.lent), on(c.first_due), paying(c.per_year));
+        EXPECT_EQ(back.whole, c.whole);
+        EXPECT_NEAR(back.fraction, c.fraction, 1e-15);
+    }
+}
+
+TEST(apr_rules, years_are_whole_months_back_then_days)
+{
+    struct case_of {
+        const char* lent;
+        const char* paid;
+        double years;
+    };
+    const case_of cases[] = {
+        {"2025-01-15", "2025-02-15", 1.0 / 12},
+        {"2025-01-15", "2025-03-01", 1.0 / 12 + 17.0 / 365},
+        {"2024-01-31", "2024-02-29", 29.0 / 365},       // 29 January is before the loan
+        {"2024-02-29", "2025-02-28", 11.0 / 12 + 28.0 / 365},
+        {"2025-01-10", "2027-01-10", 2.0},
+    };
+    for (const case_of& c : cases) {
+        SCOPED_TRACE(std::string(c.lent) + " to " + c.paid);
+        EXPECT_NEAR(years_between(on(c.lent), on(c.paid)), c.years, 1e-15);
+    }
+}
+
+} // namespace
