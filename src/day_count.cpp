@@ -1,6 +1,7 @@
 #include "day_count.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -72,31 +73,48 @@ long long days_between(day_count convention, const civil_date& from, const civil
     return day_number(to) - day_number(from);
 }
 
-double year_fraction(day_count convention, const civil_date& from, const civil_date& to)
+day_span span_between(day_count convention, const civil_date& from, const civil_date& to)
 {
-    const double days = static_cast<double>(days_between(convention, from, to));
+    day_span span;
+    span.days = days_between(convention, from, to);
+    const double days = static_cast<double>(span.days);
     switch (convention) {
     case day_count::thirty_360:
     case day_count::thirty_e_360:
     case day_count::actual_360:
-        return days / 360.0;
+        span.year_fraction = days / 360.0;
+        return span;
     case day_count::actual_365:
-        return days / 365.0;
+        span.year_fraction = days / 365.0;
+        return span;
     case day_count::actual_actual:
         break;
     }
     // The days of each calendar year between the two dates, split at each
     // 1 January, summed by kind of year and divided once.
     long long leap_days = 0;
-    long long other_days = 0;
-    civil_date at = from;
-    while (at.year < to.year) {
-        const civil_date next_year{at.year + 1, 1, 1};
-        (is_leap_year(at.year) ? leap_days : other_days) += day_number(next_year) - day_number(at);
-        at = next_year;
+    long long other_days = span.days;
+    if (from.year != to.year) {
+        other_days = 0;
+        civil_date at = from;
+        while (at.year < to.year) {
+            const civil_date next_year{at.year + 1, 1, 1};
+            (is_leap_year(at.year) ? leap_days : other_days) +=
+                day_number(next_year) - day_number(at);
+            at = next_year;
+        }
+        (is_leap_year(at.year) ? leap_days : other_days) += day_number(to) - day_number(at);
+    } else if (is_leap_year(from.year)) {
+        std::swap(leap_days, other_days);
     }
-    (is_leap_year(at.year) ? leap_days : other_days) += day_number(to) - day_number(at);
-    return static_cast<double>(leap_days) / 366.0 + static_cast<double>(other_days) / 365.0;
+    span.year_fraction =
+        static_cast<double>(leap_days) / 366.0 + static_cast<double>(other_days) / 365.0;
+    return span;
+}
+
+double year_fraction(day_count convention, const civil_date& from, const civil_date& to)
+{
+    return span_between(convention, from, to).year_fraction;
 }
 
 double period_factor(day_count convention, double annual_rate, const civil_date& from,

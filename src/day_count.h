@@ -32,6 +32,14 @@ std::string day_count_names();
 // others the days of the calendar.
 long long days_between(day_count convention, const civil_date& from, const civil_date& to);
 
+// The days from `from` to `to` (not before it) by a convention, and the
+// fraction of a year they are: both of year_fraction and days_between at once.
+struct day_span {
+    long long days = 0;
+    double year_fraction = 0.0;
+};
+day_span span_between(day_count convention, const civil_date& from, const civil_date& to);
+
 // The fraction of a year from `from` to `to` (not before it): days / basis
 // (360 or 365); for actual/actual the days are split at each 1 January,
 // those of leap years over 366, the others over 365.

@@ -159,8 +159,9 @@ private:
         const day_terms& terms = *periods_.days();
         const civil_date from = period_ == 1 ? terms.loan_date : due_;
         due_ = periods_.due(period_);
-        row.days = days_between(terms.convention, from, due_);
-        year_fraction_ = year_fraction(terms.convention, from, due_);
+        const day_span span = span_between(terms.convention, from, due_);
+        row.days = span.days;
+        year_fraction_ = span.year_fraction;
         period_rate_ = annual_rate_ * year_fraction_;
     }
 
