@@ -8,13 +8,6 @@ namespace {
 
 constexpr int days_per_week = 7;
 
-
-int days_in_month(long long year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
-}
-
 // Days since 1970-01-01, and back: the civil calendar counted in eras of
 // 400 years, which repeat exactly (146097 days each).
 long long days_from_civil(long long y, int m, int d)
@@ -70,6 +63,12 @@ int days_between_payments(const rate_basis& basis)
 }
 
 } // namespace
+
+int days_in_month(long long year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
+}
 
 bool is_leap_year(long long year)
 {
@@ -138,6 +137,16 @@ civil_date payment_date(const civil_date& start, int period, const rate_basis& b
     const int month = static_cast<int>(months - years * months_per_year) + 1;
     const int last = days_in_month(year, month);
     return {static_cast<int>(year), month, start.day < last ? start.day : last};
+}
+
+civil_date date_of_day(long long number)
+{
+    return civil_from_days(number);
+}
+
+int days_apart(const rate_basis& basis)
+{
+    return paid_by_days(basis) ? days_between_payments(basis) : 0;
 }
 
 long long period_in_month(const civil_date& start, const civil_date& month,

@@ -75,8 +75,16 @@ long long days_between(day_count convention, const civil_date& from, const civil
 
 day_span span_between(day_count convention, const civil_date& from, const civil_date& to)
 {
+    return span_between(convention, from, to, day_number(to) - day_number(from));
+}
+
+day_span span_between(day_count convention, const civil_date& from, const civil_date& to,
+                      long long actual_days)
+{
     day_span span;
-    span.days = days_between(convention, from, to);
+    span.days = convention == day_count::thirty_360 || convention == day_count::thirty_e_360
+                    ? days_between(convention, from, to)
+                    : actual_days;
     const double days = static_cast<double>(span.days);
     switch (convention) {
     case day_count::thirty_360:

@@ -40,6 +40,10 @@ struct day_span {
 };
 day_span span_between(day_count convention, const civil_date& from, const civil_date& to);
 
+// The same, where the calendar's days between the dates are known.
+day_span span_between(day_count convention, const civil_date& from, const civil_date& to,
+                      long long actual_days);
+
 // The fraction of a year from `from` to `to` (not before it): days / basis
 // (360 or 365); for actual/actual the days are split at each 1 January,
 // those of leap years over 366, the others over 365.

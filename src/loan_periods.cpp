@@ -21,26 +21,61 @@ double loan_periods::factor(double annual_rate, int period) const
     return annual_rate * year_fraction(days_->convention, opens(period), due(period));
 }
 
+period_walk::period_walk(const loan_periods& periods, int first)
+    : periods_(periods), period_(first - 1), from_(periods.opens(first)),
+      from_day_(day_number(from_)), first_due_day_(day_number(periods.days()->first_due)),
+      days_apart_(days_apart(periods.basis())),
+      actual_days_(periods.days()->convention != day_count::thirty_360 &&
+                   periods.days()->convention != day_count::thirty_e_360)
+{
+}
+
+void period_walk::next()
+{
+    ++period_;
+    // Payments a week or two apart are counted in days; others fall on a day
+    // of the month, and the days to them are those left in the months from
+    // the last due date, less those left after this one's day. The 30/360
+    // kinds count from the dates alone.
+    long long due_day = 0;
+    if (days_apart_ > 0) {
+        due_day = first_due_day_ + static_cast<long long>(period_ - 1) * days_apart_;
+        due = date_of_day(due_day);
+    } else {
+        due = periods_.due(period_);
+        if (actual_days_ && period_ == 1) {
+            due_day = day_number(due);
+        } else if (actual_days_) {
+            long long days = due.day - from_.day;
+            for (civil_date at = from_; at.year != due.year || at.month != due.month;) {
+                days += days_in_month(at.year, at.month);
+                at.month = at.month == 12 ? 1 : at.month + 1;
+                at.year += at.month == 1 ? 1 : 0;
+            }
+            due_day = from_day_ + days;
+        }
+    }
+    span = span_between(periods_.days()->convention, from_, due, due_day - from_day_);
+    from_ = due;
+    from_day_ = due_day;
+}
+
 double discount_sum(const loan_periods& periods, double annual_rate, int first, int last)
 {
     if (!periods.by_day()) {
         const double rate = periods.factor(annual_rate, first);
         return 1.0 / level_payment(1.0, rate, last - first + 1);
     }
-    // Each period's dates follow from the one before: its due date is the
-    // next one's start.
-    const day_count convention = periods.days()->convention;
-    civil_date from = periods.opens(first);
+    period_walk walk(periods, first);
     double discount = 1.0;
     double sum = 0.0;
     for (int k = first; k <= last; ++k) {
-        const civil_date to = periods.due(k);
-        const double growth = 1.0 + annual_rate * year_fraction(convention, from, to);
+        walk.next();
+        const double growth = 1.0 + annual_rate * walk.span.year_fraction;
         if (!(growth > 0.0))
             return std::numeric_limits<double>::quiet_NaN();
         discount /= growth;
         sum += discount;
-        from = to;
     }
     return sum;
 }
@@ -55,13 +90,11 @@ double level_payment_over(const loan_periods& periods, double balance, double an
 
 double longest_year_fraction(const loan_periods& periods, int first, int last)
 {
-    const day_count convention = periods.days()->convention;
-    civil_date from = periods.opens(first);
+    period_walk walk(periods, first);
     double longest = 0.0;
     for (int k = first; k <= last; ++k) {
-        const civil_date to = periods.due(k);
-        longest = std::max(longest, year_fraction(convention, from, to));
-        from = to;
+        walk.next();
+        longest = std::max(longest, walk.span.year_fraction);
     }
     return longest;
 }

@@ -45,6 +45,28 @@ private:
     std::optional<day_terms> days_;
 };
 
+// The periods of a loan by the day, one after another from `first`, each
+// worked out from the one before: its due date, days and year fraction.
+class period_walk {
+public:
+    period_walk(const loan_periods& periods, int first);
+
+    // Moves to the next period (the first, at the first call).
+    void next();
+
+    civil_date due{};
+    day_span span{};
+
+private:
+    loan_periods periods_; // a copy: a walk may outlive the value it was made from
+    int period_;
+    civil_date from_{};
+    long long from_day_ = 0;
+    long long first_due_day_ = 0;
+    int days_apart_ = 0;
+    bool actual_days_ = true; // the calendar's days are counted
+};
+
 // What a payment of one in each of the periods `first` to `last` is worth at
 // the start of `first`: the sum over k of the product over j <= k of
 // 1 / (1 + f_j). NaN where a factor takes the whole balance (1 + f <= 0).

@@ -156,12 +156,12 @@ private:
     // By the day: the period's dates, days and factor, each worked out once.
     void enter_days(row_type& row)
     {
-        const day_terms& terms = *periods_.days();
-        const civil_date from = period_ == 1 ? terms.loan_date : due_;
-        due_ = periods_.due(period_);
-        const day_span span = span_between(terms.convention, from, due_);
-        row.days = span.days;
-        year_fraction_ = span.year_fraction;
+        if (!walk_)
+            walk_.emplace(periods_, 1);
+        walk_->next();
+        due_ = walk_->due;
+        row.days = walk_->span.days;
+        year_fraction_ = walk_->span.year_fraction;
         period_rate_ = annual_rate_ * year_fraction_;
     }
 
@@ -218,6 +218,7 @@ private:
     int last_period_;
     loan_periods periods_;
     std::optional<civil_date> start_;
+    std::optional<period_walk> walk_; // by the day: the periods so far
     civil_date due_{};          // by the day: this period's due date
     double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;

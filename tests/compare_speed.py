@@ -4,7 +4,8 @@ dialogue's bytes that formats with std::to_chars, and every format of amortize
 (the dialogue, the table, CSV and JSON) against cat passing that format's own
 bytes from a file (the floor: no program writes them faster), side by side,
 and compares amortize's peak memory for a short and a long term (with GNU
-time, from Debian's package time).
+time, from Debian's package time), and schedules with interest by the day
+against equal periods over the same dates.
 
 usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
 """
@@ -116,4 +117,29 @@ if os.path.exists("/usr/bin/time"):
 else:
     print("peak memory: not measured, /usr/bin/time is missing (apt-get install time)")
 
-sys.exit(0 if speed_ratio <= 0.60 and floors_met and memory_ratio <= 1.20 else 1)
+# Interest by the day against equal periods over the same dates: each
+# period's factor is worked out once per walk, from the period before.
+day_limit = 1.5
+by_day_met = True
+by_day = {}
+for frequency, years in (("monthly", "7000"), ("weekly", "3000")):
+    for fmt in ("table", "csv"):
+        loan = [program, "-f", fmt, "--start=2025-01-15", f"--frequency={frequency}",
+                "--", "100000", "0", years]
+        by_day[(frequency, fmt, "equal")] = loan
+        for convention in ("actual/365", "30/360", "actual/actual"):
+            by_day[(frequency, fmt, convention)] = loan[:1] + [f"--day-count={convention}"] + loan[1:]
+day_wall = {key: [] for key in by_day}
+for _ in range(runs):
+    for key, command in by_day.items():
+        day_wall[key].append(run(command, "")[0])
+for key in by_day:
+    if key[2] == "equal":
+        continue
+    equal = statistics.median(day_wall[(key[0], key[1], "equal")])
+    day_ratio = statistics.median(day_wall[key]) / equal
+    by_day_met = by_day_met and day_ratio <= day_limit
+    print(f"ratio {key[2]} / equal periods, {key[0]} {key[1]}: {day_ratio:.3f} wall "
+          f"(limit {day_limit})")
+
+sys.exit(0 if speed_ratio <= 0.60 and floors_met and memory_ratio <= 1.20 and by_day_met else 1)
