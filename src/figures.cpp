@@ -259,6 +259,12 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
     }
     if (std::optional<problem> refused = judge_days(line, loan))
         return refused;
+    // By the day, solving walks the periods: a term is first held to the
+    // dates a report can hold, which bound the walks.
+    if (loan.figures.days && loan.figures.term_periods() > 0) {
+        if (std::optional<problem> refused = judge_dates(loan, line.layout))
+            return refused;
+    }
     if (loan.payment) {
         if (std::optional<problem> refused = solve_missing(figures, *loan.payment, loan))
             return refused;

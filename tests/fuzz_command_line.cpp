@@ -36,10 +36,22 @@ constexpr long long most_periods_walked = 400000;
 long long periods_walked(const command_request& request)
 {
     const loan_request& loan = request.loan;
+    const long long term = loan.figures.term_periods();
     long long walks = 4;
     if (loan.fees)
-        walks += 66;
-    return walks * loan.figures.term_periods();
+        walks += loan.figures.days ? 132 : 66; // by the day, two searches
+    if (!loan.figures.days)
+        return walks * term;
+    // By the day a payment is worked out by summing the periods left: once
+    // at the start of every walk, and again at every rework (each rate
+    // change, the end of interest-only months, and, recasting, any period).
+    const long long reworks = std::visit(
+        [term](const auto& plan) {
+            return 2 + static_cast<long long>(plan.rate_changes.size()) +
+                   (plan.recast ? term : 0);
+        },
+        loan.changes);
+    return walks * term * reworks;
 }
 
 // Output past this is thrown away, and the run with it: a solved term may
