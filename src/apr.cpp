@@ -32,8 +32,8 @@ std::optional<typename loan_report<books>::yearly_cost> cost_of_equal_periods(
         const double discount = 1.0 / (1.0 + rate);
         double factor = 1.0;
         double sum = 0.0;
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
+        period_rows<books> months = loan.rows();
+        period_row<money_of<books>> row;
         while (months.next(row)) {
             factor *= discount;
             sum += units_of(row.payment) * factor;
@@ -56,8 +56,8 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
         const double discount = 1.0 / (1.0 + rate);
         double factor = std::pow(discount, back.whole) / (1.0 + back.fraction * rate);
         double sum = 0.0;
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
+        period_rows<books> months = loan.rows();
+        period_row<money_of<books>> row;
         while (months.next(row)) {
             sum += units_of(row.payment) * factor;
             factor *= discount;
@@ -67,8 +67,8 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
     const double effective = rate_where_worth(received, [&](double rate) {
         const double growth = std::log1p(rate);
         double sum = 0.0;
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
+        period_rows<books> months = loan.rows();
+        period_row<money_of<books>> row;
         while (months.next(row))
             sum += units_of(row.payment) * std::exp(-years_between(terms.loan_date, row.date) *
                                                     growth);

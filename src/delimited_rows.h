@@ -83,7 +83,7 @@ public:
     {
     }
 
-    void put(const month_row<money>& row)
+    void put(const period_row<money>& row)
     {
         if (shape_.commas_only) {
             put_csv(row);
@@ -136,7 +136,7 @@ public:
     }
 
 private:
-    void put_csv(const month_row<money>& row)
+    void put_csv(const period_row<money>& row)
     {
         row_cursor at(out_, room_);
         at.put_block(period_.text(row.period));
@@ -235,13 +235,13 @@ inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool 
                              !yearly && loan.plan.start.has_value(),
                              !yearly && loan.plan.days.has_value());
     if (yearly) {
-        loan_years<books> years(loan.months());
+        loan_years<books> years(loan.rows());
         year_row<money_of<books>> row;
         while (years.next(row))
             writer.put(row);
     } else {
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
+        period_rows<books> months = loan.rows();
+        period_row<money_of<books>> row;
         while (months.next(row))
             writer.put(row);
     }

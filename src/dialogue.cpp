@@ -176,9 +176,9 @@ int dialogue::show_pages(const loan_figures& loan, double payment)
     loan_plan<double> plan;
     plan.amount = loan.amount;
     plan.rate_percent = loan.rate_percent;
-    plan.term_months = loan.years * months_per_year;
+    plan.term_periods = loan.years * months_per_year;
     plan.payment = payment;
-    if (write_pages(text_, in_, loan_months<booking::unrounded>(plan)) == pages_end::not_finite)
+    if (write_pages(text_, in_, period_rows<booking::unrounded>(plan)) == pages_end::not_finite)
         return fail("the balance grows beyond any number that can be printed; the schedule "
                     "stops here",
                     false);

@@ -173,8 +173,8 @@ std::optional<problem> book_solved(loan_request& loan)
                                          loan.figures.term_periods(), loan.payment_cents,
                                          nullptr,     loan.figures.basis,
                                          loan.start,  loan.figures.days};
-        loan_months<booking::whole_cents> months(plan);
-        month_row<cent_count> row;
+        period_rows<booking::whole_cents> months(plan);
+        period_row<cent_count> row;
         int payments = 0;
         while (months.next(row))
             ++payments;

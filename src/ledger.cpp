@@ -113,8 +113,8 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
     book.posting(paying_account, loan.plan.amount);
     book.posting(loan_account, -loan.plan.amount);
     book.end_entry();
-    loan_months<booking::whole_cents> months = loan.months();
-    month_row<cent_count> row;
+    period_rows<booking::whole_cents> months = loan.rows();
+    period_row<cent_count> row;
     while (months.next(row)) {
         book.header(row.date, "Loan payment", row.period);
         book.posting(loan_account, row.principal - row.extra);

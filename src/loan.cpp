@@ -42,18 +42,18 @@ bool carried_to_the_cent(const loan_figures& loan)
     loan_plan<double> plan;
     plan.amount = loan.amount;
     plan.rate_percent = loan.rate_percent;
-    plan.term_months = loan.term_periods();
+    plan.term_periods = loan.term_periods();
     plan.payment = level_payment_over(loan.periods(), loan.amount, loan.annual_rate(), 1,
-                                      plan.term_months);
+                                      plan.term_periods);
     plan.basis = loan.basis;
     plan.days = loan.days;
     if (loan.days)
         plan.start = loan.days->first_due;
     if (!std::isfinite(plan.payment))
         return false;
-    loan_months<booking::unrounded> months(plan);
+    period_rows<booking::unrounded> months(plan);
     rounding_bound rounding;
-    month_row<double> row;
+    period_row<double> row;
     while (months.next(row)) {
         rounding.take(row);
         if (!(rounding.largest() < half_a_cent))

@@ -6,7 +6,7 @@
 
 #include "loan_math.h"
 #include "loan_periods.h"
-#include "months.h"
+#include "period_rows.h"
 
 // The three figures that state a loan, in the order the dialogue asks them.
 enum class figure { amount, rate, years };

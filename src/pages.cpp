@@ -50,10 +50,10 @@ void put_dialogue_money(output_buffer& out, double value)
 
 } // namespace
 
-pages_end write_pages(output_buffer& out, std::istream& in, loan_months<booking::unrounded> months)
+pages_end write_pages(output_buffer& out, std::istream& in, period_rows<booking::unrounded> months)
 {
     line_label label;
-    month_row<double> row;
+    period_row<double> row;
     while (months.next(row)) {
         if (row.month == 1) {
             out.put(header);

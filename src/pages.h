@@ -2,7 +2,7 @@
 
 #include <istream>
 
-#include "months.h"
+#include "period_rows.h"
 #include "output_buffer.h"
 
 // How the dialogue's schedule pages ended.
@@ -16,4 +16,4 @@ enum class pages_end {
 // decimals), then a wait for ENTER read from `in`, each page shown in full
 // before it. Throws output_failure, before any wait, if the output fails.
 pages_end write_pages(output_buffer& out, std::istream& in,
-                      loan_months<booking::unrounded> months);
+                      period_rows<booking::unrounded> months);

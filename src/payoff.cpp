@@ -20,8 +20,8 @@ std::optional<payoff_figures<money_of<books>>> payoff_of(const loan_report<books
     double rate_percent = loan.plan.rate_percent;
     // The period the day falls in has its plan's events applied: its row
     // carries the rate in force in it.
-    loan_months<books> months = loan.months();
-    month_row<money> row;
+    period_rows<books> months = loan.rows();
+    period_row<money> row;
     bool repaid = true;
     while (months.next(row)) {
         rate_percent = row.rate_percent;

@@ -44,7 +44,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                                           const report_layout& layout)
 {
     using money = money_of<books>;
-    const auto summary = summarize(loan_months<books>(plan));
+    const auto summary = summarize(period_rows<books>(plan));
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
@@ -63,7 +63,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
         const loan_changes<money> kept = loan.changes().without_prepayments();
         loan_plan<money> without = plan;
         without.changes = kept.empty() ? nullptr : &kept;
-        const auto plain = summarize(loan_months<books>(without));
+        const auto plain = summarize(period_rows<books>(without));
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
         const loan_summary<money>& base = std::get<loan_summary<money>>(plain);
@@ -113,7 +113,7 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
             return problem{refusal->problem};
         level = std::get<double>(payment);
     }
-    const int term_months = request.figures.term_periods();
+    const int term_periods = request.figures.term_periods();
     const double rate = request.figures.rate_percent;
     if (request.books() == booking::whole_cents) {
         const std::optional<cent_count> payment_cents =
@@ -123,14 +123,14 @@ std::optional<problem> write_report(std::ostream& out, const loan_request& reque
             return problem{fault_message(schedule_fault::beyond_cents)};
         const loan_changes<cent_count>& changes = changes_of<booking::whole_cents>(request);
         const loan_plan<cent_count> plan{request.amount_cents, rate,
-                                         term_months,          *payment_cents,
+                                         term_periods,          *payment_cents,
                                          changes.empty() ? nullptr : &changes,
                                          request.figures.basis, request.start,
                                          request.figures.days};
         return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
     }
     const loan_changes<double>& changes = changes_of<booking::unrounded>(request);
-    const loan_plan<double> plan{request.figures.amount, rate, term_months, level,
+    const loan_plan<double> plan{request.figures.amount, rate, term_periods, level,
                                  changes.empty() ? nullptr : &changes, request.figures.basis,
                                  request.start, request.figures.days};
     return work_out_and_write<booking::unrounded>(out, request, plan, layout);

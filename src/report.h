@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "messages.h"
-#include "months.h"
+#include "period_rows.h"
 #include "output_buffer.h"
 #include "request.h"
 #include "totals.h"
@@ -40,7 +40,7 @@ struct loan_report {
     }
     // The extras paid with the first payment, where one is.
     std::optional<money> first_extra() const;
-    loan_months<books> months() const { return loan_months<books>(plan); }
+    period_rows<books> rows() const { return period_rows<books>(plan); }
 };
 
 // A month from which the payment due, or the rate, is not the month before's.
@@ -66,8 +66,8 @@ bool payments_may_change(const loan_changes<Money>& changes)
 template <booking books, typename Take>
 void walk_payment_changes(const loan_report<books>& loan, Take take)
 {
-    loan_months<books> months = loan.months();
-    month_row<money_of<books>> row;
+    period_rows<books> months = loan.rows();
+    period_row<money_of<books>> row;
     payment_change<money_of<books>> last;
     while (months.next(row)) {
         payment_change<money_of<books>> now;

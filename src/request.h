@@ -6,7 +6,7 @@
 
 #include "dates.h"
 #include "loan.h"
-#include "months.h"
+#include "period_rows.h"
 #include "plan.h"
 
 // What the command line asks for, once every word of it is checked: the one

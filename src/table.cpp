@@ -110,7 +110,7 @@ class table_rows {
 public:
     table_rows(Columns& columns, bool dated) : columns_(columns), dated_(dated) {}
 
-    void put(const month_row<Money>& row)
+    void put(const period_row<Money>& row)
     {
         columns_.cell(0, period_.text(row.period));
         if (dated_) {
@@ -174,13 +174,13 @@ void put_rows(Columns& columns, const loan_report<books>& loan, bool yearly, boo
     if (!with_rows) {
         // The loan's figures without its rows.
     } else if (yearly) {
-        loan_years<books> years(loan.months());
+        loan_years<books> years(loan.rows());
         year_row<money_of<books>> row;
         while (years.next(row))
             rows.put(row);
     } else {
-        loan_months<books> months = loan.months();
-        month_row<money_of<books>> row;
+        period_rows<books> months = loan.rows();
+        period_row<money_of<books>> row;
         while (months.next(row))
             rows.put(row);
     }

@@ -29,7 +29,7 @@ const char* fault_message(schedule_fault fault)
            "written";
 }
 
-void rounding_bound::take(const month_row<double>& row)
+void rounding_bound::take(const period_row<double>& row)
 {
     constexpr double u = 0x1p-53; // the relative rounding of one operation
     constexpr double payment_roundings = 4.0;
@@ -73,14 +73,14 @@ bool add_size(std::uint64_t& sizes, cent_count value)
 } // namespace
 
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months)
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_rows<books> months)
 {
     using money = money_of<books>;
     using size_sum = std::conditional_t<books == booking::unrounded, double, std::uint64_t>;
     constexpr bool in_cents = books == booking::whole_cents;
     loan_summary<money> summary;
     size_sum sizes[3] = {};
-    month_row<money> row;
+    period_row<money> row;
     rounding_bound rounding;
     while (months.next(row)) {
         if constexpr (!in_cents) {
@@ -107,6 +107,6 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_month
 }
 
 template std::variant<loan_summary<double>, schedule_fault>
-summarize<booking::unrounded>(loan_months<booking::unrounded>);
+summarize<booking::unrounded>(period_rows<booking::unrounded>);
 template std::variant<loan_summary<cent_count>, schedule_fault>
-summarize<booking::whole_cents>(loan_months<booking::whole_cents>);
+summarize<booking::whole_cents>(period_rows<booking::whole_cents>);

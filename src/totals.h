@@ -3,7 +3,7 @@
 #include <optional>
 #include <variant>
 
-#include "months.h"
+#include "period_rows.h"
 
 // A year of a loan: the sums of its months, and the balance at its end.
 template <typename Money>
@@ -26,7 +26,7 @@ public:
     using money = money_of<books>;
     using row_type = year_row<money>;
 
-    explicit loan_years(const loan_months<books>& months) : months_(months)
+    explicit loan_years(const period_rows<books>& months) : months_(months)
     {
         waiting_ = months_.next(month_);
     }
@@ -52,8 +52,8 @@ public:
     }
 
 private:
-    loan_months<books> months_;
-    month_row<money> month_;
+    period_rows<books> months_;
+    period_row<money> month_;
     bool waiting_ = false;
 };
 
@@ -83,7 +83,7 @@ class rounding_bound {
 public:
     rounding_bound() = default;
 
-    void take(const month_row<double>& row);
+    void take(const period_row<double>& row);
 
     // The largest error of any figure or sum of figures taken so far.
     double largest() const { return largest_; }
@@ -113,4 +113,4 @@ const char* fault_message(schedule_fault fault);
 // could not be printed, nor any sum of figures that a report may print (a
 // year's or the whole loan's), nor, unrounded, carried to the cent.
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(loan_months<books> months);
+std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_rows<books> months);

@@ -41,7 +41,7 @@ void schedule_lines(benchmark::State& state)
     std::ostream out(&sink);
     std::istringstream in; // at its end: every wait returns at once
     const double payment = monthly_payment(amount, years, annual_rate);
-    const loan_months<booking::unrounded> months(
+    const period_rows<booking::unrounded> months(
         {amount, 0.01, years * months_per_year, payment});
     output_buffer text(out);
     for (auto _ : state) {

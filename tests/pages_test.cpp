@@ -30,10 +30,10 @@ schedule_run run_schedule(double amount, double percent, int years, const std::s
     out << std::scientific << std::setprecision(9) << std::showpos;
     std::istringstream in(typed);
     output_buffer text(out);
-    EXPECT_EQ(write_pages(text, in, loan_months<booking::unrounded>(plan)), pages_end::done);
+    EXPECT_EQ(write_pages(text, in, period_rows<booking::unrounded>(plan)), pages_end::done);
     text.flush();
     const std::string rest = rest_of(in);
-    const month_row<double> last = all_months(loan_months<booking::unrounded>(plan)).back();
+    const period_row<double> last = all_months(period_rows<booking::unrounded>(plan)).back();
     EXPECT_EQ(last.closing, 0.0);
     return {out.str(), last.payment - plan.payment, rest};
 }
@@ -121,7 +121,7 @@ TEST(pages, no_term_prints_nothing_and_reads_nothing)
         SCOPED_TRACE(years);
         std::ostringstream out;
         std::istringstream in("x");
-        const loan_months<booking::unrounded> months({100.0, 12.0, years * 12, 5.0});
+        const period_rows<booking::unrounded> months({100.0, 12.0, years * 12, 5.0});
         output_buffer text(out);
         EXPECT_EQ(write_pages(text, in, months), pages_end::done);
         text.flush();
@@ -138,7 +138,7 @@ TEST(pages, stops_before_a_figure_that_is_not_a_number)
     std::ostringstream out;
     std::istringstream in;
     output_buffer buffer(out);
-    EXPECT_EQ(write_pages(buffer, in, loan_months<booking::unrounded>({5e307, -3600.0, 12, 0.0})),
+    EXPECT_EQ(write_pages(buffer, in, period_rows<booking::unrounded>({5e307, -3600.0, 12, 0.0})),
               pages_end::not_finite);
     buffer.flush();
     const std::string text = out.str();
@@ -168,7 +168,7 @@ TEST(pages, flushes_only_before_a_pause_that_may_wait)
     counting_flushes sink;
     std::ostream out(&sink);
     std::istringstream ended;
-    const loan_months<booking::unrounded> months(plan_of(1000.0, 6.0, 3));
+    const period_rows<booking::unrounded> months(plan_of(1000.0, 6.0, 3));
     output_buffer text(out);
     EXPECT_EQ(write_pages(text, ended, months), pages_end::done);
     text.flush();
@@ -192,7 +192,7 @@ TEST(pages, stops_before_waiting_once_output_has_failed)
     std::istringstream in("1\n2\n3\n");
     output_buffer text(out);
     try {
-        write_pages(text, in, loan_months<booking::unrounded>({100.0, 12.0, 12000, 8.88}));
+        write_pages(text, in, period_rows<booking::unrounded>({100.0, 12.0, 12000, 8.88}));
         ADD_FAILURE() << "the failed write went unnoticed";
     } catch (const output_failure& failure) {
         EXPECT_EQ(failure.reason, std::errc::no_space_on_device);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "months.h"
+#include "period_rows.h"
 #include "test_support.h"
 
 namespace {
@@ -78,8 +78,8 @@ TEST(plan, plans_worked_out_by_hand_in_both_bookings)
 {
     for (const plan_case& plan : plans_worked_by_hand()) {
         SCOPED_TRACE(plan.name);
-        const std::vector<month_row<double>> units =
-            all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &plan.changes}));
+        const std::vector<period_row<double>> units =
+            all_months(period_rows<booking::unrounded>({1200.0, 0.0, 12, 100.0, &plan.changes}));
         ASSERT_EQ(units.size(), plan.payments.size());
         for (std::size_t at = 0; at < units.size(); ++at) {
             SCOPED_TRACE(at + 1);
@@ -99,8 +99,8 @@ TEST(plan, plans_worked_out_by_hand_in_both_bookings)
         cents.interest_only = plan.changes.interest_only;
         cents.balloon = plan.changes.balloon;
         cents.recast = plan.changes.recast;
-        const std::vector<month_row<cent_count>> booked =
-            all_months(loan_months<booking::whole_cents>({120000, 0.0, 12, 10000, &cents}));
+        const std::vector<period_row<cent_count>> booked =
+            all_months(period_rows<booking::whole_cents>({120000, 0.0, 12, 10000, &cents}));
         ASSERT_EQ(booked.size(), plan.payments.size());
         cent_count paid = 0;
         for (std::size_t at = 0; at < booked.size(); ++at) {
@@ -123,8 +123,8 @@ TEST(plan, a_rate_change_works_the_payment_out_again_over_the_months_left)
     loan_changes<double> changes;
     changes.rate_changes.push_back({12.0, 7});
     changes.rate_changes.push_back({0.0, 10});
-    const std::vector<month_row<double>> months =
-        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &changes}));
+    const std::vector<period_row<double>> months =
+        all_months(period_rows<booking::unrounded>({1200.0, 0.0, 12, 100.0, &changes}));
     ASSERT_EQ(months.size(), 12u);
     const double up = 600.0 * 0.01 * std::pow(1.01, 6) / (std::pow(1.01, 6) - 1.0);
     EXPECT_EQ(months[5].payment, 100.0);
@@ -162,8 +162,8 @@ TEST(plan, the_books_balance_to_the_cent_for_every_plan)
         SCOPED_TRACE(at);
         const cent_count amount = 25000000;
         const cent_count payment = *cents_of(monthly_payment(250000.0, 30, 0.065));
-        const std::vector<month_row<cent_count>> months = all_months(
-            loan_months<booking::whole_cents>({amount, 6.5, 360, payment, &plans[at]}));
+        const std::vector<period_row<cent_count>> months = all_months(
+            period_rows<booking::whole_cents>({amount, 6.5, 360, payment, &plans[at]}));
         expect_balanced_books(months, amount);
     }
 }
@@ -180,10 +180,10 @@ TEST(plan, thousands_of_lumps_are_read_as_the_months_go)
                          return a.month < b.month;
                      });
     const loan_plan<double> level = plan_of(100000.0, 5.0, 100);
-    const std::vector<month_row<double>> months = all_months(loan_months<booking::unrounded>(
-        {level.amount, level.rate_percent, level.term_months, level.payment, &changes}));
+    const std::vector<period_row<double>> months = all_months(period_rows<booking::unrounded>(
+        {level.amount, level.rate_percent, level.term_periods, level.payment, &changes}));
     ASSERT_LT(months.size(), 1200u);
-    for (const month_row<double>& month : months) {
+    for (const period_row<double>& month : months) {
         if (month.period < static_cast<int>(months.size())) {
             ASSERT_EQ(month.extra, 1.0) << month.period;
         }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "loan_math.h"
-#include "months.h"
+#include "period_rows.h"
 
 // Whatever is left to read in `in`, its failed or ended state cleared first.
 inline std::string rest_of(std::istream& in)
@@ -48,10 +48,10 @@ private:
 
 // Every month of a loan, in order.
 template <booking books>
-std::vector<month_row<money_of<books>>> all_months(loan_months<books> months)
+std::vector<period_row<money_of<books>>> all_months(period_rows<books> months)
 {
-    std::vector<month_row<money_of<books>>> rows;
-    month_row<money_of<books>> row;
+    std::vector<period_row<money_of<books>>> rows;
+    period_row<money_of<books>> row;
     while (months.next(row))
         rows.push_back(row);
     return rows;
@@ -78,12 +78,12 @@ loan_changes<Money> extra_throughout(Money amount, int months)
 // last one's closing balance, pays interest + principal and closes at
 // opening - principal, never below zero; the loan closes at 0.00, the
 // principal adds up to the amount and the payments to amount + interest.
-inline void expect_balanced_books(const std::vector<month_row<cent_count>>& months,
+inline void expect_balanced_books(const std::vector<period_row<cent_count>>& months,
                                   cent_count amount)
 {
     ASSERT_FALSE(months.empty());
     cent_count principal = 0, interest = 0, paid = 0, opening = amount;
-    for (const month_row<cent_count>& month : months) {
+    for (const period_row<cent_count>& month : months) {
         ASSERT_EQ(month.opening, opening) << month.period;
         ASSERT_EQ(month.payment, month.interest + month.principal) << month.period;
         ASSERT_EQ(month.closing, month.opening - month.principal) << month.period;

@@ -46,11 +46,11 @@ double bound_of(const loan_figures& loan)
     loan_plan<double> plan;
     plan.amount = loan.amount;
     plan.rate_percent = loan.rate_percent;
-    plan.term_months = loan.term_periods();
+    plan.term_periods = loan.term_periods();
     plan.payment = level(loan);
-    loan_months<booking::unrounded> months(plan);
+    period_rows<booking::unrounded> months(plan);
     rounding_bound bound;
-    month_row<double> row;
+    period_row<double> row;
     while (months.next(row))
         bound.take(row);
     return bound.largest();

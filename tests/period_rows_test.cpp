@@ -1,4 +1,4 @@
-#include "months.h"
+#include "period_rows.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,14 +13,14 @@
 
 namespace {
 
-using cents_row = month_row<cent_count>;
+using cents_row = period_row<cent_count>;
 
 // The months of a loan booked in whole cents.
 std::vector<cents_row> cent_months(cent_count amount, double percent, int years,
                                    cent_count payment, cent_count extra)
 {
     const loan_changes<cent_count> changes = extra_throughout(extra, years * months_per_year);
-    loan_months<booking::whole_cents> months(
+    period_rows<booking::whole_cents> months(
         {amount, percent, years * months_per_year, payment, &changes});
     std::vector<cents_row> rows;
     for (cents_row row; months.next(row);)
@@ -36,7 +36,7 @@ cent_count cents_or_fail(double units)
     return cents.value_or(0);
 }
 
-TEST(months_in_cents, a_short_loan_worked_out_by_hand)
+TEST(period_rows_in_cents, a_short_loan_worked_out_by_hand)
 {
     // 1000.00 at 12 % a year over one year.
     // The monthly rate is the double 0.12 x one_twelfth, which is exactly
@@ -81,7 +81,7 @@ TEST(months_in_cents, a_short_loan_worked_out_by_hand)
     EXPECT_EQ(paid, 106619);
 }
 
-TEST(months_in_cents, the_books_balance_to_the_cent_for_every_loan)
+TEST(period_rows_in_cents, the_books_balance_to_the_cent_for_every_loan)
 {
     struct row {
         double amount;
@@ -110,7 +110,7 @@ TEST(months_in_cents, the_books_balance_to_the_cent_for_every_loan)
     }
 }
 
-TEST(months_in_cents, interest_rounds_the_exact_product_not_a_double_one)
+TEST(period_rows_in_cents, interest_rounds_the_exact_product_not_a_double_one)
 {
     // At 0.5 % a year, 36.00 owed earns 3600 x r = 1.5 - 9.9e-17 cents: just
     // under the half, so 1 cent. The double product is exactly 1.5, which
@@ -124,7 +124,7 @@ TEST(months_in_cents, interest_rounds_the_exact_product_not_a_double_one)
     EXPECT_EQ(round_product(114000, other), 66);
 }
 
-TEST(months_in_cents, round_product_rounds_halves_away_from_zero_and_refuses_what_does_not_fit)
+TEST(period_rows_in_cents, round_product_rounds_halves_away_from_zero_and_refuses_what_does_not_fit)
 {
     struct row {
         std::int64_t count;
@@ -165,11 +165,11 @@ TEST(months_in_cents, round_product_rounds_halves_away_from_zero_and_refuses_wha
     }
 }
 
-TEST(months_in_cents, a_balance_that_would_overflow_stops_the_months)
+TEST(period_rows_in_cents, a_balance_that_would_overflow_stops_the_months)
 {
     // 1000 % a year doubles-and-more a balance each month: close to 2^63
     // cents, the interest no longer fits.
-    loan_months<booking::whole_cents> months({std::int64_t{1} << 60, 1000.0, 120, 1});
+    period_rows<booking::whole_cents> months({std::int64_t{1} << 60, 1000.0, 120, 1});
     cents_row row;
     int count = 0;
     while (months.next(row))
@@ -179,7 +179,7 @@ TEST(months_in_cents, a_balance_that_would_overflow_stops_the_months)
 }
 
 
-TEST(months_unrounded, months_match_an_exact_calculation)
+TEST(period_rows_unrounded, months_match_an_exact_calculation)
 {
     // Opening balances and interest worked out independently in exact
     // rational arithmetic (balance x (1 + r) - payment, with r the yearly
@@ -216,13 +216,13 @@ TEST(months_unrounded, months_match_an_exact_calculation)
     for (const row& loan : loans) {
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.percent << " % over "
                                         << loan.years);
-        const std::vector<month_row<double>> months =
-            all_months(loan_months<booking::unrounded>(plan_of(loan.amount, loan.percent,
+        const std::vector<period_row<double>> months =
+            all_months(period_rows<booking::unrounded>(plan_of(loan.amount, loan.percent,
                                                                loan.years)));
         ASSERT_EQ(months.size(), static_cast<std::size_t>(loan.years * 12));
         for (const month& expected : loan.months) {
             SCOPED_TRACE(expected.period);
-            const month_row<double>& got = months[static_cast<std::size_t>(expected.period - 1)];
+            const period_row<double>& got = months[static_cast<std::size_t>(expected.period - 1)];
             EXPECT_EQ(got.period, expected.period);
             EXPECT_EQ(got.year, (expected.period - 1) / 12 + 1);
             EXPECT_EQ(got.month, (expected.period - 1) % 12 + 1);
@@ -232,20 +232,20 @@ TEST(months_unrounded, months_match_an_exact_calculation)
         }
         // The last month settles what is left: the loan closes at zero, its
         // payment within a hair of the level one.
-        const month_row<double>& last = months.back();
+        const period_row<double>& last = months.back();
         EXPECT_EQ(last.payment, last.opening + last.interest);
         EXPECT_EQ(last.closing, 0.0);
         EXPECT_NEAR(last.payment, months.front().payment, 1e-9 * loan.amount);
     }
 }
 
-TEST(months_unrounded, an_extra_payment_ends_the_loan_early)
+TEST(period_rows_unrounded, an_extra_payment_ends_the_loan_early)
 {
     // 1200 at 0 %: 100 a month for a year; with 50 more, 150 a month repays
     // it in 8 months, the last paying exactly what is left.
     const loan_changes<double> fifty = extra_throughout(50.0, 12);
-    const std::vector<month_row<double>> months =
-        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &fifty}));
+    const std::vector<period_row<double>> months =
+        all_months(period_rows<booking::unrounded>({1200.0, 0.0, 12, 100.0, &fifty}));
     ASSERT_EQ(months.size(), 8u);
     EXPECT_EQ(months[0].payment, 150.0);
     EXPECT_EQ(months[0].closing, 1050.0);
@@ -254,8 +254,8 @@ TEST(months_unrounded, an_extra_payment_ends_the_loan_early)
     EXPECT_EQ(months[7].closing, 0.0);
     // 70 more: still 8 months, the last paying only the 10 that is left.
     const loan_changes<double> seventy = extra_throughout(70.0, 12);
-    const std::vector<month_row<double>> odd =
-        all_months(loan_months<booking::unrounded>({1200.0, 0.0, 12, 100.0, &seventy}));
+    const std::vector<period_row<double>> odd =
+        all_months(period_rows<booking::unrounded>({1200.0, 0.0, 12, 100.0, &seventy}));
     ASSERT_EQ(odd.size(), 8u);
     EXPECT_EQ(odd[6].closing, 1200.0 - 7 * 170.0);
     EXPECT_EQ(odd[7].payment, 10.0);

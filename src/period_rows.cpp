@@ -1,10 +1,10 @@
-#include "months.h"
+#include "period_rows.h"
 
 #include <algorithm>
 #include <limits>
 
 template <>
-void loan_months<booking::whole_cents>::next_in_cents(row_type& row)
+void period_rows<booking::whole_cents>::next_in_cents(row_type& row)
 {
     cent_count due_now = 0;
     cent_count paid = 0;
@@ -35,7 +35,7 @@ void loan_months<booking::whole_cents>::next_in_cents(row_type& row)
 }
 
 template <booking books>
-void loan_months<books>::rework_payment()
+void period_rows<books>::rework_payment()
 {
     if constexpr (books == booking::unrounded) {
         scheduled_ = level_payment_over(periods_, balance_, annual_rate_, period_, term_);
@@ -50,7 +50,7 @@ void loan_months<books>::rework_payment()
 }
 
 template <booking books>
-void loan_months<books>::enter_changes()
+void period_rows<books>::enter_changes()
 {
     const loan_changes<money>& plan = *changes_;
     const int k = period_;
@@ -93,5 +93,5 @@ void loan_months<books>::enter_changes()
     next_change_ = next == std::numeric_limits<int>::max() ? 0 : next;
 }
 
-template class loan_months<booking::unrounded>;
-template class loan_months<booking::whole_cents>;
+template class period_rows<booking::unrounded>;
+template class period_rows<booking::whole_cents>;

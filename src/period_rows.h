@@ -9,7 +9,7 @@
 #include "loan_periods.h"
 #include "plan.h"
 
-// How a loan is booked: in doubles, carried unrounded from month to month as
+// How a loan is booked: in doubles, carried unrounded from period to period as
 // the dialogue carries it, or in whole cents, as a lender books it.
 enum class booking { unrounded, whole_cents };
 
@@ -17,19 +17,19 @@ enum class booking { unrounded, whole_cents };
 template <booking books>
 using money_of = std::conditional_t<books == booking::unrounded, double, cent_count>;
 
-// One month of a loan.
+// One period of a loan: a month, where it pays monthly.
 template <typename Money>
-struct month_row {
-    int period = 0;     // 1 for the loan's first month
-    int year = 0;       // 1 for its first twelve months
-    int month = 0;      // 1 to 12 within the year
-    Money opening{};    // the balance owed at the start of the month
-    Money payment{};    // what is paid this month, any prepayment included
-    Money interest{};   // what the month adds to the opening balance
+struct period_row {
+    int period = 0;     // 1 for the loan's first
+    int year = 0;       // 1 for its first year of periods
+    int month = 0;      // monthly: 1 to 12 within the year; 0 otherwise
+    Money opening{};    // the balance owed at the start of the period
+    Money payment{};    // what is paid at its end, any prepayment included
+    Money interest{};   // what the period adds to the opening balance
     Money principal{};  // payment - interest
     Money closing{};    // the balance after the payment
     Money extra{};      // the prepaid part of the payment
-    Money scheduled{};  // the payment due this month without prepayments
+    Money scheduled{};  // the payment due without prepayments
     double rate_percent = 0.0; // the yearly rate in force
     double factor = 0.0;       // the rate by which the balance grew in the period
     long long days = 0;        // by the day: the period's days by the convention
@@ -37,14 +37,14 @@ struct month_row {
                         // month are then the calendar's
 };
 
-// What a loan's months are made from, in its booking's money.
+// What a loan's periods are made from, in its booking's money.
 template <typename Money>
 struct loan_plan {
     Money amount{};
     double rate_percent = 0.0; // the yearly rate as typed: 6.5 for 6.5 %
-    int term_months = 0;       // the last month, unless the loan is repaid sooner
-    Money payment{};           // the level payment of month 1
-    // What changes month by month; none: the level payment to the end. It
+    int term_periods = 0;      // the last period, unless the loan is repaid sooner
+    Money payment{};           // the level payment of period 1
+    // What changes period by period; none: the level payment to the end. It
     // must outlive every generator made from the plan.
     const loan_changes<Money>* changes = nullptr;
     rate_basis basis{};        // how often it pays and compounds: monthly by default
@@ -52,43 +52,41 @@ struct loan_plan {
     std::optional<day_terms> days{};   // interest by the day: needs `start`
 };
 
-// The months of a loan, in order: the one recurrence of every schedule, in
+// The periods of a loan, in order: the one recurrence of every schedule, in
 // either booking.
 //
-// Month k's interest is its opening balance times the rate per period in
-// force (monthly: the yearly rate times one_twelfth), unrounded; in whole cents, the exact product of the balance and
-// the monthly rate, rounded to the cent, halves away from zero. A month pays
-// its scheduled payment (its interest, in an interest-only month) plus its
-// prepayment: the extras in range, then the lumps of the month, each summed
-// in the order given. Unrounded, the closing balance is (opening - paid) +
-// interest, the order the dialogue has always carried it in; in cents,
-// opening - principal. The scheduled payment is worked out again, as the
-// level payment of the opening balance over the months left of the term, at
-// the first month after the interest-only ones, when the rate changes, and
-// (recasting) after a month with a prepayment; in cents it is rounded to the
-// cent. The last month pays opening + interest and closes at exactly zero:
-// the last of the term, the balloon month, or the first month whose opening +
-// interest is no more than what it would pay (where the plan has a
-// prepayment; in whole cents always).
+// Period k's interest is its opening balance times its factor in force
+// (monthly: the yearly rate times one_twelfth; by the day, the yearly rate
+// times its year fraction), unrounded; in whole cents, the exact product of
+// the balance and the factor, rounded to the cent, halves away from zero. A
+// period pays its scheduled payment (its interest, in an interest-only
+// period) plus its prepayment: the extras in range, then the lumps of the
+// period, each summed in the order given. Unrounded, the closing balance is
+// (opening - paid) + interest, the order the dialogue has always carried it
+// in; in cents, opening - principal. The scheduled payment is worked out
+// again, as the level payment of the opening balance over the periods left of
+// the term (see level_payment_over), at the first period after the
+// interest-only ones, when the rate changes, and (recasting) after a period
+// with a prepayment; in cents it is rounded to the cent. The last period pays
+// opening + interest and closes at exactly zero: the last of the term, the
+// balloon period, or the first whose opening + interest is no more than what
+// it would pay (where the plan has a prepayment; in whole cents always).
 //
-// What changes in month k is read in one place, enter_changes(), as the
-// months are made: the plan is a list of events by month, never a table the
-// length of the term. Another payment frequency (`basis`) has its own rate
-// per period and years of its own number of periods; "month" then reads
-// "period". By the day (`days`), each period's factor is the yearly rate
-// times its year fraction from the due date before, and a reworked payment
-// sums the periods left (see level_payment_over).
+// What changes in period k is read in one place, enter_changes(), as the
+// periods are made: the plan is a list of events by period, never a table the
+// length of the term. Dates, by the day, are worked out as the periods are,
+// each from the one before (see period_walk); none is stored.
 // Unrounded figures that stop being finite are yielded as they come; whole
 // cents stop, and say so, where a figure would not fit 64 bits.
 template <booking books>
-class loan_months {
+class period_rows {
 public:
     using money = money_of<books>;
-    using row_type = month_row<money>;
+    using row_type = period_row<money>;
 
-    explicit loan_months(const loan_plan<money>& plan)
+    explicit period_rows(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
-          term_(plan.term_months > 0 ? plan.term_months : 0), last_period_(term_),
+          term_(plan.term_periods > 0 ? plan.term_periods : 0), last_period_(term_),
           periods_(plan.basis, plan.days), start_(plan.start)
     {
         set_rate(plan.rate_percent);
@@ -102,7 +100,7 @@ public:
             may_settle_ = true;
     }
 
-    // Fills `row` with the next month and returns true; false once the loan
+    // Fills `row` with the next period and returns true; false once the loan
     // is repaid, or (in whole cents) at a figure that does not fit.
     bool next(row_type& row)
     {
@@ -138,7 +136,7 @@ public:
         return !overflowed_;
     }
 
-    // Whether the months stopped at a figure that does not fit 64 bits.
+    // Whether the periods stopped at a figure that does not fit 64 bits.
     bool overflowed() const { return overflowed_; }
 
     // How often the loan pays and compounds.
@@ -185,7 +183,7 @@ private:
         } else {
             row.payment = paid;
             // Payment first, then interest: the order the balance has always
-            // been carried in, so every month's figures stay the same bits.
+            // been carried in, so every period's figures stay the same bits.
             row.closing = (row.opening - paid) + row.interest;
             row.extra = prepaid_;
         }
@@ -209,7 +207,7 @@ private:
     const loan_changes<money>* changes_;
     money balance_;
     money scheduled_;
-    money prepaid_{};      // this month's prepayment: extras, then lumps
+    money prepaid_{};      // this period's prepayment: extras, then lumps
     money extras_{};       // the extras in range
     double rate_percent_ = 0.0;
     double annual_rate_ = 0.0;
@@ -222,14 +220,14 @@ private:
     civil_date due_{};          // by the day: this period's due date
     double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;
-    int next_change_ = 0;  // the next month that reads the plan; 0: none
+    int next_change_ = 0;  // the next period that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change
     std::size_t lump_at_ = 0; // the next lump sum
     bool may_settle_ = false;
-    bool prepaid_before_ = false; // the last month had a prepayment
+    bool prepaid_before_ = false; // the last period had a prepayment
     bool settled_ = false;
     bool overflowed_ = false;
 };
 
 template <>
-void loan_months<booking::whole_cents>::next_in_cents(row_type& row);
+void period_rows<booking::whole_cents>::next_in_cents(row_type& row);
