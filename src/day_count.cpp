@@ -35,6 +35,11 @@ std::optional<day_count> day_count_named(std::string_view name)
     return std::nullopt;
 }
 
+bool counts_calendar_days(day_count convention)
+{
+    return convention != day_count::thirty_360 && convention != day_count::thirty_e_360;
+}
+
 const char* day_count_name(day_count convention)
 {
     for (const named_convention& known : conventions) {
@@ -82,9 +87,8 @@ day_span span_between(day_count convention, const civil_date& from, const civil_
                       long long actual_days)
 {
     day_span span;
-    span.days = convention == day_count::thirty_360 || convention == day_count::thirty_e_360
-                    ? days_between(convention, from, to)
-                    : actual_days;
+    span.days = counts_calendar_days(convention) ? actual_days
+                                                 : days_between(convention, from, to);
     const double days = static_cast<double>(span.days);
     switch (convention) {
     case day_count::thirty_360:

@@ -20,6 +20,10 @@ enum class day_count {
 // actual/360, actual/actual); nothing for another name.
 std::optional<day_count> day_count_named(std::string_view name);
 
+// Whether `convention` counts the calendar's days (the 30/360 kinds count
+// from the dates' fields alone).
+bool counts_calendar_days(day_count convention);
+
 // The name of a convention, as typed: "actual/365".
 const char* day_count_name(day_count convention);
 

@@ -25,8 +25,7 @@ period_walk::period_walk(const loan_periods& periods, int first)
     : periods_(periods), period_(first - 1), from_(periods.opens(first)),
       from_day_(day_number(from_)), first_due_day_(day_number(periods.days()->first_due)),
       days_apart_(days_apart(periods.basis())),
-      actual_days_(periods.days()->convention != day_count::thirty_360 &&
-                   periods.days()->convention != day_count::thirty_e_360)
+      actual_days_(counts_calendar_days(periods.days()->convention))
 {
 }
 

@@ -1,15 +1,26 @@
 #include "payoff.h"
 
 #include <cmath>
+#include <string>
 
 #include "cents.h"
 #include "csv_json.h"
 #include "day_count.h"
 #include "loan_text.h"
 
+namespace {
+
+std::string date_words(const civil_date& date)
+{
+    char text[24];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
+} // namespace
+
 template <booking books>
-std::optional<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
-                                                         const civil_date& date)
+judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
+                                                  const civil_date& date)
 {
     using money = money_of<books>;
     const day_terms& terms = *loan.request.figures.days;
@@ -32,20 +43,21 @@ std::optional<payoff_figures<money_of<books>>> payoff_of(const loan_report<books
         payoff.since = row.date;
         payoff.balance = row.closing;
     }
-    if (repaid)
-        payoff.balance = money{};
+    if (repaid && day_number(date) > day_number(payoff.since))
+        return problem{"the payoff date " + date_words(date) +
+                       " comes after the loan's last payment, " + date_words(payoff.since)};
     const double factor =
         period_factor(terms.convention, rate_percent * one_hundredth, payoff.since, date);
     if constexpr (books == booking::whole_cents) {
         const std::optional<cent_count> interest = round_product(payoff.balance, factor);
         if (!interest || __builtin_add_overflow(payoff.balance, *interest, &payoff.payoff))
-            return std::nullopt;
+            return problem{fault_message(schedule_fault::beyond_cents)};
         payoff.interest = *interest;
     } else {
         payoff.interest = payoff.balance * factor;
         payoff.payoff = payoff.balance + payoff.interest;
         if (!std::isfinite(payoff.payoff))
-            return std::nullopt;
+            return problem{fault_message(schedule_fault::balance_not_finite)};
     }
     return payoff;
 }
@@ -99,10 +111,10 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
     out.put(".\n");
 }
 
-template std::optional<payoff_figures<double>> payoff_of(const loan_report<booking::unrounded>&,
-                                                         const civil_date&);
-template std::optional<payoff_figures<cent_count>> payoff_of(
-    const loan_report<booking::whole_cents>&, const civil_date&);
+template judged<payoff_figures<double>> payoff_of(const loan_report<booking::unrounded>&,
+                                                  const civil_date&);
+template judged<payoff_figures<cent_count>> payoff_of(const loan_report<booking::whole_cents>&,
+                                                      const civil_date&);
 template void write_payoff(output_buffer&, const loan_report<booking::unrounded>&,
                            const payoff_figures<double>&, report_format);
 template void write_payoff(output_buffer&, const loan_report<booking::whole_cents>&,

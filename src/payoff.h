@@ -20,10 +20,12 @@ struct payoff_figures {
 // The payoff of `loan` (worked out by the day) on `date`: the balance after
 // the last payment due on or before it, every plan event up to then applied,
 // and the interest since at the rate of the period it falls in; in whole
-// cents rounded half away from zero. Nothing where a figure would not fit.
+// cents rounded half away from zero. The problem of a day after the loan's
+// last payment (the plan may repay it before its term), or of a figure that
+// would not fit.
 template <booking books>
-std::optional<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
-                                                         const civil_date& date);
+judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
+                                                  const civil_date& date);
 
 // Writes the payoff as a statement of its own: the table's title and one
 // line; CSV a header and one row; JSON the loan's figures and "payoff".

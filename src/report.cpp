@@ -50,12 +50,10 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
     if (request.payoff) {
         const auto payoff = payoff_of(loan, *request.payoff);
-        if (!payoff)
-            return problem{fault_message(books == booking::whole_cents
-                                             ? schedule_fault::beyond_cents
-                                             : schedule_fault::balance_not_finite)};
+        if (const problem* refused = std::get_if<problem>(&payoff))
+            return *refused;
         output_buffer text(out);
-        write_payoff(text, loan, *payoff, layout.format);
+        write_payoff(text, loan, std::get<payoff_figures<money>>(payoff), layout.format);
         text.flush_all();
         return std::nullopt;
     }

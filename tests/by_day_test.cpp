@@ -215,6 +215,9 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
          "the payoff date 2024-12-31 must lie from the loan date, 2025-01-01, to the last payment, 2026-01-01"},
         {{d, s, "--payoff=2026-01-02", "1000", "5", "1"}, 1,
          "the payoff date 2026-01-02 must lie from the loan date, 2025-01-01, to the last payment, 2026-01-01"},
+        // Extras repay the loan in April: no payoff is owed after it.
+        {{d, s, "--extra=1000", "--payoff=2025-12-01", "--cents", "3000", "6", "1"}, 1,
+         "the payoff date 2025-12-01 comes after the loan's last payment, 2025-04-01"},
         // 425 days at -90 % take more than the whole balance.
         {{d, "--start=2025-03-01", "--loan-date=2024-01-01", "--", "1000", "-90", "1"}, 1,
          "at this yearly rate a period's interest takes the whole balance or more; type a larger rate"},

@@ -308,5 +308,5 @@ if __name__ == "__main__":
         sys.exit(0)
     for case in CASES:
         write_case(case, "cents")
-    for case in CASES[:1] + CASES[4:6] + CASES[7:8]:
+    for case in CASES:
         write_case(case, "unrounded")
