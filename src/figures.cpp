@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <variant>
@@ -169,6 +170,18 @@ std::optional<problem> book_solved(loan_request& loan)
     if (loan.solved == solved_figure::amount)
         return book_amount(cents_of(loan.figures.amount), loan);
     if (loan.solved == solved_figure::term) {
+        // Where not even the whole amount's interest comes to half a cent, no
+        // period's does: the payments are counted, not walked.
+        const std::optional<cent_count> most_interest =
+            round_product(loan.amount_cents, loan.figures.period_rate());
+        if (!loan.figures.days && most_interest == cent_count{0}) {
+            const cent_count payments =
+                loan.amount_cents / loan.payment_cents +
+                (loan.amount_cents % loan.payment_cents != 0 ? 1 : 0);
+            set_term(loan.figures, static_cast<int>(std::min<cent_count>(
+                                       payments, loan.figures.term_periods())));
+            return std::nullopt;
+        }
         const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
                                          loan.figures.term_periods(), loan.payment_cents,
                                          nullptr,     loan.figures.basis,

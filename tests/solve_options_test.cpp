@@ -253,6 +253,14 @@ TEST(solve_options, whole_cents_work_every_figure_from_what_is_booked)
     } terms[] = {
         {{"-p", "105.47", "--cents", "--amount=105.24", "--rate=2.647"}, 1},
         {{"-p", "16.917808998612955", "--cents", "--", "192.331", "10.1"}, 12},
+        // Where no period's interest reaches half a cent, 0.03 repays 100.00
+        // in 10000 / 3 payments, rounded up: 3334, the last of 0.01; at a
+        // rate just below 0 too, and by the day.
+        {{"-p", "0.03", "--cents", "--amount=100", "--rate=0"}, 3334},
+        {{"-p", "0.03", "--cents", "--amount=100", "--rate=-0.0000001"}, 3334},
+        {{"-p", "0.03", "--cents", "--amount=100", "--rate=0", "--day-count=actual/365",
+          "--start=2025-01-31"},
+         3334},
     };
     for (const auto& t : terms) {
         SCOPED_TRACE(testing::PrintToString(t.args));
