@@ -93,9 +93,11 @@ unit_periods_back periods_back(const civil_date& lent, const civil_date& first_d
     while (on_or_after(payment_date(first_due, -back.whole, basis), lent))
         ++back.whole;
     const civil_date earliest = payment_date(first_due, 1 - back.whole, basis);
+    // A month of the period counts 30 days, half a month 15, a week 7.
     const bool by_months = months_per_year % basis.payments_per_year == 0;
-    const double unit = by_months ? 30.0 * (months_per_year / basis.payments_per_year)
-                                  : 7.0 * (52 / basis.payments_per_year);
+    const double unit = basis.semimonthly() ? 15.0
+                        : by_months         ? 30.0 * (months_per_year / basis.payments_per_year)
+                                            : 7.0 * (52 / basis.payments_per_year);
     back.fraction = static_cast<double>(day_number(earliest) - day_number(lent)) / unit;
     return back;
 }

@@ -16,7 +16,7 @@
 // - the APR by the US actuarial method: whole payment periods are counted
 //   back from the first payment while they stay on or after the loan date;
 //   the days left are a fraction f of a period (days / 30 a month of the
-//   period, / 7 a week); payment k lies t_k whole periods after the earliest
+//   period, / 15 half a month, / 7 a week); payment k lies t_k whole periods after the earliest
 //   date reached, and `received` is the sum of paid_k / ((1 + f i)(1 + i)^t_k);
 // - the effective annual rate by the EU rule: X such that `received` is the
 //   sum of paid_k (1 + X)^-t_k, t_k in years: the whole months counted back

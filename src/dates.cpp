@@ -53,7 +53,7 @@ int months_between_payments(const rate_basis& basis)
 
 bool paid_by_days(const rate_basis& basis)
 {
-    return months_per_year % basis.payments_per_year != 0;
+    return months_per_year % basis.payments_per_year != 0 && !basis.semimonthly();
 }
 
 int days_between_payments(const rate_basis& basis)
@@ -121,8 +121,30 @@ char* format_date(char* first, char* last, const civil_date& date)
     return two(at, date.day);
 }
 
+namespace {
+
+// Twice a month: on the start's day (1 to 15) and 15 days later, clamped to
+// the month's last day.
+civil_date semimonthly_date(const civil_date& start, int period)
+{
+    const long long index = static_cast<long long>(period) - 1;
+    const long long half = index >= 0 ? index % 2 : (index % 2 + 2) % 2;
+    const long long months = static_cast<long long>(start.month - 1) + (index - half) / 2;
+    const long long years = months >= 0 ? months / months_per_year
+                                        : -((-months + months_per_year - 1) / months_per_year);
+    const long long year = start.year + years;
+    const int month = static_cast<int>(months - years * months_per_year) + 1;
+    const int last = days_in_month(year, month);
+    const int day = start.day + (half == 1 ? 15 : 0);
+    return {static_cast<int>(year), month, day < last ? day : last};
+}
+
+} // namespace
+
 civil_date payment_date(const civil_date& start, int period, const rate_basis& basis)
 {
+    if (basis.semimonthly())
+        return semimonthly_date(start, period);
     if (paid_by_days(basis)) {
         const long long days = days_from_civil(start.year, start.month, start.day) +
                                static_cast<long long>(period - 1) * days_between_payments(basis);
@@ -157,6 +179,8 @@ long long period_in_month(const civil_date& start, const civil_date& month,
                                    (month.month - start.month);
     if (months_after < 0)
         return 0;
+    if (basis.semimonthly())
+        return months_after * 2 + 1;
     if (!paid_by_days(basis)) {
         const int apart = months_between_payments(basis);
         // The payments fall in every `apart`-th month from the start's.

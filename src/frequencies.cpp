@@ -10,8 +10,8 @@ struct named_frequency {
 };
 
 constexpr named_frequency payment_frequencies[] = {
-    {"monthly", 12}, {"biweekly", 26}, {"fortnightly", 26},
-    {"weekly", 52},  {"quarterly", 4}, {"annually", 1},
+    {"monthly", 12}, {"semimonthly", 24}, {"biweekly", 26},  {"fortnightly", 26},
+    {"weekly", 52},  {"quarterly", 4},    {"semiannual", 2}, {"annually", 1},
 };
 constexpr named_frequency compounding_frequencies[] = {
     {"weekly", 52},   {"biweekly", 26},  {"monthly", 12},

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// How many payments a year a frequency's name means (monthly 12, biweekly
-// and fortnightly 26, weekly 52, quarterly 4, annually 1); 0 for no such name.
+// How many payments a year a frequency's name means (monthly 12, semimonthly
+// 24, biweekly and fortnightly 26, weekly 52, quarterly 4, semiannual 2,
+// annually 1); 0 for no such name.
 int payments_per_year_named(std::string_view name);
 
 // How many times a year interest compounds for a name (weekly 52, biweekly

@@ -45,6 +45,8 @@ struct rate_basis {
     int compounds_per_year = 0; // 0: as often as it pays
 
     bool monthly() const { return payments_per_year == months_per_year; }
+    // Twice a month: on a day from the 1st to the 15th and 15 days later.
+    bool semimonthly() const { return payments_per_year == 2 * months_per_year; }
 };
 
 // The rate per payment period of a yearly one (a fraction). Compounded as

@@ -23,6 +23,10 @@ TEST(dates, payments_keep_the_start_day_or_the_months_last)
     weekly.payments_per_year = 52;
     rate_basis annually;
     annually.payments_per_year = 1;
+    rate_basis semiannual;
+    semiannual.payments_per_year = 2;
+    rate_basis semimonthly;
+    semimonthly.payments_per_year = 24;
     const struct {
         const char* start;
         rate_basis basis;
@@ -44,6 +48,18 @@ TEST(dates, payments_keep_the_start_day_or_the_months_last)
         {"2027-12-24", weekly, 2, "2027-12-31"},
         {"2028-02-22", weekly, 2, "2028-02-29"},
         {"2027-01-01", biweekly, 27, "2027-12-31"}, // 26 x 14 = 364 days, a day short
+        {"2027-08-31", semiannual, 2, "2028-02-29"},
+        {"2027-08-31", semiannual, 3, "2028-08-31"},
+        // Twice a month, on day D and day D + 15, the second clamped.
+        {"2028-01-15", semimonthly, 2, "2028-01-30"},
+        {"2028-01-15", semimonthly, 3, "2028-02-15"},
+        {"2028-01-15", semimonthly, 4, "2028-02-29"}, // a leap February
+        {"2027-01-15", semimonthly, 4, "2027-02-28"},
+        {"2027-01-14", semimonthly, 4, "2027-02-28"}, // 29 February is not in 2027
+        {"2027-01-01", semimonthly, 24, "2027-12-16"},
+        {"2027-12-10", semimonthly, 3, "2028-01-10"}, // across a year's end
+        {"2028-01-15", semimonthly, 0, "2027-12-30"}, // the period before the first
+        {"2028-01-15", semimonthly, -1, "2027-12-15"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.start << " period " << r.period);
@@ -78,6 +94,10 @@ TEST(dates, a_month_names_its_first_payment)
     // Every 14 days from 31 January: 14 and 28 February are in February.
     EXPECT_EQ(period_in_month(start, *parse_month("2027-02"), biweekly), 2);
     EXPECT_EQ(text_of(payment_date(start, 2, biweekly)), "2027-02-14");
+    // Twice a month from the 10th of January: March's first is the 5th.
+    rate_basis semimonthly;
+    semimonthly.payments_per_year = 24;
+    EXPECT_EQ(period_in_month(*parse_date("2027-01-10"), *parse_month("2027-03"), semimonthly), 5);
 }
 
 } // namespace

@@ -114,8 +114,8 @@ TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
         const char* error;
     } rows[] = {
         {{"--frequency=daily", "100", "5", "1"},
-         "amortize: invalid frequency \"daily\"; valid frequencies are monthly, biweekly, "
-         "fortnightly, weekly, quarterly and annually"},
+         "amortize: invalid frequency \"daily\"; valid frequencies are monthly, semimonthly, "
+         "biweekly, fortnightly, weekly, quarterly, semiannual and annually"},
         {{"--compounding=hourly", "100", "5", "1"},
          "amortize: invalid compounding \"hourly\"; valid ones are weekly, biweekly, monthly, "
          "quarterly, semiannual and annually"},

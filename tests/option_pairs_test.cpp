@@ -36,7 +36,9 @@ const std::vector<family>& families()
           {"--frequency=biweekly"},
           {"--frequency=weekly"},
           {"--frequency=quarterly"},
-          {"--frequency=annually"}}},
+          {"--frequency=annually"},
+          {"--frequency=semiannual"},
+          {"--frequency=semimonthly"}}},
         {"compounding",
          {{}, {"--compounding=semiannual"}, {"--compounding=monthly"}, {"--compounding=annually"}}},
         {"plan",
@@ -285,8 +287,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (39 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 671u);
+    // (41 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 739u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
