@@ -43,3 +43,14 @@ inline std::optional<cent_count> booked_payment(double units)
 {
     return cents_of(units);
 }
+
+// `cents` shared among `parts` (above zero), rounded half away from zero.
+inline cent_count divided_to_the_cent(cent_count cents, int parts)
+{
+    const cent_count whole = cents / parts;
+    const cent_count rest = cents % parts;
+    const cent_count twice = rest < 0 ? -2 * rest : 2 * rest;
+    if (twice < parts)
+        return whole;
+    return cents < 0 ? whole - 1 : whole + 1;
+}

@@ -20,7 +20,7 @@ void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
     out.put(',');
     out.put_whole(loan.request.figures.term_periods());
     out.put(',');
-    out.put_money(loan.plan.payment);
+    out.put_money(loan.stated_payment());
     out.put(',');
     out.put_whole(loan.summary.payments);
     out.put(',');

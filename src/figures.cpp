@@ -10,6 +10,7 @@
 #include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
+#include "methods.h"
 #include "loan_math.h"
 #include "number_text.h"
 #include "solve.h"
@@ -92,9 +93,44 @@ void set_term(loan_figures& figures, int periods)
     figures.years = periods % per_year == 0 ? periods / per_year : 0;
 }
 
+// Works out the figure left out of a loan that is not level, from its first
+// payment and the two given, in closed form.
+std::optional<problem> solve_by_method(const placed& figures, double payment, loan_request& loan)
+{
+    loan_figures& given = loan.figures;
+    if (figures.words[0] == nullptr) {
+        const auto amount = solve_method_amount(loan.method, payment, given);
+        if (const problem* refused = std::get_if<problem>(&amount))
+            return *refused;
+        given.amount = std::get<double>(amount);
+        loan.solved = solved_figure::amount;
+        return std::nullopt;
+    }
+    if (!(given.amount > 0.0))
+        return problem{"solving from a payment needs an amount borrowed above zero"};
+    if (figures.words[1] == nullptr) {
+        const auto rate = solve_method_rate(loan.method, payment, given);
+        if (const problem* refused = std::get_if<problem>(&rate))
+            return *refused;
+        given.rate_percent = std::get<double>(rate);
+        if (std::optional<payment_refusal> refused = refuse_rate(given.rate_percent, given.basis))
+            return problem{refused->problem};
+        loan.solved = solved_figure::rate;
+        return std::nullopt;
+    }
+    const auto term = solve_method_term(loan.method, payment, given);
+    if (const problem* refused = std::get_if<problem>(&term))
+        return *refused;
+    set_term(given, std::get<int>(term));
+    loan.solved = solved_figure::term;
+    return std::nullopt;
+}
+
 // Works out the figure left out, from the payment and the two given.
 std::optional<problem> solve_missing(const placed& figures, double payment, loan_request& loan)
 {
+    if (loan.method != repayment::level)
+        return solve_by_method(figures, payment, loan);
     loan_figures& loan_figures = loan.figures;
     if (figures.words[0] == nullptr) {
         const auto amount = solve_amount(payment, loan_figures.rate_percent,
@@ -169,7 +205,7 @@ std::optional<problem> book_solved(loan_request& loan)
 {
     if (loan.solved == solved_figure::amount)
         return book_amount(cents_of(loan.figures.amount), loan);
-    if (loan.solved == solved_figure::term) {
+    if (loan.solved == solved_figure::term && loan.method == repayment::level) {
         // Where not even the whole amount's interest comes to half a cent, no
         // period's does: the payments are counted, not walked.
         const std::optional<cent_count> most_interest =
@@ -227,6 +263,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
 {
     const placed figures = place(line);
     loan.figures.basis = line.basis;
+    loan.method = line.method;
     const figure order[place_count] = {figure::amount, figure::rate, figure::years};
     for (std::size_t at = 0; at < place_count; ++at) {
         const char* word = figures.words[at];

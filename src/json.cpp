@@ -1,6 +1,7 @@
 #include "csv_json.h"
 
 #include "delimited_rows.h"
+#include "methods.h"
 
 namespace {
 
@@ -109,7 +110,20 @@ void put_figures(output_buffer& out, const loan_report<books>& loan)
         out.put_whole(basis.compounds_per_year);
     }
     out.put(basis.monthly() ? ",\n  \"monthly_payment\": " : ",\n  \"payment\": ");
-    out.put_money(loan.plan.payment);
+    out.put_money(loan.stated_payment());
+    if (loan.plan.method != repayment::level) {
+        out.put(",\n  \"method\": \"");
+        out.put(method_name(loan.plan.method));
+        out.put('"');
+    }
+    if (loan.plan.method == repayment::equal_principal) {
+        out.put(",\n  \"principal_part\": ");
+        out.put_money(loan.plan.payment);
+    }
+    if (loan.plan.method == repayment::flat) {
+        out.put(",\n  \"flat_interest\": ");
+        out.put_money(loan.plan.flat_interest);
+    }
     out.put(",\n  \"rounding\": ");
     out.put(books == booking::whole_cents ? "\"cents\"" : "\"none\"");
     out.put(",\n  \"extra\": ");

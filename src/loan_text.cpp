@@ -76,7 +76,7 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     out.put_money(loan.plan.amount);
     out.put(" at ");
     put_rate_shown(out, loan.request);
-    out.put(" % a year over ");
+    out.put(loan.plan.method == repayment::flat ? " % flat a year over " : " % a year over ");
     const bool in_years = figures.years > 0;
     const int term = in_years ? figures.years : figures.term_periods();
     out.put_whole(term);
@@ -84,15 +84,21 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     out.put(in_years ? (term == 1 ? " year" : " years")
                      : monthly ? (term == 1 ? " month" : " months")
                                : (term == 1 ? " payment" : " payments"));
+    const bool equal_principal = loan.plan.method == repayment::equal_principal;
     if (monthly) {
-        out.put(", monthly payment ");
-        out.put_money(loan.plan.payment);
+        out.put(equal_principal ? ", monthly principal " : ", monthly payment ");
     } else {
         out.put(", ");
         out.put_whole(figures.basis.payments_per_year);
         out.put(figures.basis.payments_per_year == 1 ? " payment a year of "
                                                       : " payments a year of ");
-        out.put_money(loan.plan.payment);
+        if (equal_principal)
+            out.put("principal ");
+    }
+    out.put_money(loan.plan.payment);
+    if (equal_principal) {
+        out.put(" plus interest, the first ");
+        out.put_money(loan.stated_payment());
     }
     if (figures.basis.compounds_per_year > 0) {
         out.put(", compounded ");
@@ -228,9 +234,13 @@ void write_apr_text(output_buffer& out, const loan_report<books>& loan)
     put_percent(out, loan.apr->percent);
     out.put(" %, effective annual rate ");
     put_percent(out, loan.apr->effective_percent);
-    out.put(" %, with fees of ");
-    out.put_money(*loan.request.fees);
-    out.put(".\n");
+    if (loan.request.fees) {
+        out.put(" %, with fees of ");
+        out.put_money(*loan.request.fees);
+        out.put(".\n");
+    } else {
+        out.put(" %.\n");
+    }
 }
 
 template void write_title(output_buffer&, const loan_report<booking::unrounded>&);

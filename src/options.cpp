@@ -10,6 +10,7 @@
 #include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
+#include "method_rules.h"
 #include "messages.h"
 #include "plan_months.h"
 
@@ -32,6 +33,8 @@ enum long_only_code {
     day_count_code,
     loan_date_code,
     payoff_code,
+    method_code,
+    holiday_code,
 };
 
 constexpr option long_options[] = {
@@ -58,6 +61,8 @@ constexpr option long_options[] = {
     {"day-count", required_argument, nullptr, day_count_code},
     {"loan-date", required_argument, nullptr, loan_date_code},
     {"payoff", required_argument, nullptr, payoff_code},
+    {"method", required_argument, nullptr, method_code},
+    {"holiday", required_argument, nullptr, holiday_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},
@@ -169,8 +174,25 @@ void take_plan_option(int code, parsed_line& line, const problem_note& note)
         line.plan.rate_changes.push_back(optarg);
     else if (code == interest_only_code)
         line.plan.interest_only = optarg;
+    else if (code == holiday_code)
+        line.plan.holidays.push_back(optarg);
     else
         line.plan.balloon = optarg;
+}
+
+void take_method(parsed_line& line, const problem_note& note)
+{
+    const std::string_view name = optarg;
+    line.method_given = true;
+    if (name == "level")
+        line.method = repayment::level;
+    else if (name == "equal-principal")
+        line.method = repayment::equal_principal;
+    else if (name == "flat")
+        line.method = repayment::flat;
+    else
+        note("invalid method " + quoted(name) + "; valid methods are level, equal-principal and "
+                                                "flat");
 }
 
 void take_frequency(int code, parsed_line& line, const problem_note& note)
@@ -226,6 +248,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case 'r':
     case interest_only_code:
     case balloon_code:
+    case holiday_code:
         return take_plan_option(code, line, note);
     case recast_code:
         line.plan.recast = true;
@@ -256,6 +279,8 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case payoff_code:
         line.payoff = optarg;
         return;
+    case method_code:
+        return take_method(line, note);
     case accounts_code:
         line.accounts = optarg;
         return;
@@ -300,7 +325,7 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
                            "or in payments with --periods"};
     if (std::optional<usage_error> days = day_count_problem(line))
         return days;
-    return std::nullopt;
+    return method_problem(line);
 }
 
 } // namespace

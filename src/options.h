@@ -33,6 +33,8 @@ struct parsed_line {
     std::optional<day_count> convention; // interest by the day
     const char* loan_date = nullptr;     // the day the money is lent
     const char* payoff = nullptr;        // the day to settle the loan on
+    repayment method = repayment::level;
+    bool method_given = false;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
     std::vector<std::string_view> operands;

@@ -2,6 +2,104 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+
+namespace {
+
+template <typename Money>
+Money divided_among(Money money, int periods)
+{
+    if constexpr (std::is_same_v<Money, double>)
+        return money / periods;
+    else
+        return divided_to_the_cent(money, periods);
+}
+
+} // namespace
+
+template <booking books>
+money_of<books> period_rows<books>::scheduled_payment(money interest) const
+{
+    if (method_ == repayment::equal_principal)
+        return scheduled_ + interest;
+    return scheduled_;
+}
+
+template <>
+void period_rows<booking::unrounded>::next_unrounded(row_type& row)
+{
+    // balance x (annual x one_twelfth), monthly: the product the dialogue
+    // has always taken.
+    row.interest = balance_ * period_rate_;
+    row.scheduled = interest_only() ? row.interest : scheduled_payment(row.interest);
+    const money paid = row.scheduled + prepaid_;
+    settled_ = may_settle_ && row.opening + row.interest <= paid;
+    if (period_ == last_period_ || settled_) {
+        row.payment = row.opening + row.interest;
+        row.closing = 0.0;
+        row.extra = prepaid_part(row.payment, row.scheduled);
+    } else {
+        row.payment = paid;
+        // Payment first, then interest: the order the balance has always
+        // been carried in, so every period's figures stay the same bits.
+        row.closing = (row.opening - paid) + row.interest;
+        row.extra = prepaid_;
+    }
+    row.principal = row.payment - row.interest;
+}
+
+// A holiday pays nothing: the period's interest is added to the balance.
+template <booking books>
+void period_rows<books>::next_holiday(row_type& row)
+{
+    row.scheduled = money{};
+    row.payment = money{};
+    row.extra = money{};
+    if constexpr (books == booking::unrounded) {
+        row.interest = balance_ * period_rate_;
+        row.closing = row.opening + row.interest;
+        // Zero less a zero interest is a zero of no sign.
+        row.principal = row.interest == 0.0 ? 0.0 : -row.interest;
+    } else {
+        const std::optional<cent_count> interest = round_product(balance_, period_rate_);
+        if (!interest || __builtin_add_overflow(row.opening, *interest, &row.closing)) {
+            overflowed_ = true;
+            return;
+        }
+        row.interest = *interest;
+        row.principal = -*interest;
+    }
+}
+
+template <booking books>
+void period_rows<books>::start_flat(money interest)
+{
+    flat_interest_ = interest;
+    flat_part_ = divided_among(interest, term_ > 0 ? term_ : 1);
+}
+
+// A flat loan's interest was fixed when it was made: each payment carries an
+// even part of it, the last what is left of it, and the balance falls by
+// the rest of the payment.
+template <booking books>
+void period_rows<books>::next_flat(row_type& row)
+{
+    row.factor = 0.0;
+    row.scheduled = scheduled_;
+    row.extra = money{};
+    if (period_ == last_period_) {
+        row.interest = flat_interest_ - flat_paid_;
+        row.payment = row.opening + row.interest;
+        row.principal = row.opening;
+        row.closing = money{};
+    } else {
+        row.interest = flat_part_;
+        row.payment = scheduled_;
+        row.principal = row.payment - row.interest;
+        row.closing = row.opening - row.principal;
+    }
+    flat_paid_ += row.interest;
+}
 
 template <>
 void period_rows<booking::whole_cents>::next_in_cents(row_type& row)
@@ -14,7 +112,16 @@ void period_rows<booking::whole_cents>::next_in_cents(row_type& row)
         return;
     }
     row.interest = *interest;
-    row.scheduled = interest_only() ? row.interest : scheduled_;
+    if (interest_only()) {
+        row.scheduled = row.interest;
+    } else if (method_ == repayment::equal_principal) {
+        if (__builtin_add_overflow(scheduled_, row.interest, &row.scheduled)) {
+            overflowed_ = true;
+            return;
+        }
+    } else {
+        row.scheduled = scheduled_;
+    }
     if (__builtin_add_overflow(row.scheduled, prepaid_, &paid)) {
         overflowed_ = true;
         return;
@@ -37,6 +144,10 @@ void period_rows<booking::whole_cents>::next_in_cents(row_type& row)
 template <booking books>
 void period_rows<books>::rework_payment()
 {
+    if (method_ == repayment::equal_principal) {
+        scheduled_ = divided_among(balance_, term_ - period_ + 1);
+        return;
+    }
     if constexpr (books == booking::unrounded) {
         scheduled_ = level_payment_over(periods_, balance_, annual_rate_, period_, term_);
     } else {
@@ -56,11 +167,18 @@ void period_rows<books>::enter_changes()
     const int k = period_;
     bool rework = k == plan.interest_only + 1 && plan.interest_only > 0;
     rework = rework || (plan.recast && prepaid_before_);
+    // A rate change reworks a level payment; an equal principal part stays.
     for (; rate_at_ < plan.rate_changes.size() && plan.rate_changes[rate_at_].month <= k;
          ++rate_at_) {
         set_rate(plan.rate_changes[rate_at_].rate_percent);
-        rework = true;
+        rework = rework || method_ == repayment::level;
     }
+    // The period after a holiday pays again, a payment worked out anew.
+    const bool after_holiday = holiday_;
+    for (; holiday_at_ < plan.holidays.size() && plan.holidays[holiday_at_].to < k; ++holiday_at_)
+        ;
+    holiday_ = holiday_at_ < plan.holidays.size() && plan.holidays[holiday_at_].from <= k;
+    rework = rework || (after_holiday && !holiday_);
     // The extras in range, summed in the order given.
     int next = std::numeric_limits<int>::max();
     extras_ = money{};
@@ -90,6 +208,10 @@ void period_rows<books>::enter_changes()
         next = std::min(next, plan.interest_only + 1);
     if (plan.recast && prepaid_ > money{})
         next = std::min(next, k + 1);
+    if (holiday_)
+        next = std::min(next, k + 1);
+    else if (holiday_at_ < plan.holidays.size())
+        next = std::min(next, plan.holidays[holiday_at_].from);
     next_change_ = next == std::numeric_limits<int>::max() ? 0 : next;
 }
 

@@ -50,6 +50,10 @@ struct loan_plan {
     rate_basis basis{};        // how often it pays and compounds: monthly by default
     std::optional<civil_date> start{}; // the date of the first payment, if known
     std::optional<day_terms> days{};   // interest by the day: needs `start`
+    // Level, equal principal (`payment` is then the principal part), or flat
+    // (`payment` the booked payment, `flat_interest` the whole interest).
+    repayment method = repayment::level;
+    Money flat_interest{};
 };
 
 // The periods of a loan, in order: the one recurrence of every schedule, in
@@ -87,9 +91,11 @@ public:
     explicit period_rows(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
           term_(plan.term_periods > 0 ? plan.term_periods : 0), last_period_(term_),
-          periods_(plan.basis, plan.days), start_(plan.start)
+          periods_(plan.basis, plan.days), start_(plan.start), method_(plan.method)
     {
         set_rate(plan.rate_percent);
+        if (method_ == repayment::flat)
+            start_flat(plan.flat_interest);
         if (changes_ != nullptr) {
             if (changes_->balloon > 0 && changes_->balloon < last_period_)
                 last_period_ = changes_->balloon;
@@ -127,7 +133,11 @@ public:
         row.opening = balance_;
         row.rate_percent = rate_percent_;
         row.factor = period_rate_;
-        if constexpr (books == booking::unrounded)
+        if (method_ == repayment::flat)
+            next_flat(row);
+        else if (holiday_)
+            next_holiday(row);
+        else if constexpr (books == booking::unrounded)
             next_unrounded(row);
         else
             next_in_cents(row);
@@ -163,31 +173,11 @@ private:
         period_rate_ = annual_rate_ * year_fraction_;
     }
 
+    void start_flat(money interest);
+
     bool interest_only() const
     {
         return changes_ != nullptr && period_ <= changes_->interest_only;
-    }
-
-    void next_unrounded(row_type& row)
-    {
-        // balance x (annual x one_twelfth), monthly: the product the
-        // dialogue has always taken.
-        row.interest = balance_ * period_rate_;
-        row.scheduled = interest_only() ? row.interest : scheduled_;
-        const money paid = row.scheduled + prepaid_;
-        settled_ = may_settle_ && row.opening + row.interest <= paid;
-        if (period_ == last_period_ || settled_) {
-            row.payment = row.opening + row.interest;
-            row.closing = 0.0;
-            row.extra = prepaid_part(row.payment, row.scheduled);
-        } else {
-            row.payment = paid;
-            // Payment first, then interest: the order the balance has always
-            // been carried in, so every period's figures stay the same bits.
-            row.closing = (row.opening - paid) + row.interest;
-            row.extra = prepaid_;
-        }
-        row.principal = row.payment - row.interest;
     }
 
     // What the plan prepaid of a last payment: no more than the prepayment
@@ -200,7 +190,14 @@ private:
         return std::min(prepaid_, beyond);
     }
 
+    // The scheduled payment of a period that is neither a holiday nor
+    // interest only: the level one, or the principal part and the interest.
+    money scheduled_payment(money interest) const;
+
+    void next_unrounded(row_type& row);
     void next_in_cents(row_type& row);
+    void next_flat(row_type& row);
+    void next_holiday(row_type& row);
     void enter_changes();
     void rework_payment();
 
@@ -223,11 +220,19 @@ private:
     int next_change_ = 0;  // the next period that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change
     std::size_t lump_at_ = 0; // the next lump sum
+    repayment method_;
+    money flat_interest_{};  // flat: the interest fixed when the loan was made
+    money flat_part_{};      // flat: the interest part of every payment but the last
+    money flat_paid_{};      // flat: the interest parts paid so far
+    std::size_t holiday_at_ = 0; // the next holiday
+    bool holiday_ = false;   // this period is a holiday: nothing is paid
     bool may_settle_ = false;
     bool prepaid_before_ = false; // the last period had a prepayment
     bool settled_ = false;
     bool overflowed_ = false;
 };
 
+template <>
+void period_rows<booking::unrounded>::next_unrounded(row_type& row);
 template <>
 void period_rows<booking::whole_cents>::next_in_cents(row_type& row);

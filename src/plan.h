@@ -4,6 +4,11 @@
 #include <type_traits>
 #include <vector>
 
+// How a loan is repaid: level payments; the same principal every period, its
+// interest on top; or a flat rate, whose interest is fixed when the loan is
+// made and spread evenly over the payments.
+enum class repayment { level, equal_principal, flat };
+
 // What changes in a loan's plan, month by month, in its booking's money.
 // Months count from 1, the first payment; every month lies within the term.
 
@@ -28,6 +33,13 @@ struct rate_change {
     int month = 1;
 };
 
+// No payment is due from period `from` to `to`: their interest is added to
+// the balance, and the payment is worked out again after them.
+struct payment_holiday {
+    int from = 1;
+    int to = 1;
+};
+
 template <typename Money>
 struct loan_changes {
     std::vector<extra_payment<Money>> extras; // in the order given
@@ -35,6 +47,7 @@ struct loan_changes {
     std::vector<rate_change> rate_changes;    // by month, one a month at most
     int interest_only = 0;                    // the first months that pay interest only
     int balloon = 0;                          // the month that pays all that is owed; 0: none
+    std::vector<payment_holiday> holidays;    // by period, none overlapping
     bool recast = false; // the payment is worked out again after a prepayment
 
     bool has_prepayment() const
@@ -76,7 +89,7 @@ struct loan_changes {
     bool empty() const
     {
         return extras.empty() && lumps.empty() && rate_changes.empty() && interest_only == 0 &&
-               balloon == 0 && !recast;
+               balloon == 0 && holidays.empty() && !recast;
     }
 
     // The same plan without its prepayments: what they save is measured
@@ -86,6 +99,15 @@ struct loan_changes {
         loan_changes plain = *this;
         plain.extras.clear();
         plain.lumps.clear();
+        return plain;
+    }
+
+    // The same plan without its holidays: what they cost is measured
+    // against it.
+    loan_changes without_holidays() const
+    {
+        loan_changes plain = *this;
+        plain.holidays.clear();
         return plain;
     }
 };

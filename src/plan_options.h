@@ -14,12 +14,13 @@ struct plan_words {
     std::vector<const char*> rate_changes; // RATE@MONTH
     const char* interest_only = nullptr;   // MONTHS
     const char* balloon = nullptr;         // MONTH
+    std::vector<const char*> holidays;     // FROM[-TO]
     bool recast = false;
 
     bool empty() const
     {
         return extras.empty() && lumps.empty() && rate_changes.empty() &&
-               interest_only == nullptr && balloon == nullptr && !recast;
+               interest_only == nullptr && balloon == nullptr && holidays.empty() && !recast;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "csv_json.h"
 #include "apr.h"
 #include "ledger.h"
+#include "methods.h"
 #include "payoff.h"
 #include "solve.h"
 #include "table.h"
@@ -72,9 +73,10 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                 return problem{fault_message(schedule_fault::interest_not_finite)};
         }
     }
-    if (request.fees) {
+    // A flat rate understates what the loan costs: its APR is always stated.
+    if (request.fees || request.method == repayment::flat) {
         const std::optional<typename loan_report<books>::yearly_cost> cost =
-            yearly_cost_of(loan, request.figures.amount - *request.fees);
+            yearly_cost_of(loan, request.figures.amount - request.fees.value_or(0.0));
         if (!cost)
             return problem{"no APR can be worked out for these payments and fees"};
         loan.apr = cost;
@@ -101,35 +103,94 @@ std::optional<money_of<books>> loan_report<books>::first_extra() const
 template struct loan_report<booking::unrounded>;
 template struct loan_report<booking::whole_cents>;
 
+namespace {
+
+// The plan of a loan that is not level: the principal part of an
+// equal-principal loan, or a flat loan's payment and interest.
+template <booking books>
+std::optional<problem> plan_method(const loan_request& request, loan_plan<money_of<books>>& plan)
+{
+    using money = money_of<books>;
+    const loan_figures& figures = request.figures;
+    plan.method = request.method;
+    if (request.method == repayment::equal_principal) {
+        if (std::optional<payment_refusal> refused = refuse_rate(figures.rate_percent, figures.basis))
+            return problem{refused->problem};
+        const int interest_only = plan.changes != nullptr ? plan.changes->interest_only : 0;
+        plan.payment = principal_part(plan.amount, plan.term_periods - interest_only);
+        return std::nullopt;
+    }
+    money interest{};
+    money owed{};
+    if constexpr (books == booking::whole_cents) {
+        const std::optional<cent_count> fixed = flat_interest(plan.amount, figures);
+        if (!fixed || __builtin_add_overflow(plan.amount, *fixed, &owed))
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        interest = *fixed;
+        plan.payment = divided_to_the_cent(owed, plan.term_periods);
+    } else {
+        interest = flat_interest(figures);
+        owed = plan.amount + interest;
+        plan.payment = owed / plan.term_periods;
+        if (!std::isfinite(owed))
+            return problem{fault_message(schedule_fault::interest_not_finite)};
+    }
+    if (!(owed > money{}))
+        return problem{"at this flat rate the interest takes back the whole amount lent or more; "
+                       "type a larger rate"};
+    plan.flat_interest = interest;
+    return std::nullopt;
+}
+
+// The level payment of `request`, unless another method or a payment given
+// decides it.
+judged<double> level_payment_of(const loan_request& request)
+{
+    if (request.payment || request.method != repayment::level)
+        return request.payment.value_or(0.0);
+    const auto payment = payment_of(request.figures, request.books());
+    if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
+        return problem{refusal->problem};
+    return std::get<double>(payment);
+}
+
+template <booking books>
+std::optional<problem> plan_and_write(std::ostream& out, const loan_request& request,
+                                      const report_layout& layout, double level)
+{
+    using money = money_of<books>;
+    const loan_changes<money>& changes = changes_of<books>(request);
+    loan_plan<money> plan{money{}, request.figures.rate_percent, request.figures.term_periods(),
+                          money{}, changes.empty() ? nullptr : &changes, request.figures.basis,
+                          request.start, request.figures.days};
+    if constexpr (books == booking::whole_cents) {
+        plan.amount = request.amount_cents;
+        const std::optional<cent_count> payment =
+            request.payment ? std::optional<cent_count>(request.payment_cents)
+                            : booked_payment(level);
+        if (!payment)
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        plan.payment = *payment;
+    } else {
+        plan.amount = request.figures.amount;
+        plan.payment = level;
+    }
+    if (request.method != repayment::level) {
+        if (std::optional<problem> refused = plan_method<books>(request, plan))
+            return refused;
+    }
+    return work_out_and_write<books>(out, request, plan, layout);
+}
+
+} // namespace
+
 std::optional<problem> write_report(std::ostream& out, const loan_request& request,
                                     const report_layout& layout)
 {
-    double level = request.payment.value_or(0.0);
-    if (!request.payment) {
-        const auto payment = payment_of(request.figures, request.books());
-        if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
-            return problem{refusal->problem};
-        level = std::get<double>(payment);
-    }
-    const int term_periods = request.figures.term_periods();
-    const double rate = request.figures.rate_percent;
-    if (request.books() == booking::whole_cents) {
-        const std::optional<cent_count> payment_cents =
-            request.payment ? std::optional<cent_count>(request.payment_cents)
-                            : booked_payment(level);
-        if (!payment_cents)
-            return problem{fault_message(schedule_fault::beyond_cents)};
-        const loan_changes<cent_count>& changes = changes_of<booking::whole_cents>(request);
-        const loan_plan<cent_count> plan{request.amount_cents, rate,
-                                         term_periods,          *payment_cents,
-                                         changes.empty() ? nullptr : &changes,
-                                         request.figures.basis, request.start,
-                                         request.figures.days};
-        return work_out_and_write<booking::whole_cents>(out, request, plan, layout);
-    }
-    const loan_changes<double>& changes = changes_of<booking::unrounded>(request);
-    const loan_plan<double> plan{request.figures.amount, rate, term_periods, level,
-                                 changes.empty() ? nullptr : &changes, request.figures.basis,
-                                 request.start, request.figures.days};
-    return work_out_and_write<booking::unrounded>(out, request, plan, layout);
+    const judged<double> level = level_payment_of(request);
+    if (const problem* refused = std::get_if<problem>(&level))
+        return *refused;
+    if (request.books() == booking::whole_cents)
+        return plan_and_write<booking::whole_cents>(out, request, layout, std::get<double>(level));
+    return plan_and_write<booking::unrounded>(out, request, layout, std::get<double>(level));
 }

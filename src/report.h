@@ -40,6 +40,16 @@ struct loan_report {
     }
     // The extras paid with the first payment, where one is.
     std::optional<money> first_extra() const;
+    // The payment a loan is stated by: its level payment, a flat loan's
+    // payment, or the first payment due of an equal-principal loan.
+    money stated_payment() const
+    {
+        if (plan.method != repayment::equal_principal)
+            return plan.payment;
+        period_rows<books> first = rows();
+        period_row<money> row;
+        return first.next(row) ? row.scheduled : plan.payment;
+    }
     period_rows<books> rows() const { return period_rows<books>(plan); }
 };
 

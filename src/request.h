@@ -33,6 +33,7 @@ struct loan_request {
     cent_count payment_cents = 0;
     solved_figure solved = solved_figure::none;
     int rate_digits = 0; // a solved rate is shown with these significant digits
+    repayment method = repayment::level;
     std::optional<double> fees; // charges when the loan is made: the APR is stated
     bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates

@@ -1,0 +1,107 @@
+#include "methods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "frequencies.h"
+#include "money.h"
+
+namespace {
+
+// Within this of a whole number, a solved term is that number.
+constexpr double whole_tolerance = 1e-9;
+
+std::string money_words(double value)
+{
+    char text[money_text_size];
+    return std::string(text, format_report_money(text, text + sizeof text, value));
+}
+
+} // namespace
+
+const char* method_name(repayment method)
+{
+    switch (method) {
+    case repayment::equal_principal:
+        return "equal-principal";
+    case repayment::flat:
+        return "flat";
+    case repayment::level:
+        break;
+    }
+    return "level";
+}
+
+double principal_part(double amount, int periods)
+{
+    return amount / periods;
+}
+
+cent_count principal_part(cent_count amount, int periods)
+{
+    return divided_to_the_cent(amount, periods);
+}
+
+double flat_interest(const loan_figures& loan)
+{
+    const double years = static_cast<double>(loan.term_periods()) / loan.basis.payments_per_year;
+    return loan.amount * loan.annual_rate() * years;
+}
+
+std::optional<cent_count> flat_interest(cent_count amount, const loan_figures& loan)
+{
+    const double years = static_cast<double>(loan.term_periods()) / loan.basis.payments_per_year;
+    return round_product(amount, loan.annual_rate() * years);
+}
+
+double first_share_rate(repayment method, const loan_figures& loan)
+{
+    if (method == repayment::flat)
+        return loan.annual_rate() / loan.basis.payments_per_year;
+    return loan.period_rate();
+}
+
+judged<double> solve_method_amount(repayment method, double payment, const loan_figures& loan)
+{
+    const double share = 1.0 / loan.term_periods() + first_share_rate(method, loan);
+    const double amount = payment / share;
+    if (!(share > 0.0) || !std::isfinite(amount) || !(amount > 0.0))
+        return problem{"no amount can be worked out for this payment, rate and term: at this "
+                       "rate the first payment would not repay it"};
+    return amount;
+}
+
+judged<double> solve_method_rate(repayment method, double payment, const loan_figures& loan)
+{
+    // The rate per period (or the yearly one over payments a year, flat)
+    // that the payment carries beyond the principal part.
+    const double share = payment / loan.amount - 1.0 / loan.term_periods();
+    const int per_year = loan.basis.payments_per_year;
+    const int compounds = loan.basis.compounds_per_year;
+    double yearly = share * per_year;
+    if (method == repayment::equal_principal && compounds != 0 && compounds != per_year)
+        yearly = compounds * std::expm1(static_cast<double>(per_year) / compounds *
+                                        std::log1p(share));
+    const double percent = yearly * 100.0;
+    if (!std::isfinite(percent) || !(1.0 + share > 0.0))
+        return problem{"no rate gives a first payment this small on this amount and term"};
+    return percent;
+}
+
+judged<int> solve_method_term(repayment method, double payment, const loan_figures& loan)
+{
+    const double interest = loan.amount * first_share_rate(method, loan);
+    if (!(payment > interest))
+        return problem{std::string("the payment must be more than the first ") +
+                       period_noun(loan.basis.monthly()) + "'s interest, " +
+                       money_words(interest) + ", or the loan is never repaid"};
+    const double exact = loan.amount / (payment - interest);
+    const double whole = std::nearbyint(exact);
+    const double periods = std::fabs(exact - whole) <= whole_tolerance ? whole : std::ceil(exact);
+    if (!(periods <= static_cast<double>(most_months)))
+        return problem{"this payment repays the loan over more than the longest term, " +
+                       std::to_string(most_months) + " " + period_noun(loan.basis.monthly()) +
+                       "s"};
+    return std::max(1, static_cast<int>(periods));
+}
