@@ -10,6 +10,7 @@
 #include "loan_math.h"
 #include "messages.h"
 #include "figures.h"
+#include "holiday_options.h"
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
@@ -80,7 +81,9 @@ std::optional<problem> judge(const parsed_line& line, loan_request& loan)
 {
     if (std::optional<problem> refused = judge_figures(line, loan))
         return refused;
-    return judge_plan(line.plan, loan);
+    if (std::optional<problem> refused = judge_plan(line.plan, loan))
+        return refused;
+    return judge_holidays(line.plan.holidays, loan);
 }
 
 } // namespace

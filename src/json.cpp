@@ -168,6 +168,10 @@ void put_totals(output_buffer& out, const loan_report<books>& loan)
         out.put(", \"interest_saved\": ");
         out.put_money(loan.interest_saved);
     }
+    if (loan.holiday_cost) {
+        out.put(", \"holiday_cost\": ");
+        out.put_money(*loan.holiday_cost);
+    }
     out.put('}');
     if (loan.apr) {
         out.put(",\n  \"apr_percent\": ");

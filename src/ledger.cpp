@@ -115,7 +115,16 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
     book.end_entry();
     period_rows<booking::whole_cents> months = loan.rows();
     period_row<cent_count> row;
+    const loan_changes<cent_count>& plan = loan.changes();
     while (months.next(row)) {
+        if (plan.on_holiday(row.period)) {
+            // Nothing is paid: the interest is owed, and the loan grows by it.
+            book.header(row.date, "Loan holiday, interest added", row.period);
+            book.posting(interest_account, row.interest);
+            book.posting(loan_account, -row.interest);
+            book.end_entry();
+            continue;
+        }
         book.header(row.date, "Loan payment", row.period);
         book.posting(loan_account, row.principal - row.extra);
         if (row.extra != 0)

@@ -181,6 +181,13 @@ void write_plan_text(output_buffer& out, const loan_report<books>& loan)
         }
         out.put(".\n");
     }
+    for (const payment_holiday& holiday : plan.holidays) {
+        out.put("No payment from ");
+        when(holiday.from);
+        out.put(" to ");
+        when(holiday.to);
+        out.put(" (a holiday): the interest is added to the balance.\n");
+    }
     if (plan.balloon > 0) {
         put_when(out, loan, plan.balloon, true);
         out.put(" pays everything still owed (a balloon).\n");
@@ -204,7 +211,9 @@ void write_plan_text(output_buffer& out, const loan_report<books>& loan)
                     out.put(" and");
             }
             if (!change.interest_only) {
-                out.put(" the payment is ");
+                out.put(loan.plan.method == repayment::equal_principal
+                            ? " the principal part is "
+                            : " the payment is ");
                 out.put_money(change.payment);
             }
             out.put(".\n");
@@ -222,6 +231,16 @@ void write_savings_text(output_buffer& out, const loan_report<books>& loan)
     out.put_whole(loan.payments_saved);
     out.put(loan.payments_saved == 1 ? " payment and " : " payments and ");
     out.put_money(loan.interest_saved);
+    out.put(" of interest.\n");
+}
+
+template <booking books>
+void write_holiday_text(output_buffer& out, const loan_report<books>& loan)
+{
+    if (!loan.holiday_cost)
+        return;
+    out.put("\nThe payment holidays cost ");
+    out.put_money(*loan.holiday_cost);
     out.put(" of interest.\n");
 }
 
@@ -245,6 +264,8 @@ void write_apr_text(output_buffer& out, const loan_report<books>& loan)
 
 template void write_title(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_title(output_buffer&, const loan_report<booking::whole_cents>&);
+template void write_holiday_text(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_holiday_text(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_apr_text(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_apr_text(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_plan_text(output_buffer&, const loan_report<booking::unrounded>&);

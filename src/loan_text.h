@@ -28,3 +28,7 @@ void write_savings_text(output_buffer& out, const loan_report<books>& loan);
 // were given.
 template <booking books>
 void write_apr_text(output_buffer& out, const loan_report<books>& loan);
+
+// The interest the payment holidays add, where the plan has any.
+template <booking books>
+void write_holiday_text(output_buffer& out, const loan_report<books>& loan);

@@ -50,6 +50,16 @@ struct loan_changes {
     std::vector<payment_holiday> holidays;    // by period, none overlapping
     bool recast = false; // the payment is worked out again after a prepayment
 
+    // Whether period `period` is a payment holiday.
+    bool on_holiday(int period) const
+    {
+        for (const payment_holiday& holiday : holidays) {
+            if (holiday.from <= period && period <= holiday.to)
+                return true;
+        }
+        return false;
+    }
+
     bool has_prepayment() const
     {
         for (const extra_payment<Money>& extra : extras) {

@@ -1,5 +1,6 @@
 #include "plan_months.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -54,6 +55,23 @@ std::optional<int> month_in_term(std::string_view text, const term_context& term
     return count_in_term(text, term.periods);
 }
 
+std::optional<int> last_in_term(std::string_view text, const term_context& term)
+{
+    if (!(term.start && text.size() == month_size && starts_with_month(text)))
+        return month_in_term(text, term);
+    const std::optional<civil_date> month = parse_month(text);
+    if (!month)
+        return std::nullopt;
+    const civil_date next{month->month == 12 ? month->year + 1 : month->year,
+                          month->month == 12 ? 1 : month->month + 1, 1};
+    // The payments before the next month's first, those of the term only.
+    const long long first_after = period_in_month(*term.start, next, term.basis);
+    const long long last = std::min<long long>(first_after - 1, term.periods);
+    if (last < 1 || period_in_month(*term.start, *month, term.basis) > last)
+        return std::nullopt;
+    return static_cast<int>(last);
+}
+
 std::pair<std::string_view, std::optional<std::string_view>> split_range(std::string_view months,
                                                                           bool dated)
 {
@@ -92,6 +110,15 @@ bool has_extra_at(const char* value)
 
 std::optional<usage_error> shape_problem(const char* name, const char* value)
 {
+    if (std::strcmp(name, "holiday") == 0) {
+        if (holds_full_date(value))
+            return usage_error{"invalid value " + quoted(value) + " for --" + name +
+                               "; a month is a payment's number or YYYY-MM, not a full date"};
+        const auto [first, last] = split_range(value, true);
+        if (!first.empty() && !(last && last->empty()) && std::strchr(value, '@') == nullptr)
+            return std::nullopt;
+        return usage_error{"invalid value " + quoted(value) + " for --holiday; expected FROM[-TO]"};
+    }
     const at_parts parts = split_at(value);
     const bool needs_month = std::strcmp(name, "lump") == 0 || std::strcmp(name, "rate-change") == 0;
     const bool takes_month = needs_month || std::strcmp(name, "extra") == 0;

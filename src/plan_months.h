@@ -52,7 +52,7 @@ struct at_parts {
 at_parts split_at(std::string_view value);
 
 // The usage problem of a value of the wrong shape for the option `name`
-// (extra, lump, rate-change, interest-only or balloon): empty, or missing
+// (extra, lump, rate-change, interest-only, balloon or holiday): empty, or missing
 // the parts its grammar asks for. Nothing if the shape is right, whether or
 // not the value can be used.
 std::optional<usage_error> shape_problem(const char* name, const char* value);
@@ -64,3 +64,8 @@ std::string named(const char* option, std::string_view value);
 // value and the month as typed, and what may be typed instead.
 std::string month_problem(const char* option, const char* value, std::string_view month,
                           const term_context& term);
+
+// The last payment of the term due in the month `text` names, where it is
+// YYYY-MM and dates are known; otherwise the payment it names, as
+// month_in_term reads it. Nothing where it is none of the term's.
+std::optional<int> last_in_term(std::string_view text, const term_context& term);

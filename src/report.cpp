@@ -73,6 +73,19 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                 return problem{fault_message(schedule_fault::interest_not_finite)};
         }
     }
+    if (!loan.changes().holidays.empty()) {
+        const loan_changes<money> kept = loan.changes().without_holidays();
+        loan_plan<money> without = plan;
+        without.changes = kept.empty() ? nullptr : &kept;
+        const auto plain = summarize(period_rows<books>(without));
+        if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
+            return problem{fault_message(*fault)};
+        loan.holiday_cost = loan.summary.interest - std::get<loan_summary<money>>(plain).interest;
+        if constexpr (books == booking::unrounded) {
+            if (!std::isfinite(*loan.holiday_cost))
+                return problem{fault_message(schedule_fault::interest_not_finite)};
+        }
+    }
     // A flat rate understates what the loan costs: its APR is always stated.
     if (request.fees || request.method == repayment::flat) {
         const std::optional<typename loan_report<books>::yearly_cost> cost =

@@ -21,6 +21,8 @@ struct loan_report {
     // With prepayments, what they save against the same plan without them.
     long long payments_saved = 0;
     money interest_saved{};
+    // With holidays, the interest they add to that of the same plan without them.
+    std::optional<money> holiday_cost{};
     // With fees, what the loan really costs.
     struct yearly_cost {
         double percent;           // 12 x the monthly rate of the payments' present value
@@ -68,7 +70,8 @@ struct payment_change {
 template <typename Money>
 bool payments_may_change(const loan_changes<Money>& changes)
 {
-    return !changes.rate_changes.empty() || changes.interest_only > 0 || changes.recast;
+    return !changes.rate_changes.empty() || changes.interest_only > 0 || changes.recast ||
+           !changes.holidays.empty();
 }
 
 // Walks the loan once more and calls `take` for month 1 and every month
@@ -80,11 +83,17 @@ void walk_payment_changes(const loan_report<books>& loan, Take take)
     period_row<money_of<books>> row;
     payment_change<money_of<books>> last;
     while (months.next(row)) {
+        if (loan.changes().on_holiday(row.period))
+            continue; // the plan's lines name the holidays
         payment_change<money_of<books>> now;
         now.month = row.period;
         now.rate_percent = row.rate_percent;
         now.interest_only = row.period <= loan.changes().interest_only;
-        now.payment = now.interest_only ? money_of<books>{} : row.scheduled;
+        // Equal principal: the principal part, which the interest joins.
+        now.payment = now.interest_only ? money_of<books>{}
+                      : loan.plan.method == repayment::equal_principal
+                          ? row.scheduled - row.interest
+                          : row.scheduled;
         now.rate_changed = row.period == 1 || now.rate_percent != last.rate_percent;
         if (now.rate_changed || now.interest_only != last.interest_only ||
             now.payment != last.payment)

@@ -231,6 +231,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
         out.put(".\n");
     }
     write_savings_text(out, loan);
+    write_holiday_text(out, loan);
     write_apr_text(out, loan);
 }
 

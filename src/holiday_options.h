@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "messages.h"
+#include "request.h"
+
+// Judges the --holiday values (FROM[-TO]: payment numbers, or, with dates,
+// YYYY-MM months from the first payment due in FROM's month to the last due
+// in TO's) into the changes of `loan`, whose plan is judged already; the
+// first problem, naming the option and its value: a month none of the
+// term's, a range that runs backwards, holidays that overlap, one in an
+// interest-only period, one where an extra or a lump is due, one at or after
+// a balloon, or one that leaves no period after it to pay.
+std::optional<problem> judge_holidays(const std::vector<const char*>& values,
+                                      loan_request& loan);
