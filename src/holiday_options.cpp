@@ -34,7 +34,8 @@ std::optional<problem> judge_into(const std::vector<const char*>& values, const 
                           std::to_string(*to));
         if (*from <= plan.interest_only)
             return refuse(noun + " " + std::to_string(*from) +
-                          " pays interest only; a holiday pays nothing after them");
+                          " pays interest only; a holiday comes after the interest-only " + noun +
+                          "s");
         if (*to >= last)
             return refuse("leaves no " + noun + " after it to repay the loan" +
                           (plan.balloon > 0 ? ", the balloon being " + noun + " " +

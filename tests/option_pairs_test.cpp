@@ -58,6 +58,7 @@ const std::vector<family>& families()
           {"--day-count=actual/365", "--start=2024-01-31"},
           {"--day-count=30/360", "--start=2024-03-15", "--loan-date=2024-01-20"},
           {"--day-count=actual/actual", "--start=2024-02-29", "--payoff=2025-06-30"}}},
+        {"method", {{}, {"--method=equal-principal"}, {"--method=flat"}, {"--holiday=3-5"}}},
     };
     return all;
 }
@@ -287,8 +288,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (41 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 739u);
+    // (45 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 903u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)

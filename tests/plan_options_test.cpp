@@ -102,6 +102,57 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
          "amortize: \"--extra=10@2027-13\": \"2027-13" + month_hint + ", or a month as YYYY-MM"},
         {{"--extra=10@1000-1100"}, 1, "amortize: \"--extra=10@1000-1100\": \"1000" + month_hint},
         {{"--extra=10@2027-02-2027-04", "--start=2027-01-15"}, 0, ""},
+        // Holidays: their shape, their months, and what they cannot meet.
+        {{"--holiday="}, 2, "amortize: invalid value \"\" for --holiday; expected FROM[-TO]"},
+        {{"--holiday=3@4"}, 2, "amortize: invalid value \"3@4\" for --holiday; expected FROM[-TO]"},
+        {{"--holiday=2027-03-15", "--start=2027-01-15"}, 2,
+         "amortize: invalid value \"2027-03-15\" for --holiday; a month is a payment's number "
+         "or YYYY-MM, not a full date"},
+        {{"--holiday=3", "-p", "100", "--amount=1200"}, 2,
+         "amortize: --payment with --holiday: the payment changes after a holiday; give the "
+         "three figures"},
+        {{"--holiday=13"}, 1, "amortize: \"--holiday=13\": \"13" + month_hint},
+        {{"--holiday=5-3"}, 1, "amortize: \"--holiday=5-3\": month 5 comes after month 3"},
+        {{"--holiday=3-5", "--holiday=5-6"}, 1,
+         "amortize: \"--holiday=5-6\": overlaps the holiday of months 3 to 5"},
+        {{"--holiday=2", "--interest-only=3"}, 1,
+         "amortize: \"--holiday=2\": month 2 pays interest only; a holiday comes after the "
+         "interest-only months"},
+        {{"--holiday=4", "--extra=10@2-6"}, 1,
+         "amortize: \"--holiday=4\": an extra payment is due in it; end the extra before it or "
+         "start it after"},
+        {{"--holiday=4", "--lump=10@4"}, 1,
+         "amortize: \"--holiday=4\": a lump sum is due in month 4"},
+        {{"--holiday=6", "--balloon=6"}, 1,
+         "amortize: \"--holiday=6\": leaves no month after it to repay the loan, the balloon "
+         "being month 6"},
+        {{"--holiday=12"}, 1,
+         "amortize: \"--holiday=12\": leaves no month after it to repay the loan"},
+        {{"--holiday=2027-02", "--start=2027-01-15", "--frequency=semiannual"}, 1,
+         "amortize: \"--holiday=2027-02\": \"2027-02\" is not a payment of the term; type a "
+         "whole number from 1 to 2, or a month as YYYY-MM"},
+        {{"--holiday=2027-02-2027-03", "--start=2027-01-31", "--holiday=1", "--extra=5@4"}, 0, ""},
+        // A flat loan's interest is fixed: nothing of the plan goes with it.
+        {{"--method=flat", "--holiday=3"}, 2,
+         "amortize: --method=flat fixes its interest when the loan is made; not with --holiday: "
+         "changing a precomputed loan needs rebate rules this program does not model"},
+        {{"--method=flat", "--lump=5@3"}, 2,
+         "amortize: --method=flat fixes its interest when the loan is made; not with --lump: "
+         "changing a precomputed loan needs rebate rules this program does not model"},
+        {{"--method=flat", "--day-count=30/360", "--start=2027-01-15"}, 2,
+         "amortize: --method=flat fixes its interest when the loan is made; not with --day-count"},
+        {{"--method=flat", "--compounding=monthly"}, 2,
+         "amortize: --method=flat fixes its interest when the loan is made; not with "
+         "--compounding"},
+        {{"--method=equal-principal", "-p", "100", "--amount=1200", "--interest-only=2"}, 2,
+         "amortize: --method=equal-principal solves from its first payment in closed form; not "
+         "with --interest-only"},
+        {{"--method=linear"}, 2,
+         "amortize: invalid method \"linear\"; valid methods are level, equal-principal and "
+         "flat"},
+        {{"--m=flat"}, 2,
+         "amortize: option \"--m=flat\" is ambiguous; possibilities: --months --method"},
+        {{"--h"}, 2, "amortize: option \"--h\" is ambiguous; possibilities: --holiday --help"},
         // What is not an error: recasting with nothing prepaid, a zero lump.
         {{"--recast"}, 0, ""},
         {{"--lump=0@3", "--interest-only=0"}, 0, ""},

@@ -1,0 +1,289 @@
+// Loans that are not repaid in level payments, and payment holidays: each
+// schedule against figures worked out by hand (in the comments, and in the
+// integer arithmetic of the test itself, which shares nothing with the
+// program's).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+// A row as the test works it out: cents of opening, payment, interest,
+// principal and closing balance.
+struct cents_row {
+    long long opening, payment, interest, principal, closing;
+};
+
+std::string money_text(long long cents)
+{
+    const long long whole = cents < 0 ? -cents : cents;
+    std::string text = std::to_string(whole / 100) + ".";
+    text += static_cast<char>('0' + whole % 100 / 10);
+    text += static_cast<char>('0' + whole % 10);
+    return (cents < 0 ? "-" : "") + text;
+}
+
+// The CSV rows of `args` (a monthly loan without dates) against `expected`.
+void expect_rows(const arguments& args, const std::vector<cents_row>& expected)
+{
+    SCOPED_TRACE(testing::PrintToString(args));
+    arguments csv = args;
+    csv.insert(csv.begin(), {"-f", "csv"});
+    const program_result run = run_with_arguments(csv);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), expected.size() + 1) << run.out;
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        const cents_row& e = expected[at];
+        const std::vector<std::string> fields = fields_of(lines[at + 1]);
+        ASSERT_GE(fields.size(), 8u);
+        const std::vector<std::string> want = {money_text(e.opening), money_text(e.payment),
+                                               money_text(e.interest), money_text(e.principal),
+                                               money_text(e.closing)};
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 3, fields.begin() + 8), want)
+            << "period " << at + 1;
+    }
+}
+
+// 1200.00 at 12 % a year (1 % a month) over 12 months, equal principal: 100.00
+// a month and 1 % of the balance, with what the plan changes.
+std::vector<cents_row> equal_principal(long long amount, int periods, int interest_only,
+                                       const std::vector<long long>& prepaid,
+                                       const std::vector<int>& percent_from, bool recast)
+{
+    std::vector<cents_row> rows;
+    long long balance = amount;
+    long long part = 0;
+    for (int k = 1; k <= periods && balance > 0; ++k) {
+        if (k == 1 || k == interest_only + 1)
+            part = (balance * 2 / (periods - k + 1) + 1) / 2; // half away from zero
+        const int percent = percent_from[k - 1];
+        const long long interest = (balance * percent + 50) / 100; // half up
+        const long long extra = prepaid[k - 1];
+        cents_row row{balance, 0, interest, 0, 0};
+        const long long principal = k <= interest_only ? 0 : part;
+        if (k == periods || balance <= principal + extra) {
+            row.payment = balance + interest;
+            row.principal = balance;
+        } else {
+            row.payment = principal + interest + extra;
+            row.principal = principal + extra;
+        }
+        row.closing = balance - row.principal;
+        rows.push_back(row);
+        balance = row.closing;
+        if (recast && extra > 0 && balance > 0)
+            part = (balance * 2 / (periods - k) + 1) / 2;
+    }
+    return rows;
+}
+
+TEST(methods, equal_principal_repays_the_same_principal_each_period)
+{
+    const std::vector<int> one_percent(12, 1);
+    const std::vector<long long> none(12, 0);
+    // 100.00 of principal and 12.00, 11.00, ... 1.00 of interest: 78.00 in all.
+    for (const bool in_cents : {true, false}) {
+        arguments args = {"--method=equal-principal", "1200", "12", "1"};
+        if (in_cents)
+            args.insert(args.begin(), "--cents");
+        expect_rows(args, equal_principal(120000, 12, 0, none, one_percent, false));
+    }
+    // Extras of 100.00 in months 2 and 3: the loan ends in month 10, the
+    // principal part unchanged.
+    std::vector<long long> extras = none;
+    extras[1] = extras[2] = 10000;
+    expect_rows({"--cents", "--method=equal-principal", "--extra=100@2-3", "1200", "12", "1"},
+                equal_principal(120000, 12, 0, extras, one_percent, false));
+    // A lump of 300.00 in month 6, recast: 300.00 left over 6 months, 50.00 each.
+    std::vector<long long> lump = none;
+    lump[5] = 30000;
+    expect_rows({"--cents", "--method=equal-principal", "--lump=300@6", "--recast", "1200", "12",
+                 "1"},
+                equal_principal(120000, 12, 0, lump, one_percent, true));
+    // From month 7 at 24 % a year: the interest doubles, the principal part stays.
+    std::vector<int> doubled = one_percent;
+    for (int k = 6; k < 12; ++k)
+        doubled[k] = 2;
+    expect_rows({"--cents", "--method=equal-principal", "--rate-change=24@7", "1200", "12", "1"},
+                equal_principal(120000, 12, 0, none, doubled, false));
+    // Two months of interest only: 1200.00 over the 10 after them, 120.00.
+    expect_rows({"--cents", "--method=equal-principal", "--interest-only=2", "1200", "12", "1"},
+                equal_principal(120000, 12, 2, none, one_percent, false));
+}
+
+TEST(methods, a_balloon_and_a_holiday_of_an_equal_principal_loan)
+{
+    // The balloon in month 6 pays the 700.00 left and its 7.00 of interest.
+    const program_result balloon = run_with_arguments(
+        {"-f", "csv", "--cents", "--method=equal-principal", "--balloon=6", "1200", "12", "1"});
+    const std::vector<std::string> lines = lines_of(balloon.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[6], "6,1,6,700.00,707.00,7.00,700.00,0.00");
+    // A holiday in month 3: 10.00 of interest added, then 1010.00 over the
+    // 9 months left, 112.22 each (1010 / 9 = 112.222...), the last settling.
+    expect_rows({"--cents", "--method=equal-principal", "--holiday=3", "1200", "12", "1"},
+                {{120000, 11200, 1200, 10000, 110000},
+                 {110000, 11100, 1100, 10000, 100000},
+                 {100000, 0, 1000, -1000, 101000},
+                 {101000, 12232, 1010, 11222, 89778},
+                 {89778, 12120, 898, 11222, 78556},
+                 {78556, 12008, 786, 11222, 67334},
+                 {67334, 11895, 673, 11222, 56112},
+                 {56112, 11783, 561, 11222, 44890},
+                 {44890, 11671, 449, 11222, 33668},
+                 {33668, 11559, 337, 11222, 22446},
+                 {22446, 11446, 224, 11222, 11224},
+                 {11224, 11336, 112, 11224, 0}});
+}
+
+TEST(methods, a_flat_loan_spreads_its_fixed_interest_and_states_its_true_cost)
+{
+    // 10,000 over two years at 10 % flat: 2,000 of interest, 24 payments of
+    // 500.00, each with 83.33 of interest (2000 / 24 = 83.333...) and 416.67
+    // of principal; the last settles 416.59 and 83.41.
+    const program_result run =
+        run_with_arguments({"-f", "csv", "--cents", "--method=flat", "10000", "10", "2"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[1], "1,1,1,10000.00,500.00,83.33,416.67,9583.33");
+    EXPECT_EQ(lines[23], "23,2,11,833.26,500.00,83.33,416.67,416.59");
+    EXPECT_EQ(lines[24], "24,2,12,416.59,500.00,83.41,416.59,0.00");
+    // Its APR: 500 a month for 24 months are worth 10,000 at i a month,
+    // 500 (1 - (1 + i)^-24) / i = 10000, i = 0.0151308...; found by
+    // bisection in exact rational arithmetic (fractions.Fraction, 200
+    // halvings): 18.157 % a year, effective (1 + i)^12 - 1 = 19.747 %.
+    for (const bool in_cents : {true, false}) {
+        arguments args = {"--method=flat", "-f", "json", "10000", "10", "2"};
+        if (in_cents)
+            args.insert(args.begin(), "--cents");
+        const nlohmann::json doc = nlohmann::json::parse(run_with_arguments(args).out);
+        EXPECT_NEAR(doc["apr_percent"].get<double>(), 18.157013, 5e-7);
+        EXPECT_NEAR(doc["effective_annual_percent"].get<double>(), 19.746901, 5e-7);
+        EXPECT_EQ(doc["method"], "flat");
+        EXPECT_EQ(doc["flat_interest"], 2000.0);
+    }
+    const std::string table =
+        run_with_arguments({"--method=flat", "-s", "10000", "10", "2"}).out;
+    EXPECT_EQ(lines_of(table).at(0),
+              "Loan 10000.00 at 10 % flat a year over 2 years, monthly payment 500.00");
+    EXPECT_EQ(lines_of(table).back(), "APR 18.157 %, effective annual rate 19.747 %.");
+    const std::string summary =
+        run_with_arguments({"--method=flat", "-s", "-f", "csv", "10000", "10", "2"}).out;
+    EXPECT_EQ(lines_of(summary).at(0),
+              "amount,rate_percent,months,payment,payments,paid,interest,principal,apr_percent");
+}
+
+TEST(methods, a_first_payment_solves_the_figure_left_out)
+{
+    struct solve {
+        arguments args;
+        const char* key;
+        double expected;
+    };
+    const std::vector<solve> cases = {
+        // Equal principal: 112 = A / 12 + A x 1 %: A = 112 / (1/12 + 0.01) = 1200.
+        {{"--method=equal-principal", "-p", "112", "--rate=12", "--years=1"}, "amount", 1200.0},
+        // 112 = 1200 / 12 + 1200 r: r = 1 % a month, 12 % a year.
+        {{"--method=equal-principal", "-p", "112", "--amount=1200", "--years=1"},
+         "rate_percent", 12.0},
+        // 1200 / (115 - 12) = 11.65...: 12 months, whose first payment is
+        // 112.00, at most the 115 given.
+        {{"--method=equal-principal", "-p", "115", "--amount=1200", "--rate=12"}, "months", 12},
+        // Flat: 500 = A / 24 + A x 10 % / 12: A = 500 / (1/24 + 1/120) = 10000.
+        {{"--method=flat", "-p", "500", "--rate=10", "--years=2"}, "amount", 10000.0},
+        // 500 = 10000 / 24 + 10000 y / 12: y = 10 %.
+        {{"--method=flat", "-p", "500", "--amount=10000", "--years=2"}, "rate_percent", 10.0},
+        // 10000 / (500 - 83.33...) = 24 payments.
+        {{"--method=flat", "-p", "500", "--amount=10000", "--rate=10"}, "months", 24},
+    };
+    for (const solve& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        arguments args = c.args;
+        args.insert(args.begin(), {"-f", "json", "-s"});
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_NEAR(nlohmann::json::parse(run.out)[c.key].get<double>(), c.expected, 1e-9);
+    }
+}
+
+TEST(holidays, interest_is_added_and_the_payment_worked_out_again)
+{
+    // 1200.00 at 1 % a month: 106.62 a month (1200 x 0.01 / (1 - 1.01^-12) =
+    // 106.6186), no payment in months 3 to 5, their interest added, then
+    // 1040.41 over the 7 months left: 1040.41 x 0.01 / (1 - 1.01^-7) =
+    // 154.627, so 154.63.
+    expect_rows({"--cents", "--holiday=3-5", "1200", "12", "1"},
+                {{120000, 10662, 1200, 9462, 110538},
+                 {110538, 10662, 1105, 9557, 100981},
+                 {100981, 0, 1010, -1010, 101991},
+                 {101991, 0, 1020, -1020, 103011},
+                 {103011, 0, 1030, -1030, 104041},
+                 {104041, 15463, 1040, 14423, 89618},
+                 {89618, 15463, 896, 14567, 75051},
+                 {75051, 15463, 751, 14712, 60339},
+                 {60339, 15463, 603, 14860, 45479},
+                 {45479, 15463, 455, 15008, 30471},
+                 {30471, 15463, 305, 15158, 15313},
+                 {15313, 15466, 153, 15313, 0}});
+    // The level loan pays 79.42 of interest (12 x 106.62 less 1200.00, the
+    // last payment 106.64): the holidays cost 95.68 - 79.42 = 16.26.
+    const nlohmann::json doc = nlohmann::json::parse(
+        run_with_arguments({"--cents", "--holiday=3-5", "-f", "json", "-s", "1200", "12", "1"})
+            .out);
+    EXPECT_EQ(doc["totals"]["holiday_cost"], 16.26);
+    EXPECT_EQ(doc["totals"]["interest"], 95.68);
+}
+
+TEST(holidays, before_and_after_a_rate_change)
+{
+    // A holiday before the change: the payment after it is worked out at 12 %,
+    // then again at 6 % from month 7. One after the change: at 6 %.
+    const program_result before = run_with_arguments(
+        {"-f", "csv", "--cents", "--holiday=3", "--rate-change=6@7", "1200", "12", "1"});
+    const std::vector<std::string> a = lines_of(before.out);
+    ASSERT_EQ(a.size(), 13u);
+    // 1019.91 over 9 months at 1 %: 1019.91 x 0.01 / (1 - 1.01^-9) = 119.064.
+    EXPECT_EQ(fields_of(a[4])[3], "1019.91");
+    EXPECT_EQ(fields_of(a[4])[4], "119.06");
+    // Month 7 opens at the balance left and pays it over 6 months at 0.5 %.
+    const std::vector<std::string> seventh = fields_of(a[7]);
+    const double opening = std::strtod(seventh[3].c_str(), nullptr);
+    const double level = opening * 0.005 / (1.0 - 1.0 / (1.005 * 1.005 * 1.005 * 1.005 * 1.005 * 1.005));
+    EXPECT_EQ(seventh[4], money_text(std::llround(level * 100.0)));
+    // At 6 % from month 3, the holiday in month 5 adds 0.5 % of its balance.
+    const program_result after = run_with_arguments(
+        {"-f", "csv", "--cents", "--rate-change=6@3", "--holiday=5", "1200", "12", "1"});
+    const std::vector<std::string> b = lines_of(after.out);
+    ASSERT_EQ(b.size(), 13u);
+    const std::vector<std::string> fifth = fields_of(b[5]);
+    const long long fifth_opening = std::llround(std::strtod(fifth[3].c_str(), nullptr) * 100.0);
+    EXPECT_EQ(fifth[4], "0.00");
+    EXPECT_EQ(fifth[5], money_text((fifth_opening + 100) / 200)); // 0.5 %, half up
+    EXPECT_EQ(fifth[6], "-" + fifth[5]);
+}
+
+TEST(holidays, a_journal_books_the_interest_added_as_owed)
+{
+    const program_result run = run_with_arguments(
+        {"-f", "ledger", "--start=2027-01-31", "--holiday=2", "1200", "12", "1"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    // Month 2 (28 February) pays nothing: 1 % of 1105.38 is owed.
+    const auto at = std::find(lines.begin(), lines.end(), "2027-02-28 Loan holiday, interest added 2");
+    ASSERT_NE(at, lines.end()) << run.out;
+    EXPECT_EQ(*(at + 1), "    expenses:interest                            11.05");
+    EXPECT_EQ(*(at + 2), "    liabilities:loan                            -11.05");
+}
+
+} // namespace
