@@ -20,8 +20,35 @@ bool before(const civil_date& a, const civil_date& b)
 
 } // namespace
 
+namespace {
+
+// A history is split by the day between real payments.
+std::optional<usage_error> paid_problem(const parsed_line& line)
+{
+    if (line.paid == nullptr)
+        return std::nullopt;
+    if (line.paid_given > 1)
+        return usage_error{"--paid is given more than once; give one payment history"};
+    if (!line.convention || line.start == nullptr)
+        return usage_error{"--paid needs --day-count and --start: each payment's interest is "
+                           "counted in days from the loan's dates"};
+    const char* other = line.fees != nullptr             ? "--fees"
+                        : line.payment != nullptr        ? "--payment"
+                        : !line.plan.holidays.empty()    ? "--holiday"
+                        : line.method == repayment::flat ? "--method=flat"
+                                                         : nullptr;
+    if (other != nullptr)
+        return usage_error{std::string("--paid with ") + other +
+                           ": a history is split as it was paid; leave out " + other};
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<usage_error> day_count_problem(const parsed_line& line)
 {
+    if (std::optional<usage_error> paid = paid_problem(line))
+        return paid;
     if (line.convention) {
         if (line.start == nullptr)
             return usage_error{"--day-count needs --start: its periods run from due date to due "
@@ -37,7 +64,8 @@ std::optional<usage_error> day_count_problem(const parsed_line& line)
         if (!line.convention)
             return usage_error{"--payoff needs --day-count: the interest to the payoff date is "
                                "counted in days"};
-        if (line.layout.yearly || line.summary || line.layout.format == report_format::ledger)
+        if (line.paid == nullptr &&
+            (line.layout.yearly || line.summary || line.layout.format == report_format::ledger))
             return usage_error{"--payoff writes a statement of its own; not with --yearly, "
                                "--summary or --format=ledger"};
     }
@@ -46,6 +74,8 @@ std::optional<usage_error> day_count_problem(const parsed_line& line)
 
 std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
 {
+    if (line.paid != nullptr)
+        loan.paid_path = std::string(line.paid);
     if (!line.convention)
         return std::nullopt;
     day_terms terms;
@@ -85,7 +115,8 @@ std::optional<problem> judge_payoff(const parsed_line& line, loan_request& loan)
     const day_terms& terms = *loan.figures.days;
     const civil_date last =
         payment_date(terms.first_due, loan.figures.term_periods(), loan.figures.basis);
-    if (before(*day, terms.loan_date) || before(last, *day))
+    // With a history the day is judged against its payments, once read.
+    if (!loan.paid_path && (before(*day, terms.loan_date) || before(last, *day)))
         return problem{"the payoff date " + date_words(*day) + " must lie from the loan date, " +
                        date_words(terms.loan_date) + ", to the last payment, " +
                        date_words(last)};

@@ -35,6 +35,7 @@ enum long_only_code {
     payoff_code,
     method_code,
     holiday_code,
+    paid_code,
 };
 
 constexpr option long_options[] = {
@@ -63,6 +64,7 @@ constexpr option long_options[] = {
     {"payoff", required_argument, nullptr, payoff_code},
     {"method", required_argument, nullptr, method_code},
     {"holiday", required_argument, nullptr, holiday_code},
+    {"paid", required_argument, nullptr, paid_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},
@@ -281,6 +283,10 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         return;
     case method_code:
         return take_method(line, note);
+    case paid_code:
+        line.paid = optarg;
+        ++line.paid_given;
+        return;
     case accounts_code:
         line.accounts = optarg;
         return;

@@ -35,6 +35,8 @@ struct parsed_line {
     const char* payoff = nullptr;        // the day to settle the loan on
     repayment method = repayment::level;
     bool method_given = false;
+    const char* paid = nullptr; // a payment history's file, or "-"
+    int paid_given = 0;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
     std::vector<std::string_view> operands;

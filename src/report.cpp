@@ -8,6 +8,7 @@
 #include "csv_json.h"
 #include "apr.h"
 #include "ledger.h"
+#include "paid_report.h"
 #include "methods.h"
 #include "payoff.h"
 #include "solve.h"
@@ -49,6 +50,8 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
+    if (request.paid_path)
+        return write_paid(out, loan, layout);
     if (request.payoff) {
         const auto payoff = payoff_of(loan, *request.payoff);
         if (const problem* refused = std::get_if<problem>(&payoff))

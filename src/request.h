@@ -38,6 +38,7 @@ struct loan_request {
     bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates
     std::optional<civil_date> payoff; // by the day: what settles the loan on this date
+    std::optional<std::string> paid_path; // a payment history: the loan as it was paid
     // The accounts of a journal: the loan's, the interest's and the one that pays.
     std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
     std::string commodity; // written with every amount of a journal, if given

@@ -1,0 +1,108 @@
+#include "paid_loan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string date_words(const civil_date& date)
+{
+    char text[24];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
+std::string money_words(double units)
+{
+    char text[money_text_size];
+    return std::string(text, format_report_money(text, text + sizeof text, units));
+}
+
+} // namespace
+
+template <typename Money>
+double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const civil_date& to)
+{
+    const paid_terms<Money>& terms_ = terms;
+    const day_count convention = terms_.days.convention;
+    double sum = 0.0;
+    const long long start = day_number(from);
+    const long long end = day_number(to);
+    for (std::size_t at = 0; at < terms_.rates.size(); ++at) {
+        // This rate's part of the days: from its day, or `from`, to the next
+        // rate's day, or `to`.
+        const long long begins = std::max(start, day_number(terms_.rates[at].from));
+        const long long ends =
+            at + 1 < terms_.rates.size() ? std::min(end, day_number(terms_.rates[at + 1].from)) : end;
+        if (begins >= ends)
+            continue;
+        sum += terms_.rates[at].rate_percent * one_hundredth *
+               year_fraction(convention, date_of_day(begins), date_of_day(ends));
+    }
+    return sum;
+}
+
+template <booking books>
+std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
+{
+    const auto got = history_.next();
+    if (const problem* refused = std::get_if<problem>(&got))
+        return *refused;
+    const std::optional<history_payment>& paid = std::get<std::optional<history_payment>>(got);
+    if (!paid)
+        return false;
+    const auto refuse = [&](const std::string& why) {
+        return problem{history_.name() + ": line " + std::to_string(paid->line) + ": " + why};
+    };
+    if (day_number(paid->date) < day_number(last_))
+        return refuse(date_words(paid->date) + " comes before " +
+                      (number_ == 0 ? "the loan date, " + date_words(last_)
+                                    : date_words(last_) + ", the payment before it; the file "
+                                                          "must run oldest first"));
+    row.number = ++number_;
+    row.date = paid->date;
+    row.days = days_between(terms_.days.convention, last_, paid->date);
+    row.opening = balance_;
+    const double growth = paid_factor(terms_, last_, paid->date);
+    money accrued{};
+    if constexpr (books == booking::whole_cents) {
+        row.payment = paid->cents;
+        const std::optional<cent_count> interest = round_product(balance_, growth);
+        if (!interest)
+            return refuse("the interest does not fit whole cents in 64-bit integers");
+        accrued = *interest;
+    } else {
+        row.payment = units_of(paid->cents);
+        accrued = balance_ * growth;
+    }
+    const money owed = unpaid_ + accrued;
+    if (row.payment <= owed) {
+        row.interest = row.payment;
+        row.principal = money{};
+        unpaid_ = owed - row.payment;
+    } else {
+        row.interest = owed;
+        row.principal = row.payment - owed;
+        unpaid_ = money{};
+    }
+    // Unrounded, a payment that settles the loan may come out a rounding
+    // over what is owed: it settles it.
+    if constexpr (books == booking::unrounded) {
+        if (row.principal > balance_ && row.principal - balance_ < 0.005)
+            row.principal = balance_;
+    }
+    if (row.principal > balance_)
+        return refuse("the payment " + money_words(units_of(row.payment)) +
+                      " is more than everything owed on " + date_words(paid->date) + ", " +
+                      money_words(units_of(balance_ + owed)));
+    balance_ -= row.principal;
+    row.closing = balance_;
+    row.unpaid = unpaid_;
+    last_ = paid->date;
+    return true;
+}
+
+template double paid_factor(const paid_terms<double>&, const civil_date&, const civil_date&);
+template double paid_factor(const paid_terms<cent_count>&, const civil_date&, const civil_date&);
+template class paid_rows<booking::unrounded>;
+template class paid_rows<booking::whole_cents>;

@@ -1,0 +1,197 @@
+#include "payment_history.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "number_text.h"
+
+namespace {
+
+// A record longer than this is no payment: the file is refused rather than
+// held in memory.
+constexpr std::size_t longest_record = 1 << 16;
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// An amount: digits, and at most one point followed by one or two digits.
+std::optional<cent_count> amount_cents(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    constexpr long long most_units = 1'000'000'000'000'000; // 10^15: cents fit 64 bits
+    const std::optional<long long> units = read_whole(whole, most_units);
+    if (!units || *units > most_units || (point != std::string_view::npos && fraction.empty()) ||
+        fraction.size() > 2)
+        return std::nullopt;
+    long long cents = 0;
+    if (!fraction.empty()) {
+        const std::optional<long long> digits = read_whole(fraction, 99);
+        if (!digits)
+            return std::nullopt;
+        cents = fraction.size() == 1 ? *digits * 10 : *digits;
+    }
+    return *units * cents_per_unit + cents;
+}
+
+} // namespace
+
+std::variant<payment_history, problem> payment_history::open(const std::string& path)
+{
+    if (path == "-") {
+        // Standard input is read once: a copy is read as often as needed.
+        std::unique_ptr<std::FILE, closer> copy(std::tmpfile());
+        if (!copy)
+            return problem{"standard input: cannot make a temporary copy: " +
+                           std::string(std::strerror(errno))};
+        char buffer[1 << 15];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+            if (std::fwrite(buffer, 1, got, copy.get()) != got)
+                return problem{"standard input: cannot copy it: " +
+                               std::string(std::strerror(errno))};
+        }
+        if (std::ferror(stdin))
+            return problem{"standard input: read error"};
+        payment_history history(std::move(copy), "standard input");
+        return history;
+    }
+    std::unique_ptr<std::FILE, closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return problem{quoted(path) + ": " + std::strerror(errno)};
+    payment_history history(std::move(file), path);
+    return history;
+}
+
+problem payment_history::at_line(long long line, const std::string& what) const
+{
+    return problem{name_ + ": line " + std::to_string(line) + ": " + what};
+}
+
+std::variant<bool, problem> payment_history::record(std::vector<std::string>& fields)
+{
+    std::FILE* in = file_.get();
+    for (;;) {
+        fields.assign(1, std::string());
+        const long long first_line = line_ + 1;
+        bool quoted_field = false; // inside quotes
+        bool any = false;          // the record has a character
+        std::size_t size = 0;
+        int c = std::getc(in);
+        if (c == EOF)
+            return std::ferror(in) ? std::variant<bool, problem>(problem{name_ + ": read error"})
+                                   : false;
+        for (; c != EOF; c = std::getc(in)) {
+            if (++size > longest_record)
+                return at_line(first_line, "a row of more than 65536 characters is no payment");
+            if (quoted_field) {
+                if (c == '"') {
+                    const int after = std::getc(in);
+                    if (after == '"') {
+                        fields.back() += '"';
+                        continue;
+                    }
+                    quoted_field = false;
+                    if (after == EOF)
+                        break;
+                    c = after;
+                } else {
+                    if (c == '\n')
+                        ++line_;
+                    fields.back() += static_cast<char>(c);
+                    continue;
+                }
+            }
+            if (c == '\n')
+                break;
+            any = true;
+            if (c == ',')
+                fields.emplace_back();
+            else if (c == '"' && fields.back().empty())
+                quoted_field = true;
+            else
+                fields.back() += static_cast<char>(c);
+        }
+        ++line_;
+        if (quoted_field)
+            return at_line(first_line, "a quoted field is not closed");
+        if (!fields.empty() && !fields.back().empty() && fields.back().back() == '\r')
+            fields.back().pop_back();
+        if (any && !(fields.size() == 1 && fields[0].empty())) {
+            record_line_ = first_line;
+            return true;
+        }
+        if (c == EOF)
+            return false;
+    }
+}
+
+std::optional<problem> payment_history::restart()
+{
+    std::rewind(file_.get());
+    line_ = 0;
+    // A byte-order mark first is no part of the header.
+    char mark[3] = {};
+    if (std::fread(mark, 1, 3, file_.get()) != 3 || std::memcmp(mark, "\xef\xbb\xbf", 3) != 0)
+        std::rewind(file_.get());
+    const auto header = record(fields_);
+    if (const problem* refused = std::get_if<problem>(&header))
+        return *refused;
+    if (!std::get<bool>(header))
+        return problem{name_ + ": the file is empty; its first line names the columns date "
+                               "and amount"};
+    const auto column = [&](const char* wanted, std::size_t& at) -> std::optional<problem> {
+        int found = 0;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (trimmed(fields_[i]) == wanted) {
+                at = i;
+                ++found;
+            }
+        }
+        if (found == 1)
+            return std::nullopt;
+        return at_line(1, std::string("the header ") +
+                              (found == 0 ? "names no column " : "names twice the column ") +
+                              wanted);
+    };
+    if (std::optional<problem> refused = column("date", date_at_))
+        return refused;
+    return column("amount", amount_at_);
+}
+
+std::variant<std::optional<history_payment>, problem> payment_history::next()
+{
+    const auto got = record(fields_);
+    if (const problem* refused = std::get_if<problem>(&got))
+        return *refused;
+    if (!std::get<bool>(got))
+        return std::optional<history_payment>();
+    history_payment payment;
+    payment.line = record_line_;
+    const std::size_t needed = std::max(date_at_, amount_at_) + 1;
+    const std::string_view date =
+        fields_.size() >= needed ? trimmed(fields_[date_at_]) : std::string_view();
+    const std::string_view amount =
+        fields_.size() >= needed ? trimmed(fields_[amount_at_]) : std::string_view();
+    const std::optional<civil_date> day = parse_date(date);
+    const std::optional<cent_count> cents = amount_cents(amount);
+    if (fields_.size() < needed || !day || !cents || *cents <= 0)
+        return at_line(payment.line,
+                       (fields_.size() < needed ? std::string("a row without its date and amount")
+                        : !day                  ? quoted(date) + " is not a date YYYY-MM-DD"
+                        : !cents ? quoted(amount) +
+                                       " is not an amount: digits, at most two decimals"
+                                 : quoted(amount) + " must be above zero"));
+    payment.date = *day;
+    payment.cents = *cents;
+    return std::optional<history_payment>(payment);
+}
