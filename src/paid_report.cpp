@@ -1,15 +1,29 @@
 #include "paid_report.h"
 
 #include <cmath>
+#include <string_view>
 #include <string>
 
 #include "csv_json.h"
 #include "day_count.h"
+#include "journal_writer.h"
 #include "loan_text.h"
 #include "paid_loan.h"
 #include "payoff.h"
 
 namespace {
+
+// A figure's text as every format writes it, into `text` (money_text_size).
+std::size_t format_money_text(char* text, double units)
+{
+    return static_cast<std::size_t>(format_report_money(text, text + money_text_size, units) -
+                                    text);
+}
+
+std::size_t format_money_text(char* text, cent_count cents)
+{
+    return static_cast<std::size_t>(format_cents(text, text + money_text_size, cents) - text);
+}
 
 std::string date_words(const civil_date& date)
 {
@@ -160,11 +174,42 @@ void put_totals_text(output_buffer& out, const paid_totals<Money>& t)
     out.put(" payments.\n");
 }
 
+// The table's columns: a date, then figures right-aligned in columns this
+// wide (wider figures push the rest along, never cut).
+constexpr std::size_t table_column = 11;
+constexpr const char* table_titles =
+    "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid\n";
+constexpr const char* year_titles =
+    "Year  Payments       Paid   Interest  Principal    Closing     Unpaid\n";
+
+void put_right(output_buffer& out, std::string_view text, std::size_t width)
+{
+    if (text.size() < width)
+        out.put(std::string(width - text.size(), ' '));
+    out.put(text);
+}
+
+template <typename Money>
+void put_table_row(output_buffer& out, const paid_row<Money>& row)
+{
+    out.put_date(row.date);
+    const std::string days = std::to_string(row.days);
+    put_right(out, days, 6);
+    for (const Money figure :
+         {row.opening, row.payment, row.interest, row.principal, row.closing, row.unpaid}) {
+        char text[money_text_size];
+        put_right(out, std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
 template <typename Money>
 void put_row(output_buffer& out, const paid_row<Money>& row, report_format format)
 {
+    if (format == report_format::table)
+        return put_table_row(out, row);
     const bool json = format == report_format::json;
-    const bool table = format == report_format::table;
+    const bool table = false;
     const char* const keys[] = {"{\"date\": \"", "\", \"days\": ", ", \"opening_balance\": ",
                                 ", \"payment\": ", ", \"interest\": ", ", \"principal\": ",
                                 ", \"closing_balance\": ", ", \"unpaid_interest\": "};
@@ -192,8 +237,19 @@ struct year_sums {
 template <typename Money>
 void put_year(output_buffer& out, const year_sums<Money>& y, report_format format, bool first)
 {
+    if (format == report_format::table) {
+        put_right(out, std::to_string(y.year), 4);
+        put_right(out, std::to_string(y.payments), 10);
+        for (const Money figure : {y.paid, y.interest, y.principal, y.closing, y.unpaid}) {
+            char text[money_text_size];
+            put_right(out, std::string_view(text, format_money_text(text, figure)),
+                      table_column);
+        }
+        out.put('\n');
+        return;
+    }
     const bool json = format == report_format::json;
-    const char* between = format == report_format::table ? "  " : ",";
+    const char* between = ",";
     if (json)
         out.put(first ? "\n    {\"year\": " : ",\n    {\"year\": ");
     out.put_whole(y.year);
@@ -242,37 +298,22 @@ template <booking books>
 void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract)
 {
     const loan_request& request = contract.request;
+    journal_writer book(out, request);
     const auto posting = [&](const std::string& account, cent_count cents) {
-        if (cents == 0)
-            return; // a zero part is not posted
-        out.put("    ");
-        out.put(account);
-        char text[money_text_size];
-        const std::string_view amount(text, format_cents(text, text + sizeof text, cents) - text);
-        const std::size_t used = 4 + account.size();
-        const std::size_t width = 50;
-        out.put(std::string(used + amount.size() < width ? width - used - amount.size() : 2, ' '));
-        out.put(amount);
-        if (!request.commodity.empty()) {
-            out.put(' ');
-            out.put(request.commodity);
-        }
-        out.put('\n');
+        if (cents != 0) // a zero part is not posted
+            book.posting(account, cents);
     };
-    out.put_date(request.figures.days->loan_date);
-    out.put(" Loan received\n");
+    book.header(request.figures.days->loan_date, "Loan received");
     posting(request.accounts[2], contract.plan.amount);
     posting(request.accounts[0], -contract.plan.amount);
+    book.end_entry();
     paid_row<cent_count> row;
     while (std::get<bool>(rows.next(row))) {
-        out.put('\n');
-        out.put_date(row.date);
-        out.put(" Loan payment ");
-        out.put_whole(row.number);
-        out.put('\n');
+        book.header(row.date, "Loan payment", row.number);
         posting(request.accounts[0], row.principal);
         posting(request.accounts[1], row.interest);
         posting(request.accounts[2], -row.payment);
+        book.end_entry();
     }
 }
 
@@ -356,9 +397,11 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     if (format == report_format::json) {
         write_json_figures(out, contract);
         out.put(layout.yearly ? ",\n  \"years\": [" : ",\n  \"payments\": [");
-    } else if (format == report_format::csv || format == report_format::table) {
+    } else if (format == report_format::csv) {
         out.put(layout.yearly ? year_names : row_names);
         out.put('\n');
+    } else {
+        out.put(layout.yearly ? year_titles : table_titles);
     }
     if (layout.yearly) {
         write_years(out, rows, contract, totals, format);

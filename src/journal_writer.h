@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cents.h"
+#include "dates.h"
+#include "output_buffer.h"
+#include "request.h"
+
+// The entries of a journal that hledger and Ledger read, in one layout for
+// every journal the program writes.
+
+// Where an amount stands in a posting: accounts padded to this width, so
+// that amounts line up; at least two spaces always part account and amount.
+inline constexpr std::size_t account_width = 36;
+inline constexpr std::string_view indent = "    ";
+inline constexpr std::size_t amount_width = 12;
+
+
+inline bool is_prefix_symbol(std::string_view symbol)
+{
+    return symbol == "$" || symbol == "\u20ac" || symbol == "\u00a3";
+}
+
+class journal_writer {
+public:
+    journal_writer(output_buffer& out, const loan_request& request) : out_(out), request_(request) {}
+
+    void header(const civil_date& date, std::string_view what, long long number = 0)
+    {
+        out_.put_date(date);
+        out_.put(' ');
+        out_.put(what);
+        if (number > 0) {
+            out_.put(' ');
+            out_.put_whole(number);
+        }
+        out_.put('\n');
+    }
+
+    void posting(const std::string& account, cent_count amount, std::string_view note = {})
+    {
+        out_.put(indent);
+        out_.put(account);
+        for (std::size_t pad = account.size(); pad < account_width; ++pad)
+            out_.put(' ');
+        out_.put("  ");
+        const std::string& symbol = request_.commodity;
+        const bool before = is_prefix_symbol(symbol);
+        // Amounts end in one column, as a person lines them up; a currency
+        // sign stands against its amount, before the sign of a negative one
+        // ($-1000.00, as hledger and Ledger print it), and counts as one
+        // column of it.
+        char text[money_text_size];
+        const std::size_t length =
+            static_cast<std::size_t>(format_cents(text, text + sizeof text, amount) - text);
+        for (std::size_t pad = length + (before ? 1 : 0); pad < amount_width; ++pad)
+            out_.put(' ');
+        if (before)
+            out_.put(symbol);
+        out_.put(std::string_view(text, length));
+        if (!symbol.empty() && !before) {
+            out_.put(' ');
+            out_.put(symbol);
+        }
+        if (!note.empty()) {
+            out_.put("  ; ");
+            out_.put(note);
+        }
+        out_.put('\n');
+    }
+
+    void end_entry() { out_.put('\n'); }
+
+private:
+    output_buffer& out_;
+    const loan_request& request_;
+};
+

@@ -1,0 +1,288 @@
+// A loan as it was actually paid: a payment history split payment by
+// payment, against tests/make_paid_history.py's independent figures.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_runner.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+
+const std::string fixtures = AMORTIZE_FIXTURES;
+
+// The loan the fixture history pays: 10,000 at 12 %, actual/365, lent on
+// 2025-01-01, 6 % from payment 4.
+arguments loan_with(const std::string& history, arguments more = {})
+{
+    arguments args = {"--day-count=actual/365", "--start=2025-02-01", "--loan-date=2025-01-01",
+                      "--rate-change=6@4", "--paid=" + history};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {"10000", "12", "1"});
+    return args;
+}
+
+// A file of the test's own, removed when the test ends.
+class scratch_file {
+public:
+    explicit scratch_file(const std::string& text)
+    {
+        char name[] = "/tmp/amortize-history-XXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        if (fd >= 0)
+            close(fd);
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~scratch_file() { std::remove(path_.c_str()); }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string output_of(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        text.append(chunk, got);
+    pclose(pipe);
+    return text;
+}
+
+TEST(paid, a_history_is_split_as_worked_out_independently_in_both_books)
+{
+    // On time, late, early, April missed, 50.00 below the 58.70 of interest
+    // owed (8.70 left unpaid, never charged interest), 2000.00 the same day,
+    // the rate change inside the May row (4 days at 12 %, 39 at 6 %), and a
+    // last payment that settles: a bank's export, with a byte-order mark,
+    // CRLF lines, other columns and a quoted comma.
+    std::ifstream expected_file(fixtures + "/paid_history.expected");
+    std::vector<std::string> cents_rows, exact_rows;
+    for (std::string line; std::getline(expected_file, line);)
+        (line.rfind("cents ", 0) == 0 ? cents_rows : exact_rows).push_back(line.substr(6));
+    ASSERT_EQ(cents_rows.size(), 7u);
+    const std::string history = fixtures + "/paid_history.csv";
+    const program_result cents = run_with_arguments(loan_with(history, {"--cents", "-f", "csv"}));
+    ASSERT_EQ(cents.exit_status, 0) << cents.err;
+    std::vector<std::string> lines = lines_of(cents.out);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "date,days,opening_balance,payment,interest,principal,closing_balance,"
+                        "unpaid_interest");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), cents_rows);
+    const program_result exact = run_with_arguments(loan_with(history, {"-f", "csv"}));
+    ASSERT_EQ(exact.exit_status, 0) << exact.err;
+    lines = lines_of(exact.out);
+    ASSERT_EQ(lines.size(), 8u);
+    for (std::size_t at = 0; at < exact_rows.size(); ++at) {
+        const std::vector<std::string> got = fields_of(lines[at + 1]);
+        const std::vector<std::string> want = fields_of(exact_rows[at]);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(got[0], want[0]);
+        EXPECT_EQ(got[1], want[1]);
+        for (std::size_t field = 2; field < got.size(); ++field)
+            EXPECT_NEAR(std::strtod(got[field].c_str(), nullptr),
+                        std::strtod(want[field].c_str(), nullptr), 0.01)
+                << lines[at + 1];
+    }
+}
+
+TEST(paid, a_history_on_the_due_dates_is_the_schedule_figure_for_figure)
+{
+    // The contract's own payments on its own dates: the same dates, balances,
+    // payments, interest and principal, and nothing left unpaid.
+    const arguments contract = {"--day-count=actual/actual", "--start=2024-01-31", "--cents",
+                                "-f", "csv", "--extra=100@3-5", "20000", "7.5", "2"};
+    const std::vector<std::string> rows = lines_of(run_with_arguments(contract).out);
+    ASSERT_EQ(rows.size(), 25u);
+    std::string history = "date,amount\n";
+    for (std::size_t at = 1; at < rows.size(); ++at) {
+        const std::vector<std::string> f = fields_of(rows[at]);
+        history += f[1] + "," + f[5] + "\n";
+    }
+    const scratch_file file(history);
+    arguments paid = contract;
+    paid.insert(paid.begin(), "--paid=" + file.path());
+    const program_result run = run_with_arguments(paid);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), rows.size());
+    for (std::size_t at = 1; at < rows.size(); ++at) {
+        const std::vector<std::string> schedule = fields_of(rows[at]);
+        const std::vector<std::string> split = fields_of(lines[at]);
+        SCOPED_TRACE(rows[at]);
+        // date, opening, payment, interest, principal, closing; days; unpaid.
+        EXPECT_EQ(split[0], schedule[1]);
+        EXPECT_EQ(std::vector<std::string>(split.begin() + 2, split.begin() + 7),
+                  std::vector<std::string>(schedule.begin() + 4, schedule.begin() + 9));
+        EXPECT_EQ(split[1], schedule[10]);
+        EXPECT_EQ(split[7], "0.00");
+    }
+    // As of the last payment nothing is owed, as the schedule expects.
+    paid.insert(paid.end() - 3, {"-s", "-f", "json"}); // the last format given counts
+    const nlohmann::json totals = nlohmann::json::parse(run_with_arguments(paid).out)["totals"];
+    EXPECT_EQ(totals["payments"], 24);
+    EXPECT_EQ(totals["balance"], 0.0);
+    EXPECT_EQ(totals["expected_balance"], 0.0);
+    EXPECT_EQ(totals["ahead"], 0.0);
+}
+
+TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
+{
+    const std::string history = fixtures + "/paid_history.csv";
+    // Without its settling payment the history stops on 2025-06-01, owing
+    // 4737.54; the schedule expects less by then (it is behind).
+    const std::vector<std::string> all = lines_of(output_of("cat " + history));
+    std::string shorter;
+    for (std::size_t at = 0; at + 2 < all.size(); ++at)
+        shorter += all[at] + "\n";
+    const scratch_file part(shorter);
+    const nlohmann::json doc = nlohmann::json::parse(
+        run_with_arguments(loan_with(part.path(), {"--cents", "-f", "json"})).out);
+    const nlohmann::json& totals = doc["totals"];
+    EXPECT_EQ(doc["payments"].size(), 6u);
+    EXPECT_EQ(totals["balance"], 4737.54);
+    EXPECT_EQ(totals["unpaid_interest"], 0.0);
+    EXPECT_EQ(totals["paid"], 888.49 * 4 + 2050.0);
+    const double ahead = totals["expected_balance"].get<double>() - 4737.54;
+    EXPECT_NEAR(totals["ahead"].get<double>(), ahead, 1e-9);
+    // A payoff on 2025-06-15: 4737.54 x 6 % x 14 / 365 = 10.903..., 10.90.
+    const std::vector<std::string> payoff = lines_of(
+        run_with_arguments(loan_with(part.path(), {"--cents", "-f", "csv", "--payoff=2025-06-15"}))
+            .out);
+    ASSERT_EQ(payoff.size(), 2u);
+    EXPECT_EQ(payoff[1], "2025-06-15,4737.54,10.90,4748.44");
+    // Every calendar year from the loan date's: here one, 2025.
+    const std::vector<std::string> years =
+        lines_of(run_with_arguments(loan_with(history, {"--cents", "-f", "csv", "-y"})).out);
+    ASSERT_EQ(years.size(), 2u);
+    EXPECT_EQ(years[0], "year,payments,paid,interest,principal,closing_balance,unpaid_interest");
+    EXPECT_EQ(years[1], "2025,7,10364.86,364.86,10000.00,0.00,0.00");
+}
+
+TEST(paid, a_journal_books_each_split_and_both_tools_read_it)
+{
+    const std::string history = fixtures + "/paid_history.csv";
+    const program_result run = run_with_arguments(loan_with(history, {"-f", "ledger"}));
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    EXPECT_EQ(lines[0], "2025-01-01 Loan received");
+    // The payment of 50.00 pays interest only: no principal is posted.
+    const std::string entry = "2025-05-10 Loan payment 4\n"
+                              "    expenses:interest                            50.00\n"
+                              "    assets:bank                                 -50.00\n";
+    EXPECT_NE(run.out.find(entry), std::string::npos) << run.out;
+    if (output_of("command -v hledger").empty() || output_of("command -v ledger").empty())
+        GTEST_SKIP() << "hledger and ledger are not installed (.ci/run installs them)";
+    const scratch_file journal(run.out);
+    // The interest the rows split, 364.86, and a loan closed at zero.
+    EXPECT_EQ(output_of("hledger -f " + journal.path() + " balance -O csv expenses:interest"),
+              "\"account\",\"balance\"\n\"expenses:interest\",\"364.86\"\n"
+              "\"total\",\"364.86\"\n");
+    EXPECT_EQ(output_of("ledger -f " + journal.path() + " balance --flat liabilities:loan"),
+              "");
+    EXPECT_NE(output_of("ledger -f " + journal.path() + " balance expenses:interest")
+                  .find("364.86"),
+              std::string::npos);
+}
+
+TEST(paid, standard_input_is_read_as_a_file)
+{
+    program_input input;
+    input.arguments = loan_with("-", {"--cents", "-f", "csv"});
+    input.text = "date,amount\n2025-02-01,888.49\n";
+    const program_result run = run_program(input);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out).at(1), "2025-02-01,31,10000.00,888.49,101.92,786.57,9213.43,0.00");
+}
+
+TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
+{
+    struct refusal {
+        std::string history; // the file's text; empty for none written
+        arguments more;
+        int status;
+        std::string message; // after "amortize: " and, for a file, its name
+    };
+    const std::vector<refusal> refusals = {
+        {"day,amount\n2025-02-01,1\n", {}, 1, ": line 1: the header names no column date"},
+        {"date,amount,date\n", {}, 1, ": line 1: the header names twice the column date"},
+        {"", {}, 1, ": the file is empty; its first line names the columns date and amount"},
+        {"date,amount\n\n", {}, 1,
+         ": no payments; give a row of a date and an amount for each payment made"},
+        {"date,amount\n2025-02-01,100\n\n2025-02-30,100\n", {}, 1,
+         ": line 4: \"2025-02-30\" is not a date YYYY-MM-DD"},
+        {"date,amount\n2025-02-01,1.005\n", {}, 1,
+         ": line 2: \"1.005\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,-5\n", {}, 1,
+         ": line 2: \"-5\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,0.00\n", {}, 1, ": line 2: \"0.00\" must be above zero"},
+        {"date,amount\n2025-02-01\n", {}, 1, ": line 2: a row without its date and amount"},
+        {"date,amount\n2025-03-01,100\n2025-02-01,100\n", {}, 1,
+         ": line 3: 2025-02-01 comes before 2025-03-01, the payment before it; the file must "
+         "run oldest first"},
+        {"date,amount\n2024-12-31,100\n", {}, 1,
+         ": line 2: 2024-12-31 comes before the loan date, 2025-01-01"},
+        {"date,amount\n2025-02-01,10101.93\n", {}, 1,
+         ": line 2: the payment 10101.93 is more than everything owed on 2025-02-01, 10101.92"},
+        {"date,amount\n\"2025-02-01,100\n", {}, 1, ": line 2: a quoted field is not closed"},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.history);
+        const scratch_file file(r.history);
+        arguments args = loan_with(file.path(), {"--cents"});
+        const program_result run = run_with_arguments(args);
+        EXPECT_EQ(run.exit_status, r.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(lines_of(run.err).at(0), "amortize: " + file.path() + r.message);
+    }
+    // The command line's own refusals.
+    const struct {
+        arguments args;
+        int status;
+        const char* message;
+    } lines[] = {
+        {{"--paid=a.csv", "--paid=b.csv", "--day-count=actual/365", "--start=2025-02-01", "1",
+          "2", "3"},
+         2, "amortize: --paid is given more than once; give one payment history"},
+        {{"--paid=a.csv", "--start=2025-02-01", "1", "2", "3"}, 2,
+         "amortize: --paid needs --day-count and --start: each payment's interest is counted "
+         "in days from the loan's dates"},
+        {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--fees=5", "1000", "2",
+          "3"},
+         2, "amortize: --paid with --fees: a history is split as it was paid; leave out --fees"},
+        {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--method=flat", "1000",
+          "2", "3"},
+         2,
+         "amortize: --paid with --method=flat: a history is split as it was paid; leave out "
+         "--method=flat"},
+        {{"--paid=/no/such/file.csv", "--day-count=actual/365", "--start=2025-02-01", "1000", "2",
+          "3"},
+         1, "amortize: \"/no/such/file.csv\": No such file or directory"},
+        {{"--paid=-", "--day-count=actual/365", "--start=2025-02-01", "--", "1000", "-2", "3"}, 1,
+         "amortize: a payment history needs a rate of zero or more: its unpaid interest would be "
+         "owed by the lender"},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.message);
+        const program_result run = run_with_arguments(l.args);
+        EXPECT_EQ(run.exit_status, l.status);
+        EXPECT_EQ(lines_of(run.err).at(0), l.message);
+    }
+}
+
+} // namespace
