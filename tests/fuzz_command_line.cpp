@@ -239,6 +239,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const command_request* request = std::get_if<command_request>(&read)) {
         if (periods_walked(*request) > most_periods_walked)
             return -1; // kept out of the corpus
+        // A payment history is a file: the fuzzer's words would name any
+        // file of the machine (a device, a pipe). Its reader has tests of
+        // its own.
+        if (request->loan.paid_path)
+            return -1;
     }
 
     capped_output kept;

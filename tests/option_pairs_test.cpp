@@ -59,6 +59,10 @@ const std::vector<family>& families()
           {"--day-count=30/360", "--start=2024-03-15", "--loan-date=2024-01-20"},
           {"--day-count=actual/actual", "--start=2024-02-29", "--payoff=2025-06-30"}}},
         {"method", {{}, {"--method=equal-principal"}, {"--method=flat"}, {"--holiday=3-5"}}},
+        {"paid",
+         {{},
+          {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
+           "--start=2025-02-01"}}},
     };
     return all;
 }
@@ -142,7 +146,8 @@ void check_rows(const std::vector<std::map<std::string, double>>& rows)
         }
         last = closing;
     }
-    if (!rows.empty()) {
+    // A schedule ends at zero; a history of payments made may stop anywhere.
+    if (!rows.empty() && rows.back().count("unpaid_interest") == 0) {
         EXPECT_NEAR(last, 0.0, 0.005);
     }
 }
@@ -180,11 +185,16 @@ void check_json(const std::string& text, bool rows_of_periods)
     }
     const nlohmann::json& totals = doc["totals"];
     EXPECT_GT(totals["payments"].get<long long>(), 0);
-    EXPECT_NEAR(totals["principal"].get<double>(), doc["amount"].get<double>(), 0.011);
-    if (!rows_of_periods || !doc.contains("schedule"))
+    // A history's payments repay what they repay; a schedule the amount.
+    const bool history = totals.contains("unpaid_interest");
+    if (!history) {
+        EXPECT_NEAR(totals["principal"].get<double>(), doc["amount"].get<double>(), 0.011);
+    }
+    const char* rows_key = history ? "payments" : "schedule";
+    if (!rows_of_periods || !doc.contains(rows_key))
         return;
     std::vector<std::map<std::string, double>> rows;
-    for (const nlohmann::json& entry : doc["schedule"]) {
+    for (const nlohmann::json& entry : doc[rows_key]) {
         std::map<std::string, double> row;
         for (const auto& [key, value] : entry.items()) {
             if (value.is_number())
@@ -196,8 +206,8 @@ void check_json(const std::string& text, bool rows_of_periods)
 }
 
 // Every entry of a journal adds up to zero cents, and the loan's account
-// ends at zero.
-void check_journal(const std::string& text)
+// ends at zero where the loan is `repaid` (a history may stop anywhere).
+void check_journal(const std::string& text, bool repaid)
 {
     std::istringstream lines(text);
     long long entry = 0;
@@ -222,7 +232,9 @@ void check_journal(const std::string& text)
     }
     EXPECT_EQ(entry, 0);
     EXPECT_GT(entries, 1);
-    EXPECT_EQ(loan_account, 0);
+    if (repaid) {
+        EXPECT_EQ(loan_account, 0);
+    }
 }
 
 void check_run(const arguments& args, const program_result& run)
@@ -247,7 +259,9 @@ void check_run(const arguments& args, const program_result& run)
         else if (format == "json")
             check_json(run.out, rows_of_periods);
         else if (format == "ledger")
-            check_journal(run.out);
+            check_journal(run.out, !std::any_of(args.begin(), args.end(), [](const std::string& a) {
+                return a.rfind("--paid=", 0) == 0; // a history may stop anywhere
+            }));
         else
             EXPECT_EQ(run.out.rfind("Loan ", 0), 0u);
         break;
@@ -288,8 +302,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (45 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 903u);
+    // (47 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 993u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
