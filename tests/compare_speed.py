@@ -5,7 +5,8 @@ dialogue's bytes that formats with std::to_chars, and every format of amortize
 bytes from a file (the floor: no program writes them faster), side by side,
 and compares amortize's peak memory for a short and a long term (with GNU
 time, from Debian's package time), and schedules with interest by the day
-against equal periods over the same dates.
+against equal periods over the same dates, and a payment history of a
+million payments (its rows a second and its peak memory).
 
 usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
 """
@@ -142,4 +143,37 @@ for key in by_day:
     print(f"ratio {key[2]} / equal periods, {key[0]} {key[1]}: {day_ratio:.3f} wall "
           f"(limit {day_limit})")
 
-sys.exit(0 if speed_ratio <= 0.60 and floors_met and memory_ratio <= 1.20 and by_day_met else 1)
+# A payment history of a million payments (three a day from 2025-02-01), split
+# and written as CSV: its rows a second, and its peak memory against a
+# history of one payment.
+history_met = True
+with tempfile.TemporaryDirectory() as folder:
+    import datetime
+    paths = {}
+    for name, count in (("one", 1), ("million", 1000000)):
+        paths[name] = os.path.join(folder, name + ".csv")
+        first = datetime.date(2025, 2, 1)
+        with open(paths[name], "w") as history:
+            history.write("date,amount\n")
+            for at in range(count):
+                history.write((first + datetime.timedelta(days=at // 3)).isoformat() + ",100.00\n")
+    paid = [program, "--day-count=actual/365", "--start=2025-02-01", "--cents", "-f", "csv"]
+    loan = ["10000000", "5", "30"]
+    seconds = statistics.median(run(paid + ["--paid=" + paths["million"]] + loan, "")[0]
+                                for _ in range(runs))
+    print(f"payment history, 1000000 payments to CSV: median of {runs} {seconds:.3f} s wall, "
+          f"{1000000 / seconds:,.0f} rows a second")
+    if os.path.exists("/usr/bin/time"):
+        def history_memory(name):
+            with tempfile.NamedTemporaryFile() as report:
+                subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", report.name, *paid,
+                                "--paid=" + paths[name], *loan], stdout=subprocess.DEVNULL,
+                               check=True)
+                return int(report.read().split()[-1])
+        one, million = history_memory("one"), history_memory("million")
+        history_met = million / one <= 1.20
+        print(f"payment history peak memory, 1 payment: {one} KiB; 1000000: {million} KiB; "
+              f"ratio {million / one:.3f} (limit 1.20)")
+
+sys.exit(0 if speed_ratio <= 0.60 and floors_met and memory_ratio <= 1.20 and by_day_met and
+         history_met else 1)
