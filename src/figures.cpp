@@ -1,6 +1,5 @@
 #include "figures.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <variant>
@@ -8,13 +7,11 @@
 #include "answers.h"
 #include "cents.h"
 #include "day_rules.h"
+#include "figure_solving.h"
 #include "frequencies.h"
 #include "journal_rules.h"
-#include "methods.h"
 #include "loan_math.h"
 #include "number_text.h"
-#include "solve.h"
-#include "totals.h"
 
 namespace {
 
@@ -60,6 +57,14 @@ std::string names_of(const placed& figures, bool given)
     return names;
 }
 
+// The figure left out, where a payment is given.
+figure missing_figure(const placed& figures)
+{
+    return figures.words[0] == nullptr   ? figure::amount
+           : figures.words[1] == nullptr ? figure::rate
+                                         : figure::years;
+}
+
 // A term in months, or in payments (`noun`): a whole number from 1 to the
 // longest.
 judged<int> judge_months(std::string_view word, const char* noun)
@@ -86,97 +91,6 @@ judged<double> judge_money(const char* word, const char* what, bool zero_too)
     return got.number;
 }
 
-void set_term(loan_figures& figures, int periods)
-{
-    const int per_year = figures.basis.payments_per_year;
-    figures.months = periods;
-    figures.years = periods % per_year == 0 ? periods / per_year : 0;
-}
-
-// Works out the figure left out of a loan that is not level, from its first
-// payment and the two given, in closed form.
-std::optional<problem> solve_by_method(const placed& figures, double payment, loan_request& loan)
-{
-    loan_figures& given = loan.figures;
-    if (figures.words[0] == nullptr) {
-        const auto amount = solve_method_amount(loan.method, payment, given);
-        if (const problem* refused = std::get_if<problem>(&amount))
-            return *refused;
-        given.amount = std::get<double>(amount);
-        loan.solved = solved_figure::amount;
-        return std::nullopt;
-    }
-    if (!(given.amount > 0.0))
-        return problem{"solving from a payment needs an amount borrowed above zero"};
-    if (figures.words[1] == nullptr) {
-        const auto rate = solve_method_rate(loan.method, payment, given);
-        if (const problem* refused = std::get_if<problem>(&rate))
-            return *refused;
-        given.rate_percent = std::get<double>(rate);
-        if (std::optional<payment_refusal> refused = refuse_rate(given.rate_percent, given.basis))
-            return problem{refused->problem};
-        loan.solved = solved_figure::rate;
-        return std::nullopt;
-    }
-    const auto term = solve_method_term(loan.method, payment, given);
-    if (const problem* refused = std::get_if<problem>(&term))
-        return *refused;
-    set_term(given, std::get<int>(term));
-    loan.solved = solved_figure::term;
-    return std::nullopt;
-}
-
-// Works out the figure left out, from the payment and the two given.
-std::optional<problem> solve_missing(const placed& figures, double payment, loan_request& loan)
-{
-    if (loan.method != repayment::level)
-        return solve_by_method(figures, payment, loan);
-    loan_figures& loan_figures = loan.figures;
-    if (figures.words[0] == nullptr) {
-        const auto amount = solve_amount(payment, loan_figures.rate_percent,
-                                         loan_figures.term_periods(), loan_figures.periods());
-        if (const problem* refused = std::get_if<problem>(&amount))
-            return *refused;
-        loan_figures.amount = std::get<double>(amount);
-        loan.solved = solved_figure::amount;
-        return std::nullopt;
-    }
-    if (!(loan_figures.amount > 0.0))
-        return problem{"solving from a payment needs an amount borrowed above zero"};
-    if (figures.words[1] == nullptr) {
-        const int months = loan_figures.term_periods();
-        const auto rate =
-            solve_rate(loan_figures.amount, payment, months, loan_figures.periods());
-        if (const problem* refused = std::get_if<problem>(&rate))
-            return *refused;
-        loan_figures.rate_percent = std::get<double>(rate);
-        loan.rate_digits = digits_to_give_back(loan_figures.rate_percent, loan_figures.amount,
-                                               payment, months, loan_figures.periods());
-        loan.solved = solved_figure::rate;
-        return std::nullopt;
-    }
-    const auto term = solve_term(loan_figures.amount, payment, loan_figures.rate_percent,
-                                 loan_figures.periods());
-    if (const problem* refused = std::get_if<problem>(&term))
-        return *refused;
-    set_term(loan_figures, std::get<int>(term));
-    loan.solved = solved_figure::term;
-    return std::nullopt;
-}
-
-// Books `amount` as the loan's: above zero and fitting 64-bit cents, with the
-// figures holding the double nearest it.
-std::optional<problem> book_amount(std::optional<cent_count> amount, loan_request& loan)
-{
-    if (!amount)
-        return problem{fault_message(schedule_fault::beyond_cents)};
-    if (*amount <= 0)
-        return problem{"booking in whole cents needs an amount borrowed above zero"};
-    loan.amount_cents = *amount;
-    loan.figures.amount = units_of(*amount);
-    return std::nullopt;
-}
-
 // In whole cents, the amount and the payment are rounded from the digits
 // typed, not from the doubles nearest them, and every figure is worked from
 // what is booked: the figures hold the doubles nearest the booked cents.
@@ -194,42 +108,6 @@ std::optional<problem> book_in_cents(const parsed_line& line, const placed& figu
             return problem{"the payment " + quoted(line.payment) +
                            " must be at least a cent, and fit whole cents in 64-bit integers"};
         loan.payment_cents = *payment;
-    }
-    return std::nullopt;
-}
-
-// A solved figure, booked: the amount rounded to the cent, and a term the
-// payments the booked loan makes (a last payment may settle a few cents
-// over, or the closed form's fraction may be a rounding the cents absorb).
-std::optional<problem> book_solved(loan_request& loan)
-{
-    if (loan.solved == solved_figure::amount)
-        return book_amount(cents_of(loan.figures.amount), loan);
-    if (loan.solved == solved_figure::term && loan.method == repayment::level) {
-        // Where not even the whole amount's interest comes to half a cent, no
-        // period's does: the payments are counted, not walked.
-        const std::optional<cent_count> most_interest =
-            round_product(loan.amount_cents, loan.figures.period_rate());
-        if (!loan.figures.days && most_interest == cent_count{0}) {
-            const cent_count payments =
-                loan.amount_cents / loan.payment_cents +
-                (loan.amount_cents % loan.payment_cents != 0 ? 1 : 0);
-            set_term(loan.figures, static_cast<int>(std::min<cent_count>(
-                                       payments, loan.figures.term_periods())));
-            return std::nullopt;
-        }
-        const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
-                                         loan.figures.term_periods(), loan.payment_cents,
-                                         nullptr,     loan.figures.basis,
-                                         loan.start,  loan.figures.days};
-        period_rows<booking::whole_cents> months(plan);
-        period_row<cent_count> row;
-        int payments = 0;
-        while (months.next(row))
-            ++payments;
-        if (months.overflowed())
-            return problem{fault_message(schedule_fault::beyond_cents)};
-        set_term(loan.figures, payments);
     }
     return std::nullopt;
 }
@@ -316,7 +194,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return refused;
     }
     if (loan.payment) {
-        if (std::optional<problem> refused = solve_missing(figures, *loan.payment, loan))
+        if (std::optional<problem> refused = solve_missing(missing_figure(figures), *loan.payment, loan))
             return refused;
         if (in_cents) {
             if (std::optional<problem> refused = book_solved(loan))
