@@ -7,10 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
-#include "method_rules.h"
+#include "option_rules.h"
 #include "messages.h"
 #include "plan_months.h"
 
@@ -150,17 +149,8 @@ void take_figure(int code, parsed_line& line, const problem_note& note)
 
 void take_format(parsed_line& line, const problem_note& note)
 {
-    const std::string_view name = optarg;
-    if (name == "table")
-        line.layout.format = report_format::table;
-    else if (name == "csv")
-        line.layout.format = report_format::csv;
-    else if (name == "json")
-        line.layout.format = report_format::json;
-    else if (name == "ledger")
-        line.layout.format = report_format::ledger;
-    else
-        note("invalid format " + quoted(name) + "; valid formats are table, csv, json and ledger");
+    if (std::optional<std::string> wrong = format_named(optarg, line.layout.format))
+        note(std::move(*wrong));
 }
 
 // A plan option's value, kept as typed once its shape is right.
@@ -184,32 +174,17 @@ void take_plan_option(int code, parsed_line& line, const problem_note& note)
 
 void take_method(parsed_line& line, const problem_note& note)
 {
-    const std::string_view name = optarg;
     line.method_given = true;
-    if (name == "level")
-        line.method = repayment::level;
-    else if (name == "equal-principal")
-        line.method = repayment::equal_principal;
-    else if (name == "flat")
-        line.method = repayment::flat;
-    else
-        note("invalid method " + quoted(name) + "; valid methods are level, equal-principal and "
-                                                "flat");
+    if (std::optional<std::string> wrong = method_named(optarg, line.method))
+        note(std::move(*wrong));
 }
 
 void take_frequency(int code, parsed_line& line, const problem_note& note)
 {
-    if (code == frequency_code) {
-        if (const int times = payments_per_year_named(optarg))
-            line.basis.payments_per_year = times;
-        else
-            note("invalid frequency " + quoted(optarg) + "; valid frequencies are " +
-                 payment_frequency_names());
-    } else if (const int times = compounds_per_year_named(optarg)) {
-        line.basis.compounds_per_year = times;
-    } else {
-        note("invalid compounding " + quoted(optarg) + "; valid ones are " + compounding_names());
-    }
+    if (std::optional<std::string> wrong = code == frequency_code
+                                               ? frequency_named(optarg, line.basis)
+                                               : compounding_named(optarg, line.basis))
+        note(std::move(*wrong));
 }
 
 // What getopt_long would not take: a missing value, an unknown option, a
@@ -272,8 +247,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case day_count_code:
         line.convention = day_count_named(optarg);
         if (!line.convention)
-            note("invalid day count " + quoted(optarg) + "; valid ones are " +
-                 day_count_names());
+            note(day_count_problem_of(optarg));
         return;
     case loan_date_code:
         line.loan_date = optarg;
@@ -307,31 +281,6 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         // inside a group of short options.
         return take_wrong_option(code, argv[optind > start ? optind - 1 : start], note);
     }
-}
-
-// The first pair of options that cannot go together, or an option missing
-// what it needs.
-std::optional<usage_error> combination_problem(const parsed_line& line)
-{
-    std::string terms;
-    int given = 0;
-    for (const auto& [word, name] : {std::pair{line.years, "--years"}, {line.months, "--months"},
-                                     {line.periods, "--periods"}}) {
-        if (word != nullptr)
-            terms += std::string(given++ == 0 ? "" : " and ") + name;
-    }
-    if (given > 1)
-        return usage_error{terms + (given == 2 ? " both" : " all") +
-                           " give the term; give one of them"};
-    if (std::optional<usage_error> journal =
-            journal_usage_problem(line.layout, line.start != nullptr, line.summary))
-        return journal;
-    if (line.months != nullptr && !line.basis.monthly())
-        return usage_error{"--months goes with monthly payments only; give the term in years, "
-                           "or in payments with --periods"};
-    if (std::optional<usage_error> days = day_count_problem(line))
-        return days;
-    return method_problem(line);
 }
 
 } // namespace
