@@ -199,3 +199,23 @@ std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan)
                     "the figures of a loan this long at this rate could be off by half a cent "
                     "or more");
 }
+
+std::optional<payment_refusal> refuse_rate_for_any_term(const loan_figures& loan, booking books)
+{
+    // The shortest term the loan's words allow is the cheapest to work out,
+    // and a rate that no term can take refuses it too.
+    const loan_figures shortest =
+        over(loan, loan.months == 0 ? loan.basis.payments_per_year : 1);
+    const auto payment = payment_of(shortest, books);
+    const payment_refusal* refused = std::get_if<payment_refusal>(&payment);
+    if (refused != nullptr && refused->to_change == figure::rate)
+        return *refused;
+    // Unrounded, a rate at which not even a single currency unit is carried
+    // to the cent over the shortest term is refused for every term.
+    if (refused == nullptr && books == booking::unrounded && !loan.days) {
+        const payment_refusal any_amount = too_large(loan);
+        if (any_amount.to_change == figure::rate)
+            return any_amount;
+    }
+    return std::nullopt;
+}

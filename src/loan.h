@@ -52,6 +52,13 @@ std::variant<double, payment_refusal> payment_of(const loan_figures& loan,
 // whole year is, or the amount where not even one period is.
 std::optional<payment_refusal> refuse_imprecise(const loan_figures& loan);
 
+// The refusal of `loan`'s rate where no term can take it (a period's
+// interest taking the whole balance, or no payment for even the shortest
+// term), worked out over the shortest term: its time does not grow with
+// the loan's term.
+std::optional<payment_refusal> refuse_rate_for_any_term(const loan_figures& loan,
+                                                        booking books = booking::unrounded);
+
 // The refusal of a rate at which a period's interest takes the whole balance
 // or more, if `rate_percent` is one.
 std::optional<payment_refusal> refuse_rate(double rate_percent,

@@ -130,9 +130,8 @@ std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
         return problem{named("rate-change", value) + ": " + got.problem};
     loan_figures at_new_rate = loan_.figures;
     at_new_rate.rate_percent = got.number;
-    const auto payment = payment_of(at_new_rate, loan_.books());
-    if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment);
-        refusal != nullptr && refusal->to_change == figure::rate)
+    if (const std::optional<payment_refusal> refusal =
+            refuse_rate_for_any_term(at_new_rate, loan_.books()))
         return problem{named("rate-change", value) + ": " + refusal->problem};
     const std::optional<int> month = month_in_term(*parts.after, term_);
     if (!month)
