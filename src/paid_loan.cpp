@@ -75,7 +75,15 @@ std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
         row.payment = units_of(paid->cents);
         accrued = balance_ * growth;
     }
-    const money owed = unpaid_ + accrued;
+    money owed{};
+    if constexpr (books == booking::whole_cents) {
+        if (__builtin_add_overflow(unpaid_, accrued, &owed))
+            return refuse("the interest owed does not fit whole cents in 64-bit integers");
+    } else {
+        owed = unpaid_ + accrued;
+        if (!std::isfinite(owed))
+            return refuse("the interest owed grows beyond any number that can be printed");
+    }
     if (row.payment <= owed) {
         row.interest = row.payment;
         row.principal = money{};

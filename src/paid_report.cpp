@@ -11,6 +11,7 @@
 #include "paid_loan.h"
 #include "paid_text.h"
 #include "payoff.h"
+#include "totals.h"
 
 namespace {
 
@@ -64,8 +65,17 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
         if (!std::get<bool>(got))
             break;
         ++totals.payments;
-        totals.paid += row.payment;
-        totals.interest += row.interest;
+        // The sums a report prints must be figures too.
+        if constexpr (books == booking::whole_cents) {
+            if (__builtin_add_overflow(totals.paid, row.payment, &totals.paid) ||
+                __builtin_add_overflow(totals.interest, row.interest, &totals.interest))
+                return problem{fault_message(schedule_fault::beyond_cents)};
+        } else {
+            totals.paid += row.payment;
+            totals.interest += row.interest;
+            if (!std::isfinite(totals.paid))
+                return problem{fault_message(schedule_fault::paid_not_finite)};
+        }
         totals.principal += row.principal;
         totals.balance = row.closing;
         totals.unpaid = row.unpaid;

@@ -250,6 +250,14 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(lines_of(run.err).at(0), "amortize: " + file.path() + r.message);
     }
+    // Interest left unpaid for millennia on 10^15 at 900 %: no figure holds it.
+    const scratch_file forever("date,amount\n2025-02-01,0.01\n4000-01-01,0.01\n");
+    const program_result huge = run_with_arguments(
+        {"--day-count=actual/365", "--start=2025-02-01", "--cents", "--paid=" + forever.path(),
+         "1000000000000000", "900", "1"});
+    EXPECT_EQ(huge.exit_status, 1);
+    EXPECT_EQ(huge.err, "amortize: " + forever.path() +
+                            ": line 3: the interest does not fit whole cents in 64-bit integers\n");
     // The command line's own refusals.
     const struct {
         arguments args;
