@@ -7,6 +7,7 @@
 // program's, and are passed over.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -188,6 +189,51 @@ TEST(examples, the_manuals_run_as_shown)
     const std::vector<example> examples = manual_examples(AMORTIZE_SOURCE "/man/amortize.1.in");
     EXPECT_GE(examples.size(), 10u);
     run_all(examples);
+}
+
+std::string whole_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(documents, every_option_of_the_help_is_in_the_manual)
+{
+    const program_result help = run_with_arguments({"--help"});
+    const std::string manual = whole_file(AMORTIZE_SOURCE "/man/amortize.1.in");
+    int options = 0;
+    for (std::size_t at = help.out.find("--"); at != std::string::npos;
+         at = help.out.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < help.out.size() && (std::isalpha(static_cast<unsigned char>(help.out[end])) ||
+                                         help.out[end] == '-'))
+            ++end;
+        std::string option = help.out.substr(at, end - at);
+        if (option.size() <= 2)
+            continue;
+        // The manual writes each hyphen as \-.
+        std::string roff;
+        for (const char c : option)
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(roff), std::string::npos) << option;
+        ++options;
+    }
+    EXPECT_GE(options, 25);
+}
+
+TEST(documents, the_map_of_the_code_names_every_source_file)
+{
+    const std::string hacking = whole_file(AMORTIZE_SOURCE "/HACKING.md");
+    const std::string listing = output_of("ls " AMORTIZE_SOURCE "/src", "/");
+    int files = 0;
+    for (const std::string& file : lines_of(listing)) {
+        const std::string stem = file.substr(0, file.find('.'));
+        EXPECT_NE(hacking.find("`" + stem + "`"), std::string::npos) << file;
+        ++files;
+    }
+    EXPECT_GE(files, 40);
 }
 
 } // namespace
