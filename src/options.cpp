@@ -174,7 +174,6 @@ void take_plan_option(int code, parsed_line& line, const problem_note& note)
 
 void take_method(parsed_line& line, const problem_note& note)
 {
-    line.method_given = true;
     if (std::optional<std::string> wrong = method_named(optarg, line.method))
         note(std::move(*wrong));
 }

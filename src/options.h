@@ -34,7 +34,6 @@ struct parsed_line {
     const char* loan_date = nullptr;     // the day the money is lent
     const char* payoff = nullptr;        // the day to settle the loan on
     repayment method = repayment::level;
-    bool method_given = false;
     const char* paid = nullptr; // a payment history's file, or "-"
     int paid_given = 0;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
