@@ -134,6 +134,26 @@ std::optional<problem> plan_method(const loan_request& request, loan_plan<money_
             return problem{refused->problem};
         const int interest_only = plan.changes != nullptr ? plan.changes->interest_only : 0;
         plan.payment = principal_part(plan.amount, plan.term_periods - interest_only);
+        // Below zero a period's interest lowers its payment, most where the
+        // balance is largest, the whole amount: a payment below zero would be
+        // money the lender pays, which no report books as a payment.
+        const loan_periods periods = figures.periods();
+        const auto below_zero = [&](double rate_percent) {
+            const double annual = rate_percent * one_hundredth;
+            const double factor =
+                periods.by_day() ? annual * longest_year_fraction(periods, 1, plan.term_periods)
+                                 : period_rate_of(annual, figures.basis);
+            return rate_percent < 0.0 &&
+                   units_of(plan.payment) + factor * units_of(plan.amount) < 0.0;
+        };
+        bool refused = below_zero(figures.rate_percent);
+        if (plan.changes != nullptr) {
+            for (const rate_change& change : plan.changes->rate_changes)
+                refused = refused || below_zero(change.rate_percent);
+        }
+        if (refused)
+            return problem{"at a rate this far below zero an equal-principal payment would be "
+                           "below zero; type a larger rate"};
         return std::nullopt;
     }
     money interest{};

@@ -147,6 +147,13 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--method=equal-principal", "-p", "100", "--amount=1200", "--interest-only=2"}, 2,
          "amortize: --method=equal-principal solves from its first payment in closed form; not "
          "with --interest-only"},
+        // 100.00 of principal less 10 % a month of 1200.00 would be below
+        // zero (the balance is smaller by then, but a rate is judged at its
+        // worst); at -60 % a year, 5 % a month, it is 40.00.
+        {{"--method=equal-principal", "-r", "-120@3"}, 1,
+         "amortize: at a rate this far below zero an equal-principal payment would be below "
+         "zero; type a larger rate"},
+        {{"--method=equal-principal", "-r", "-60@3"}, 0, ""},
         {{"--method=linear"}, 2,
          "amortize: invalid method \"linear\"; valid methods are level, equal-principal and "
          "flat"},
