@@ -87,7 +87,10 @@ void period_rows<books>::next_flat(row_type& row)
     row.factor = 0.0;
     row.scheduled = scheduled_;
     row.extra = money{};
-    if (period_ == last_period_) {
+    // The parts are rounded apart: their principal can reach the balance a
+    // period or two early, and that period settles both.
+    settled_ = scheduled_ - flat_part_ >= row.opening;
+    if (period_ == last_period_ || settled_) {
         row.interest = flat_interest_ - flat_paid_;
         row.payment = row.opening + row.interest;
         row.principal = row.opening;

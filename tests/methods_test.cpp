@@ -184,6 +184,22 @@ TEST(methods, a_flat_loan_spreads_its_fixed_interest_and_states_its_true_cost)
               "amount,rate_percent,months,payment,payments,paid,interest,principal,apr_percent");
 }
 
+TEST(methods, a_flat_loan_whose_rounded_parts_repay_it_early_settles_then)
+{
+    // 20.19 at 5 % flat over 240 months: 20.19 of interest; payments of
+    // 40.38 / 240 = 0.16825, so 0.17, with 20.19 / 240 = 0.0841, so 0.08 of
+    // interest and 0.09 of principal. After 224 payments 0.03 is owed, less
+    // than a principal part: payment 225 settles it with the 20.19 - 224 x
+    // 0.08 = 2.27 of interest left, and the balance never falls below zero.
+    const program_result run = run_with_arguments(
+        {"-f", "csv", "--cents", "--method=flat", "--months=240", "20.19", "5"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 226u);
+    EXPECT_EQ(lines[224], "224,19,8,0.12,0.17,0.08,0.09,0.03");
+    EXPECT_EQ(lines[225], "225,19,9,0.03,2.30,2.27,0.03,0.00");
+}
+
 TEST(methods, a_first_payment_solves_the_figure_left_out)
 {
     struct solve {
