@@ -1,5 +1,6 @@
 #include "option_rules.h"
 
+#include <iterator>
 #include <utility>
 
 #include "day_count.h"
@@ -7,6 +8,7 @@
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "method_rules.h"
+#include "methods.h"
 
 std::optional<std::string> format_named(std::string_view name, report_format& format)
 {
@@ -49,16 +51,19 @@ std::string day_count_problem_of(std::string_view name)
 
 std::optional<std::string> method_named(std::string_view name, repayment& method)
 {
-    if (name == "level")
-        method = repayment::level;
-    else if (name == "equal-principal")
-        method = repayment::equal_principal;
-    else if (name == "flat")
-        method = repayment::flat;
-    else
-        return "invalid method " + quoted(name) + "; valid methods are level, equal-principal and "
-                                                  "flat";
-    return std::nullopt;
+    // The names are the methods' own (method_name), listed once.
+    constexpr repayment methods[] = {repayment::level, repayment::equal_principal,
+                                     repayment::flat};
+    std::string names;
+    for (std::size_t at = 0; at < std::size(methods); ++at) {
+        if (name == method_name(methods[at])) {
+            method = methods[at];
+            return std::nullopt;
+        }
+        names += std::string(at == 0 ? "" : at + 1 == std::size(methods) ? " and " : ", ") +
+                 method_name(methods[at]);
+    }
+    return "invalid method " + quoted(name) + "; valid methods are " + names;
 }
 
 std::optional<usage_error> combination_problem(const parsed_line& line)
