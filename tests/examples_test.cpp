@@ -46,7 +46,12 @@ void add_block(const std::vector<std::string>& block, const std::string& where,
     }
 }
 
-std::vector<example> readme_examples(const std::string& path)
+// The examples of the blocks of a document: from a line `open` to a line
+// `close`, each line read through `shown_as`; blocks that do not start with a
+// command are passed over.
+template <typename Shown>
+std::vector<example> examples_in(const std::string& path, const char* open, const char* close,
+                                 Shown shown_as)
 {
     std::ifstream in(path);
     std::vector<example> examples;
@@ -56,15 +61,16 @@ std::vector<example> readme_examples(const std::string& path)
     int start = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        if (!inside && line == "```console") {
+        if (!inside && line == open) {
             inside = true;
             start = number;
             block.clear();
-        } else if (inside && line == "```") {
+        } else if (inside && line == close) {
             inside = false;
-            add_block(block, path + ":" + std::to_string(start), examples);
+            if (!block.empty() && block.front().rfind("$ ", 0) == 0)
+                add_block(block, path + ":" + std::to_string(start), examples);
         } else if (inside) {
-            block.push_back(line);
+            block.push_back(shown_as(line));
         }
     }
     return examples;
@@ -96,31 +102,6 @@ std::string unescaped(const std::string& roff)
     return text;
 }
 
-std::vector<example> manual_examples(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<example> examples;
-    std::vector<std::string> block;
-    bool inside = false;
-    int number = 0;
-    int start = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (line == ".nf") {
-            inside = true;
-            start = number;
-            block.clear();
-        } else if (inside && line == ".fi") {
-            inside = false;
-            if (!block.empty() && block.front().rfind("$ ", 0) == 0)
-                add_block(block, path + ":" + std::to_string(start), examples);
-        } else if (inside) {
-            block.push_back(unescaped(line));
-        }
-    }
-    return examples;
-}
-
 bool names_another_tool(const std::string& command)
 {
     return command.find("hledger") != std::string::npos ||
@@ -132,16 +113,7 @@ std::string output_of(const std::string& command, const std::string& folder)
 {
     const std::string program = AMORTIZE_PROGRAM;
     const std::string bin = program.substr(0, program.rfind('/'));
-    const std::string line = "cd " + folder + " && PATH=" + bin + ":$PATH; " + command;
-    std::string text;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        text.append(chunk, got);
-    pclose(pipe);
-    return text;
+    return shell_output("cd " + folder + " && PATH=" + bin + ":$PATH; " + command);
 }
 
 void expect_shown(const example& e, const std::string& output)
@@ -174,19 +146,21 @@ void run_all(const std::vector<example>& examples)
         SCOPED_TRACE(e.where + ": $ " + e.command);
         expect_shown(e, output_of(e.command, folder));
     }
-    output_of("rm -rf " + std::string(folder), "/");
+    shell_output("rm -rf " + std::string(folder));
 }
 
 TEST(examples, the_readmes_run_as_shown)
 {
-    const std::vector<example> examples = readme_examples(AMORTIZE_SOURCE "/README.md");
+    const std::vector<example> examples = examples_in(
+        AMORTIZE_SOURCE "/README.md", "```console", "```", [](const std::string& line) { return line; });
     EXPECT_GE(examples.size(), 10u);
     run_all(examples);
 }
 
 TEST(examples, the_manuals_run_as_shown)
 {
-    const std::vector<example> examples = manual_examples(AMORTIZE_SOURCE "/man/amortize.1.in");
+    const std::vector<example> examples =
+        examples_in(AMORTIZE_SOURCE "/man/amortize.1.in", ".nf", ".fi", unescaped);
     EXPECT_GE(examples.size(), 10u);
     run_all(examples);
 }
@@ -226,7 +200,7 @@ TEST(documents, every_option_of_the_help_is_in_the_manual)
 TEST(documents, the_map_of_the_code_names_every_source_file)
 {
     const std::string hacking = whole_file(AMORTIZE_SOURCE "/HACKING.md");
-    const std::string listing = output_of("ls " AMORTIZE_SOURCE "/src", "/");
+    const std::string listing = shell_output("ls " AMORTIZE_SOURCE "/src");
     int files = 0;
     for (const std::string& file : lines_of(listing)) {
         const std::string stem = file.substr(0, file.find('.'));

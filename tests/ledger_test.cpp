@@ -17,26 +17,6 @@ namespace {
 
 using arguments = std::vector<std::string>;
 
-// The standard output of a shell command line made of fixed words and a
-// file name the test chose.
-std::string output_of(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        text.append(chunk, got);
-    pclose(pipe);
-    return text;
-}
-
-bool installed(const char* tool)
-{
-    return output_of(std::string("command -v ") + tool).size() > 0;
-}
-
 // A journal written by the program, in a file of its own.
 class journal_file {
 public:
@@ -81,16 +61,16 @@ TEST(ledger, both_tools_close_the_loan_at_zero_and_count_its_interest)
     std::snprintf(interest, sizeof interest, "%.2f", booked["totals"]["interest"].get<double>());
 
     const std::string hledger = "hledger -f " + journal.path() + " balance -O csv ";
-    EXPECT_EQ(output_of(hledger + "liabilities:loan"), "\"account\",\"balance\"\n\"total\",\"0\"\n");
-    EXPECT_NE(output_of(hledger + "expenses:interest")
+    EXPECT_EQ(shell_output(hledger + "liabilities:loan"), "\"account\",\"balance\"\n\"total\",\"0\"\n");
+    EXPECT_NE(shell_output(hledger + "expenses:interest")
                   .find(std::string("\"total\",\"") + interest + "\""),
               std::string::npos);
 
     const std::string ledger = "ledger -f " + journal.path() +
                                " balance --empty --balance-format "
                                "'%(quantity(scrub(display_total)))\\n' ";
-    EXPECT_EQ(output_of(ledger + "liabilities:loan"), "0\n");
-    EXPECT_EQ(output_of(ledger + "expenses:interest"), std::string(interest) + "\n");
+    EXPECT_EQ(shell_output(ledger + "liabilities:loan"), "0\n");
+    EXPECT_EQ(shell_output(ledger + "expenses:interest"), std::string(interest) + "\n");
 }
 
 TEST(ledger, hledgers_interest_by_year_is_the_csvs_calendar_years)
@@ -112,7 +92,7 @@ TEST(ledger, hledgers_interest_by_year_is_the_csvs_calendar_years)
     }
     ASSERT_GT(by_year.size(), 20u);
     const std::string yearly =
-        output_of("hledger -f " + journal.path() + " balance -Y -O csv expenses:interest");
+        shell_output("hledger -f " + journal.path() + " balance -Y -O csv expenses:interest");
     std::istringstream rows(yearly);
     std::string header, interest;
     std::getline(rows, header);

@@ -51,19 +51,6 @@ private:
     std::string path_;
 };
 
-std::string output_of(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        text.append(chunk, got);
-    pclose(pipe);
-    return text;
-}
-
 TEST(paid, a_history_is_split_as_worked_out_independently_in_both_books)
 {
     // On time, late, early, April missed, 50.00 below the 58.70 of interest
@@ -146,7 +133,7 @@ TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
     const std::string history = fixtures + "/paid_history.csv";
     // Without its settling payment the history stops on 2025-06-01, owing
     // 4737.54; the schedule expects less by then (it is behind).
-    const std::vector<std::string> all = lines_of(output_of("cat " + history));
+    const std::vector<std::string> all = lines_of(shell_output("cat " + history));
     std::string shorter;
     for (std::size_t at = 0; at + 2 < all.size(); ++at)
         shorter += all[at] + "\n";
@@ -186,16 +173,16 @@ TEST(paid, a_journal_books_each_split_and_both_tools_read_it)
                               "    expenses:interest                            50.00\n"
                               "    assets:bank                                 -50.00\n";
     EXPECT_NE(run.out.find(entry), std::string::npos) << run.out;
-    if (output_of("command -v hledger").empty() || output_of("command -v ledger").empty())
+    if (!installed("hledger") || !installed("ledger"))
         GTEST_SKIP() << "hledger and ledger are not installed (.ci/run installs them)";
     const scratch_file journal(run.out);
     // The interest the rows split, 364.86, and a loan closed at zero.
-    EXPECT_EQ(output_of("hledger -f " + journal.path() + " balance -O csv expenses:interest"),
+    EXPECT_EQ(shell_output("hledger -f " + journal.path() + " balance -O csv expenses:interest"),
               "\"account\",\"balance\"\n\"expenses:interest\",\"364.86\"\n"
               "\"total\",\"364.86\"\n");
-    EXPECT_EQ(output_of("ledger -f " + journal.path() + " balance --flat liabilities:loan"),
+    EXPECT_EQ(shell_output("ledger -f " + journal.path() + " balance --flat liabilities:loan"),
               "");
-    EXPECT_NE(output_of("ledger -f " + journal.path() + " balance expenses:interest")
+    EXPECT_NE(shell_output("ledger -f " + journal.path() + " balance expenses:interest")
                   .find("364.86"),
               std::string::npos);
 }

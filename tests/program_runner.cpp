@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -164,4 +166,22 @@ std::vector<std::string> fields_of(const std::string& line)
         fields.push_back(line.substr(from, comma - from));
     fields.push_back(line.substr(from));
     return fields;
+}
+
+std::string shell_output(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        text.append(chunk, got);
+    pclose(pipe);
+    return text;
+}
+
+bool installed(const char* tool)
+{
+    return !shell_output(std::string("command -v ") + tool).empty();
 }

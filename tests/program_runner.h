@@ -40,6 +40,13 @@ std::vector<std::string> fields_of(const std::string& line);
 // The whole of a file, or fails the calling test.
 std::string read_file(const std::string& path);
 
+// The standard output of a shell command line made of fixed words and file
+// names the test chose.
+std::string shell_output(const std::string& command);
+
+// Whether a tool is on the path.
+bool installed(const char* tool);
+
 inline program_result run_program(const std::string& text)
 {
     program_input input;
