@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include <getopt.h>
-
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,93 +9,10 @@
 #include "journal_rules.h"
 #include "option_rules.h"
 #include "messages.h"
+#include "option_table.h"
 #include "plan_months.h"
 
 namespace {
-
-// Codes of the options that have no short name: past every character.
-enum long_only_code {
-    recast_code = 256,
-    interest_only_code,
-    balloon_code,
-    amount_code,
-    rate_code,
-    years_code,
-    fees_code,
-    frequency_code,
-    compounding_code,
-    start_code,
-    accounts_code,
-    commodity_code,
-    day_count_code,
-    loan_date_code,
-    payoff_code,
-    method_code,
-    holiday_code,
-    paid_code,
-};
-
-constexpr option long_options[] = {
-    {"format", required_argument, nullptr, 'f'},
-    {"yearly", no_argument, nullptr, 'y'},
-    {"cents", no_argument, nullptr, 'c'},
-    {"extra", required_argument, nullptr, 'e'},
-    {"lump", required_argument, nullptr, 'l'},
-    {"rate-change", required_argument, nullptr, 'r'},
-    {"recast", no_argument, nullptr, recast_code},
-    {"interest-only", required_argument, nullptr, interest_only_code},
-    {"balloon", required_argument, nullptr, balloon_code},
-    {"payment", required_argument, nullptr, 'p'},
-    {"amount", required_argument, nullptr, amount_code},
-    {"rate", required_argument, nullptr, rate_code},
-    {"years", required_argument, nullptr, years_code},
-    {"months", required_argument, nullptr, 'm'},
-    {"periods", required_argument, nullptr, 'n'},
-    {"summary", no_argument, nullptr, 's'},
-    {"fees", required_argument, nullptr, fees_code},
-    {"frequency", required_argument, nullptr, frequency_code},
-    {"compounding", required_argument, nullptr, compounding_code},
-    {"start", required_argument, nullptr, start_code},
-    {"day-count", required_argument, nullptr, day_count_code},
-    {"loan-date", required_argument, nullptr, loan_date_code},
-    {"payoff", required_argument, nullptr, payoff_code},
-    {"method", required_argument, nullptr, method_code},
-    {"holiday", required_argument, nullptr, holiday_code},
-    {"paid", required_argument, nullptr, paid_code},
-    {"accounts", required_argument, nullptr, accounts_code},
-    {"commodity", required_argument, nullptr, commodity_code},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
-constexpr char short_options[] = "+:f:yce:l:r:p:m:n:shV";
-
-// The long name of the option whose short name is `code`, or null.
-const char* long_name_of(int code)
-{
-    for (const option* known = long_options; known->name != nullptr; ++known) {
-        if (known->val == code)
-            return known->name;
-    }
-    return nullptr;
-}
-
-// The long options that a word such as --year=1 could abbreviate, each after
-// a space, where there are two or more; nothing otherwise.
-std::string possibilities(const char* word)
-{
-    const std::string_view typed = std::string_view(word + 2).substr(
-        0, std::string_view(word + 2).find('='));
-    std::string names;
-    int count = 0;
-    for (const option* known = long_options; known->name != nullptr; ++known) {
-        if (std::string_view(known->name).substr(0, typed.size()) == typed) {
-            names += std::string(" --") + known->name;
-            ++count;
-        }
-    }
-    return count > 1 ? names : std::string();
-}
 
 // A word such as -5 or -.5 is a number, not an option.
 bool is_negative_number(const char* word)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <getopt.h>
+
+#include <string>
+
+// The options getopt_long reads: their names, their short letters and the
+// codes of those without one, listed once.
+
+// Codes of the options that have no short name: past every character.
+enum long_only_code {
+    recast_code = 256,
+    interest_only_code,
+    balloon_code,
+    amount_code,
+    rate_code,
+    years_code,
+    fees_code,
+    frequency_code,
+    compounding_code,
+    start_code,
+    accounts_code,
+    commodity_code,
+    day_count_code,
+    loan_date_code,
+    payoff_code,
+    method_code,
+    holiday_code,
+    paid_code,
+};
+
+// Every long option, ended by a null entry, and the short ones in
+// getopt_long's form: options and operands in any order, a missing value
+// reported as ':'.
+extern const option long_options[];
+extern const char short_options[];
+
+// The long name of the option whose code is `code`, or null.
+const char* long_name_of(int code);
+
+// The long options that a word such as --year=1 could abbreviate, each after
+// a space, where there are two or more; nothing otherwise.
+std::string possibilities(const char* word);
