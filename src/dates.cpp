@@ -161,6 +161,12 @@ civil_date payment_date(const civil_date& start, int period, const rate_basis& b
     return {static_cast<int>(year), month, start.day < last ? start.day : last};
 }
 
+std::string date_text(const civil_date& date)
+{
+    char text[24];
+    return std::string(text, format_date(text, text + sizeof text, date));
+}
+
 civil_date date_of_day(long long number)
 {
     return civil_from_days(number);

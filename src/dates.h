@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "loan_math.h"
@@ -33,6 +34,9 @@ int days_in_month(long long year, int month);
 // The number of `date`'s day in the proleptic Gregorian calendar: the days
 // between two dates are the difference of their numbers.
 long long day_number(const civil_date& date);
+
+// The date as a message writes it: YYYY-MM-DD.
+std::string date_text(const civil_date& date);
 
 // The date whose day_number is `number`.
 civil_date date_of_day(long long number);

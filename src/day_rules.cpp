@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string date_words(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
 bool before(const civil_date& a, const civil_date& b)
 {
     return day_number(a) < day_number(b);
@@ -89,15 +83,15 @@ std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
                                                     "lent as YYYY-MM-DD, such as 2027-01-15"};
         const civil_date earliest = earliest_date(line.layout);
         if (before(*lent, earliest))
-            return problem{"the loan date " + date_words(*lent) + " is too early; " +
+            return problem{"the loan date " + date_text(*lent) + " is too early; " +
                            (line.layout.format == report_format::ledger
                                 ? "a journal's dates, which hledger and Ledger both read,"
                                 : "a report's dates") +
-                           " must lie from " + date_words(earliest) + " to 9999-12-31"};
+                           " must lie from " + date_text(earliest) + " to 9999-12-31"};
         if (!before(*lent, terms.first_due))
-            return problem{"the loan date " + date_words(*lent) +
+            return problem{"the loan date " + date_text(*lent) +
                            " must come before the first payment, " +
-                           date_words(terms.first_due)};
+                           date_text(terms.first_due)};
         terms.loan_date = *lent;
     }
     loan.figures.days = terms;
@@ -117,9 +111,9 @@ std::optional<problem> judge_payoff(const parsed_line& line, loan_request& loan)
         payment_date(terms.first_due, loan.figures.term_periods(), loan.figures.basis);
     // With a history the day is judged against its payments, once read.
     if (!loan.paid_path && (before(*day, terms.loan_date) || before(last, *day)))
-        return problem{"the payoff date " + date_words(*day) + " must lie from the loan date, " +
-                       date_words(terms.loan_date) + ", to the last payment, " +
-                       date_words(last)};
+        return problem{"the payoff date " + date_text(*day) + " must lie from the loan date, " +
+                       date_text(terms.loan_date) + ", to the last payment, " +
+                       date_text(last)};
     loan.payoff = day;
     return std::nullopt;
 }

@@ -3,16 +3,6 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-std::string date_text(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
-} // namespace
-
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
 {
     const rate_basis& basis = loan.figures.basis;

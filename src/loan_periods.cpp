@@ -61,10 +61,6 @@ void period_walk::next()
 
 double discount_sum(const loan_periods& periods, double annual_rate, int first, int last)
 {
-    if (!periods.by_day()) {
-        const double rate = periods.factor(annual_rate, first);
-        return 1.0 / level_payment(1.0, rate, last - first + 1);
-    }
     period_walk walk(periods, first);
     double discount = 1.0;
     double sum = 0.0;

@@ -67,8 +67,8 @@ private:
     bool actual_days_ = true; // the calendar's days are counted
 };
 
-// What a payment of one in each of the periods `first` to `last` is worth at
-// the start of `first`: the sum over k of the product over j <= k of
+// By the day: what a payment of one in each of the periods `first` to `last`
+// is worth at the start of `first`: the sum over k of the product over j <= k of
 // 1 / (1 + f_j). NaN where a factor takes the whole balance (1 + f <= 0).
 // Its time grows with the periods: each is worked out, none is stored.
 double discount_sum(const loan_periods& periods, double annual_rate, int first, int last);

@@ -12,12 +12,6 @@ namespace {
 // Within this of a whole number, a solved term is that number.
 constexpr double whole_tolerance = 1e-9;
 
-std::string money_words(double value)
-{
-    char text[money_text_size];
-    return std::string(text, format_report_money(text, text + sizeof text, value));
-}
-
 } // namespace
 
 const char* method_name(repayment method)
@@ -95,7 +89,7 @@ judged<int> solve_method_term(repayment method, double payment, const loan_figur
     if (!(payment > interest))
         return problem{std::string("the payment must be more than the first ") +
                        period_noun(loan.basis.monthly()) + "'s interest, " +
-                       money_words(interest) + ", or the loan is never repaid"};
+                       money_text(interest) + ", or the loan is never repaid"};
     const double exact = loan.amount / (payment - interest);
     const double whole = std::nearbyint(exact);
     const double periods = std::fabs(exact - whole) <= whole_tolerance ? whole : std::ceil(exact);

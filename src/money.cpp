@@ -164,3 +164,9 @@ char* format_rate(char* first, char* last, double value)
         return end;
     return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
 }
+
+std::string money_text(double value)
+{
+    char text[money_text_size];
+    return std::string(text, format_report_money(text, text + sizeof text, value));
+}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A sum of money as a lender books it: a whole number of cents.
 using cent_count = std::int64_t;
@@ -32,6 +33,9 @@ char* format_money(char* first, char* last, double value);
 // As format_money, except that a figure that rounds to zero is 0.00, never
 // -0.00: for reports whose columns are summed by other programs.
 char* format_report_money(char* first, char* last, double value);
+
+// A figure as a message writes it: format_report_money's text.
+std::string money_text(double value);
 
 // Writes a whole number of cents with two decimals (-1234.05, 0.00) into
 // [first, last), which holds money_text_size characters or more; exact for

@@ -58,6 +58,18 @@ public:
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
 
+    // `text` right-aligned in `width` columns; a wider text pushes the rest
+    // along, never cut. A column's text is far shorter than the buffer.
+    void put_right(std::string_view text, std::size_t width)
+    {
+        const std::size_t room = width > text.size() ? width : text.size();
+        char* const at = reserve(room);
+        const std::size_t pad = room - text.size();
+        std::memset(at, ' ', pad);
+        std::memcpy(at + pad, text.data(), text.size());
+        commit(at + room);
+    }
+
     // Texts whose arrays may be read this far are copied in one block of
     // this size, whatever their length: a copy of a fixed size is a few
     // instructions, one of a variable size a call.

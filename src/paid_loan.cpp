@@ -4,39 +4,22 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-std::string date_words(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
-std::string money_words(double units)
-{
-    char text[money_text_size];
-    return std::string(text, format_report_money(text, text + sizeof text, units));
-}
-
-} // namespace
-
 template <typename Money>
 double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const civil_date& to)
 {
-    const paid_terms<Money>& terms_ = terms;
-    const day_count convention = terms_.days.convention;
+    const day_count convention = terms.days.convention;
     double sum = 0.0;
     const long long start = day_number(from);
     const long long end = day_number(to);
-    for (std::size_t at = 0; at < terms_.rates.size(); ++at) {
+    for (std::size_t at = 0; at < terms.rates.size(); ++at) {
         // This rate's part of the days: from its day, or `from`, to the next
         // rate's day, or `to`.
-        const long long begins = std::max(start, day_number(terms_.rates[at].from));
+        const long long begins = std::max(start, day_number(terms.rates[at].from));
         const long long ends =
-            at + 1 < terms_.rates.size() ? std::min(end, day_number(terms_.rates[at + 1].from)) : end;
+            at + 1 < terms.rates.size() ? std::min(end, day_number(terms.rates[at + 1].from)) : end;
         if (begins >= ends)
             continue;
-        sum += terms_.rates[at].rate_percent * one_hundredth *
+        sum += terms.rates[at].rate_percent * one_hundredth *
                year_fraction(convention, date_of_day(begins), date_of_day(ends));
     }
     return sum;
@@ -55,9 +38,9 @@ std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
         return problem{history_.name() + ": line " + std::to_string(paid->line) + ": " + why};
     };
     if (day_number(paid->date) < day_number(last_))
-        return refuse(date_words(paid->date) + " comes before " +
-                      (number_ == 0 ? "the loan date, " + date_words(last_)
-                                    : date_words(last_) + ", the payment before it; the file "
+        return refuse(date_text(paid->date) + " comes before " +
+                      (number_ == 0 ? "the loan date, " + date_text(last_)
+                                    : date_text(last_) + ", the payment before it; the file "
                                                           "must run oldest first"));
     row.number = ++number_;
     row.date = paid->date;
@@ -100,9 +83,9 @@ std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
             row.principal = balance_;
     }
     if (row.principal > balance_)
-        return refuse("the payment " + money_words(units_of(row.payment)) +
-                      " is more than everything owed on " + date_words(paid->date) + ", " +
-                      money_words(units_of(balance_ + owed)));
+        return refuse("the payment " + money_text(units_of(row.payment)) +
+                      " is more than everything owed on " + date_text(paid->date) + ", " +
+                      money_text(units_of(balance_ + owed)));
     balance_ -= row.principal;
     row.closing = balance_;
     row.unpaid = unpaid_;

@@ -17,12 +17,6 @@ namespace {
 
 using namespace paid_text;
 
-std::string date_words(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
 template <booking books>
 paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
 {
@@ -125,9 +119,9 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
     if (request.payoff) {
         if (day_number(*request.payoff) < day_number(totals.last))
-            return problem{"the payoff date " + date_words(*request.payoff) +
+            return problem{"the payoff date " + date_text(*request.payoff) +
                            " comes before the history's last payment, " +
-                           date_words(totals.last)};
+                           date_text(totals.last)};
         // What is owed then: the principal, the interest left unpaid, and
         // the interest since the last payment.
         payoff_figures<money> figures;

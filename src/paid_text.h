@@ -108,23 +108,16 @@ inline constexpr const char* table_titles =
 inline constexpr const char* year_titles =
     "Year  Payments       Paid   Interest  Principal    Closing     Unpaid\n";
 
-inline void put_right(output_buffer& out, std::string_view text, std::size_t width)
-{
-    if (text.size() < width)
-        out.put(std::string(width - text.size(), ' '));
-    out.put(text);
-}
-
 template <typename Money>
 void put_table_row(output_buffer& out, const paid_row<Money>& row)
 {
     out.put_date(row.date);
     const std::string days = std::to_string(row.days);
-    put_right(out, days, 6);
+    out.put_right(days, 6);
     for (const Money figure :
          {row.opening, row.payment, row.interest, row.principal, row.closing, row.unpaid}) {
         char text[money_text_size];
-        put_right(out, std::string_view(text, format_money_text(text, figure)), table_column);
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
     }
     out.put('\n');
 }
@@ -164,11 +157,11 @@ template <typename Money>
 void put_year(output_buffer& out, const year_sums<Money>& y, report_format format, bool first)
 {
     if (format == report_format::table) {
-        put_right(out, std::to_string(y.year), 4);
-        put_right(out, std::to_string(y.payments), 10);
+        out.put_right(std::to_string(y.year), 4);
+        out.put_right(std::to_string(y.payments), 10);
         for (const Money figure : {y.paid, y.interest, y.principal, y.closing, y.unpaid}) {
             char text[money_text_size];
-            put_right(out, std::string_view(text, format_money_text(text, figure)),
+            out.put_right(std::string_view(text, format_money_text(text, figure)),
                       table_column);
         }
         out.put('\n');

@@ -8,16 +8,6 @@
 #include "day_count.h"
 #include "loan_text.h"
 
-namespace {
-
-std::string date_words(const civil_date& date)
-{
-    char text[24];
-    return std::string(text, format_date(text, text + sizeof text, date));
-}
-
-} // namespace
-
 template <booking books>
 judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
                                                   const civil_date& date)
@@ -44,8 +34,8 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
         payoff.balance = row.closing;
     }
     if (repaid && day_number(date) > day_number(payoff.since))
-        return problem{"the payoff date " + date_words(date) +
-                       " comes after the loan's last payment, " + date_words(payoff.since)};
+        return problem{"the payoff date " + date_text(date) +
+                       " comes after the loan's last payment, " + date_text(payoff.since)};
     const double factor =
         period_factor(terms.convention, rate_percent * one_hundredth, payoff.since, date);
     if constexpr (books == booking::whole_cents) {

@@ -22,12 +22,6 @@ constexpr double whole_months_tolerance = 1e-9;
 // The most significant digits a double needs to read back the same.
 constexpr int most_digits = 17;
 
-std::string money_words(double value)
-{
-    char text[money_text_size];
-    return std::string(text, format_report_money(text, text + sizeof text, value));
-}
-
 // (1 + r)^n and (1 + r)^n - 1, as the level payment works them out.
 struct growth_of {
     double g;
@@ -79,7 +73,7 @@ judged<int> walk_term(double amount, double payment, double rate_percent,
     const char* noun = period_noun(periods.basis().monthly());
     if (!(payment > first_interest))
         return problem{std::string("the payment must be more than the first ") + noun +
-                       "'s interest, " + money_words(first_interest) +
+                       "'s interest, " + money_text(first_interest) +
                        ", or the loan is never repaid"};
     const int window = 4 * periods.basis().payments_per_year;
     const long long last_day = day_number(civil_date{9999, 12, 31});
@@ -138,7 +132,7 @@ judged<int> solve_term(double amount, double payment, double rate_percent,
     if (!(payment > first_interest))
         return problem{std::string("the payment must be more than the first ") +
                        period_noun(basis.monthly()) + "'s interest, " +
-                       money_words(first_interest) + ", or the loan is never repaid"};
+                       money_text(first_interest) + ", or the loan is never repaid"};
     const double exact = r == 0.0 ? amount / payment : -std::log1p(-first_interest / payment) /
                                                             std::log1p(r);
     // Near a whole number, the closed form may be off by more than 1e-9 where

@@ -44,16 +44,6 @@ private:
     std::size_t size_;
 };
 
-// `text` right-aligned in `room`, which is never narrower than it.
-void put_right(output_buffer& out, std::string_view text, std::size_t room)
-{
-    char* const at = out.reserve(room);
-    const std::size_t pad = room - text.size();
-    std::memset(at, ' ', pad);
-    std::memcpy(at + pad, text.data(), text.size());
-    out.commit(at + room);
-}
-
 void put_blank(output_buffer& out, std::size_t room)
 {
     char* const at = out.reserve(room);
@@ -218,9 +208,9 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     const std::string_view* titles = yearly ? year_titles : month_titles;
     for (std::size_t column = 0; column < widths.count; ++column) {
         if (widths.room[column] > 0)
-            put_right(out, titles[column], widths.room[column]);
+            out.put_right(titles[column], widths.room[column]);
         if (column == 0 && widths.date_room > 0)
-            put_right(out, date_title, widths.date_room);
+            out.put_right(date_title, widths.date_room);
     }
     out.put('\n');
     column_writer columns(out, widths);

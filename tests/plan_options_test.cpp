@@ -132,6 +132,11 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
          "amortize: \"--holiday=2027-02\": \"2027-02\" is not a payment of the term; type a "
          "whole number from 1 to 2, or a month as YYYY-MM"},
         {{"--holiday=2027-02-2027-03", "--start=2027-01-31", "--holiday=1", "--extra=5@4"}, 0, ""},
+        // Twice a month falls on day D and D + 15: D lies from 1 to 15.
+        {{"--frequency=semimonthly", "--start=2027-01-16"}, 1,
+         "amortize: \"--start=2027-01-16\": semimonthly payments fall on a day from the 1st to "
+         "the 15th and 15 days later; start on a day from 1 to 15"},
+        {{"--frequency=semimonthly", "--start=2027-01-15"}, 0, ""},
         // A flat loan's interest is fixed: nothing of the plan goes with it.
         {{"--method=flat", "--holiday=3"}, 2,
          "amortize: --method=flat fixes its interest when the loan is made; not with --holiday: "
