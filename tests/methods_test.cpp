@@ -309,3 +309,63 @@ TEST(holidays, a_journal_books_the_interest_added_as_owed)
 }
 
 } // namespace
+
+TEST(methods, an_apr_is_found_whatever_payments_are_zero)
+{
+    // Payment holidays pay nothing: near -100 % a zero payment's discount is
+    // infinite, and its worth must not become NaN. Expected rates: the
+    // schedule worked out in exact rationals (the payment reworked over the
+    // periods left after the holiday) and the rate found by bisection in
+    // 40-digit decimals.
+    struct apr_case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const apr_case cases[] = {
+        {{"--holiday=20", "200000", "6", "30"},
+         "APR 6.005 %, effective annual rate 6.173 %, with fees of 100.00."}, // 6.00464, 6.17268
+        {{"--holiday=1-24", "20000", "5", "5"},
+         "APR 5.144 %, effective annual rate 5.267 %, with fees of 100.00."}, // 5.14367, 5.26668
+        {{"--holiday=20", "--method=equal-principal", "200000", "6", "30"},
+         "APR 6.006 %, effective annual rate 6.174 %, with fees of 100.00."}, // 6.0056, 6.1737
+        {{"--holiday=20", "--frequency=biweekly", "200000", "6", "30"},
+         "APR 6.005 %, effective annual rate 6.181 %, with fees of 100.00."}, // 6.0047, 6.1812
+    };
+    for (const apr_case& c : cases) {
+        std::vector<std::string> args = {"-s", "--fees=100"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.front());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).back(), c.line);
+    }
+}
+
+TEST(methods, a_loan_that_costs_nothing_states_a_rate_of_zero)
+{
+    // Its payments add up to the amount: the rate is 0, never -0.000 % nor a
+    // noise of -6.66e-14 in JSON.
+    const std::vector<std::string> loans[] = {
+        {"--method=flat", "1234.56", "0", "1"},
+        {"--fees=0", "1234.56", "0", "1"},
+        {"--fees=0", "--cents", "1234.56", "0", "1"},
+        {"--fees=0", "--day-count=actual/365", "--start=2025-02-01", "1234.56", "0", "1"},
+        {"--fees=0", "--method=equal-principal", "--frequency=weekly", "1234.56", "0", "1"},
+    };
+    for (const std::vector<std::string>& loan : loans) {
+        SCOPED_TRACE(loan.front() + " " + loan.at(1));
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), loan.begin(), loan.end());
+        const program_result table = run_with_arguments(args);
+        ASSERT_EQ(table.exit_status, 0) << table.err;
+        EXPECT_EQ(lines_of(table.out).back().rfind("APR 0.000 %, effective annual rate 0.000 %", 0),
+                  0u)
+            << lines_of(table.out).back();
+        args.insert(args.begin(), {"-f", "json"});
+        const program_result json = run_with_arguments(args);
+        ASSERT_EQ(json.exit_status, 0) << json.err;
+        EXPECT_NE(json.out.find("\"apr_percent\": 0,"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"effective_annual_percent\": 0\n"), std::string::npos)
+            << json.out;
+    }
+}
