@@ -223,7 +223,7 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
         {{d, "--start=2025-03-01", "--loan-date=2024-01-01", "--", "1000", "-90", "1"}, 1,
          "at this yearly rate a period's interest takes the whole balance or more; type a larger rate"},
         {{d, s, "--payment=4", "--amount=1000", "--rate=5"}, 1,
-         "the payment must be more than the first month's interest, 4.25, or the loan is never repaid"},
+         "this payment does not repay the loan: the balance does not fall from one month to the next over four years"},
         {{d, "--start=9990-01-01", "--payment=5", "--amount=1000", "--rate=5"}, 1,
          "this payment does not repay the loan by 9999-12-31, the last date a schedule holds"},
     };
@@ -237,3 +237,56 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
 }
 
 } // namespace
+
+TEST(by_day, a_term_is_solved_wherever_the_balance_falls)
+{
+    // A first period longer than a payment's worth of interest does not make
+    // a loan unpayable: only a balance that does not fall over four years of
+    // payments is refused. Terms by paying the periods one by one in exact
+    // rationals (rate x actual days / 365).
+    struct term_case {
+        std::vector<std::string> args;
+        const char* first_line_start;
+    };
+    const term_case repaid[] = {
+        // Lent 1998-05-17, first paid 1998-11-01: 168 days of interest,
+        // 207.02, more than the payment; repaid by payment 29.
+        {{"--day-count=actual/365", "--start=1998-11-01", "--loan-date=1998-05-17",
+          "--frequency=quarterly", "--payment=150.92", "--amount=2044.57", "--rate=22.0"},
+         "Loan 2044.57 at 22 % a year over 29 payments,"},
+        // 31-day months' interest (764.38) is above the payment, the year's
+        // (9000) below twelve payments: repaid by month 876, 73 years.
+        {{"-p", "760", "--amount=150000", "--rate=6", "--day-count=actual/365",
+          "--start=2025-01-31"},
+         "Loan 150000.00 at 6 % a year over 73 years,"},
+    };
+    for (const term_case& c : repaid) {
+        SCOPED_TRACE(c.first_line_start);
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).at(0).rfind(c.first_line_start, 0), 0u) << run.out;
+    }
+    const program_result never = run_with_arguments(
+        {"-s", "-p", "740", "--amount=150000", "--rate=6", "--day-count=actual/365",
+         "--start=2025-01-31"});
+    EXPECT_EQ(never.exit_status, 1);
+    EXPECT_EQ(never.err, "amortize: this payment does not repay the loan: the balance does not "
+                         "fall from one month to the next over four years\n");
+}
+
+TEST(by_day, a_term_solved_in_whole_cents_is_the_payments_the_booked_loan_makes)
+{
+    // The unrounded term is 323 payments; booked in cents, with every
+    // interest rounded, the balance needs two more, the last 4.82 + 0.10 of
+    // interest (paid period by period in exact decimals: 30E/360 days, each
+    // interest 336.46... x 24.3 % x days / 360 rounded half away from zero).
+    const program_result run = run_with_arguments(
+        {"--day-count=30E/360", "--start=2000-05-30", "--loan-date=2000-05-14", "--cents",
+         "--payment=6.76", "--amount=336.46", "--rate=24.3", "-f", "csv"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 326u);
+    EXPECT_EQ(lines.back(), "325,2027-05-30,2027,5,4.82,4.92,0.10,4.82,0.00,30");
+}
