@@ -39,6 +39,8 @@ std::optional<problem> solve_by_method(figure missing, double payment, loan_requ
         given.rate_percent = std::get<double>(rate);
         if (std::optional<payment_refusal> refused = refuse_rate(given.rate_percent, given.basis))
             return problem{refused->problem};
+        loan.rate_digits = method_rate_digits(loan.method, given.rate_percent, payment, given);
+        given.rate_decimal = decimal_rate::with_digits(given.rate_percent, loan.rate_digits);
         loan.solved = solved_figure::rate;
         return std::nullopt;
     }

@@ -369,3 +369,37 @@ TEST(methods, a_loan_that_costs_nothing_states_a_rate_of_zero)
             << json.out;
     }
 }
+
+TEST(methods, a_solved_rate_is_stated_in_the_fewest_digits_that_give_back_the_payment)
+{
+    // 1100 = 100000 / 120 + 100000 x r / 12: r = 3.2 % exactly in decimals,
+    // 3.1999999999999993 in the double worked out; 437.50 = (10000 + 10000 x
+    // 2 r) / 24: r = 2.5 % flat, 2.4999999999999996 in the double.
+    struct stated {
+        std::vector<std::string> args;
+        const char* title_start;
+    };
+    const stated cases[] = {
+        {{"--method=equal-principal", "-p", "1100", "--amount=100000", "--years=10"},
+         "Loan 100000.00 at 3.2 % a year over 10 years,"},
+        {{"--method=flat", "-p", "437.5", "--amount=10000", "--years=2"},
+         "Loan 10000.00 at 2.5 % flat a year over 2 years,"},
+        {{"--method=flat", "--cents", "-p", "437.5", "--amount=10000", "--years=2"},
+         "Loan 10000.00 at 2.5 % flat a year over 2 years,"},
+    };
+    for (const stated& c : cases) {
+        SCOPED_TRACE(c.title_start);
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).at(0).rfind(c.title_start, 0), 0u) << run.out;
+    }
+    // Booked in cents at the 2.5 % printed, the flat interest is exactly
+    // 10000 x 2.5 % x 2 = 500.00.
+    const program_result cents = run_with_arguments(
+        {"--method=flat", "--cents", "-s", "-f", "csv", "-p", "437.5", "--amount=10000",
+         "--years=2"});
+    ASSERT_EQ(cents.exit_status, 0) << cents.err;
+    EXPECT_EQ(fields_of(lines_of(cents.out).at(1)).at(6), "500.00");
+}
