@@ -92,6 +92,23 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
         in_force = due.scheduled;
     }
     totals.ahead = totals.expected - (totals.balance + totals.unpaid);
+    if constexpr (books == booking::unrounded) {
+        // Unrounded, the figures are printed rounded: how far ahead is the
+        // difference of the printed ones, as a reader adds them up.
+        const auto printed = [](double units) {
+            char text[money_text_size];
+            const char* end = format_report_money(text, text + sizeof text, units);
+            return cents_from_text(std::string_view(text, static_cast<std::size_t>(end - text)));
+        };
+        const std::optional<cent_count> expected = printed(totals.expected);
+        const std::optional<cent_count> balance = printed(totals.balance);
+        const std::optional<cent_count> unpaid = printed(totals.unpaid);
+        cent_count ahead = 0;
+        if (expected && balance && unpaid &&
+            !__builtin_sub_overflow(*expected, *balance, &ahead) &&
+            !__builtin_sub_overflow(ahead, *unpaid, &ahead))
+            totals.ahead = units_of(ahead);
+    }
     const double payment = units_of(in_force);
     totals.ahead_payments =
         payment > 0.0 ? std::round(units_of(totals.ahead) / payment * 100.0) / 100.0 : 0.0;

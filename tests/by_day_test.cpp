@@ -1,6 +1,9 @@
 // Loans whose interest is counted by the day, run through the program and
 // compared with what tests/make_by_day_loans.py works out independently.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -289,4 +292,29 @@ TEST(by_day, a_term_solved_in_whole_cents_is_the_payments_the_booked_loan_makes)
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 326u);
     EXPECT_EQ(lines.back(), "325,2027-05-30,2027,5,4.82,4.92,0.10,4.82,0.00,30");
+}
+
+TEST(by_day, how_far_a_history_is_ahead_is_the_difference_of_the_figures_printed)
+{
+    // Lent 2024-12-30: 33 and 32 days at 12 % leave 8428.5126... owed
+    // (exact rationals), printed 8428.51; the schedule's balance after
+    // 2025-02-28 is printed 8413.44. A reader subtracts the two: -15.07. The
+    // unrounded difference, -15.078..., would print -15.08.
+    char name[] = "/tmp/amortize-ahead-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string history = "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n";
+    ASSERT_EQ(write(fd, history.data(), history.size()), static_cast<ssize_t>(history.size()));
+    close(fd);
+    const program_result run = run_with_arguments(
+        {"--start=2025-01-15", "--frequency=semimonthly", "--day-count=actual/365",
+         std::string("--paid=") + name, "10000", "12", "1"});
+    std::remove(name);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "After 2 payments, the last on 2025-03-05: 8428.51 owed and 0.00 of interest unpaid.");
+    EXPECT_EQ(lines.back(),
+              "The schedule expects 8413.44 owed by then: -15.07 ahead, -0.03 payments.");
 }
