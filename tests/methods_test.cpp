@@ -403,3 +403,69 @@ TEST(methods, a_solved_rate_is_stated_in_the_fewest_digits_that_give_back_the_pa
     ASSERT_EQ(cents.exit_status, 0) << cents.err;
     EXPECT_EQ(fields_of(lines_of(cents.out).at(1)).at(6), "500.00");
 }
+
+TEST(methods, a_flat_loan_in_cents_keeps_its_payments_and_no_part_below_zero)
+{
+    // Rounded each on its own, the parts ran below zero at the end of these
+    // loans (a last interest of -0.10, -0.33, a last payment of -28.46). In
+    // cents a flat loan makes all n payments, equal but the last; its
+    // interest parts add up to the flat interest (amount x rate x years,
+    // rounded) and its principal parts to the amount; none is below zero;
+    // the last payment differs from the others by less than a cent each.
+    struct flat_case {
+        std::vector<std::string> args;
+        long long payments;
+        long long amount_cents;
+        long long interest_cents; // amount x rate x years, worked by hand
+    };
+    const flat_case cases[] = {
+        {{"--frequency=weekly", "500", "1", "1"}, 52, 50000, 500},        // 500 x 1 % x 1
+        {{"--frequency=weekly", "500", "9", "5"}, 260, 50000, 22500},     // 500 x 9 % x 5
+        {{"--frequency=weekly", "--periods=100000", "1000000", "1"}, 100000, 100000000,
+         1923076923},                                               // 10^6 x 1 % x 100000 / 52
+        {{"--months=240", "20.19", "5"}, 240, 2019, 2019},                // 20.19 x 5 % x 20
+    };
+    for (const flat_case& c : cases) {
+        SCOPED_TRACE(c.args.at(1));
+        std::vector<std::string> args = {"--method=flat", "--cents", "-f", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(static_cast<long long>(lines.size()), c.payments + 1);
+        const std::vector<std::string> header = fields_of(lines[0]);
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(
+                std::find(header.begin(), header.end(), name) - header.begin());
+        };
+        const std::size_t payment = column("payment"), interest = column("interest"),
+                          principal = column("principal");
+        const auto cents = [](const std::string& text) {
+            return std::llround(std::strtod(text.c_str(), nullptr) * 100.0);
+        };
+        long long interest_sum = 0, principal_sum = 0;
+        long long first_payment = 0, last_payment = 0;
+        for (std::size_t at = 1; at < lines.size(); ++at) {
+            const std::vector<std::string> row = fields_of(lines[at]);
+            for (const std::size_t field : {payment, interest, principal})
+                ASSERT_GE(cents(row.at(field)), 0) << lines[at];
+            interest_sum += cents(row.at(interest));
+            principal_sum += cents(row.at(principal));
+            if (at == 1) {
+                first_payment = cents(row.at(payment));
+            } else if (at + 1 < lines.size()) {
+                ASSERT_EQ(cents(row.at(payment)), first_payment) << lines[at];
+            }
+            last_payment = cents(row.at(payment));
+        }
+        EXPECT_EQ(interest_sum, c.interest_cents);
+        EXPECT_EQ(principal_sum, c.amount_cents);
+        EXPECT_LT(std::llabs(last_payment - first_payment), c.payments);
+    }
+    // Less than a cent of the amount a payment cannot be split so.
+    const program_result refused =
+        run_with_arguments({"--method=flat", "--cents", "--months=300", "2.99", "5"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "amortize: a flat loan in whole cents repays at least a cent of the "
+                           "amount with each payment; type a larger amount or a shorter term\n");
+}
