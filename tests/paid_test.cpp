@@ -384,4 +384,56 @@ TEST(paid, what_is_no_file_of_payments_is_named_for_what_it_is)
     }
 }
 
+TEST(paid, amounts_unpaid_interest_and_years_are_carried_as_a_lender_books_them)
+{
+    // 10000.00 at 12 %, actual/365, lent on 2025-01-01, worked out by hand
+    // in whole cents; unrounded, every figure rounds to the same cents.
+    // January's interest is 10000.00 x 12 % x 31/365 = 101.9178, 101.92.
+    const arguments loan = {"--day-count=actual/365", "--start=2025-02-01", "-f", "csv"};
+    const struct {
+        const char* what;
+        std::string history;
+        arguments more;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"one decimal is tenths",
+         "date,amount\n2025-02-01,888.5\n",
+         {},
+         {"2025-02-01,31,10000.00,888.50,101.92,786.58,9213.42,0.00"}},
+        {"no decimals are units",
+         "date,amount\n2025-02-01,888\n",
+         {},
+         {"2025-02-01,31,10000.00,888.00,101.92,786.08,9213.92,0.00"}},
+        // Interest left unpaid is carried: 101.92 - 10.00 = 91.92, then
+        // February's 10000.00 x 12 % x 28/365 = 92.0548 on top, less 10.00.
+        {"unpaid interest is carried from payment to payment",
+         "date,amount\n2025-02-01,10.00\n2025-03-01,10.00\n",
+         {},
+         {"2025-02-01,31,10000.00,10.00,10.00,0.00,10000.00,91.92",
+          "2025-03-01,28,10000.00,10.00,10.00,0.00,10000.00,173.97"}},
+        // A year of 365 days on 9213.43: 1105.6116 of interest; each year
+        // sums its own payments only.
+        {"each year sums its own payments",
+         "date,amount\n2025-02-01,888.49\n2026-02-01,2000.00\n",
+         {"-y"},
+         {"2025,1,888.49,101.92,786.57,9213.43,0.00",
+          "2026,1,2000.00,1105.61,894.39,8319.04,0.00"}},
+    };
+    for (const auto& c : cases) {
+        for (const arguments& books : {arguments{"--cents"}, arguments{}}) {
+            SCOPED_TRACE(c.what + std::string(books.empty() ? ", unrounded" : ", in cents"));
+            const scratch_file history(c.history);
+            arguments args = loan;
+            args.insert(args.end(), books.begin(), books.end());
+            args.insert(args.end(), c.more.begin(), c.more.end());
+            args.insert(args.end(), {"--paid=" + history.path(), "10000", "12", "1"});
+            const program_result run = run_with_arguments(args);
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.rows);
+        }
+    }
+}
+
 } // namespace
