@@ -203,7 +203,13 @@ parsed_line parse_command_line(int argc, char* argv[])
 {
     parsed_line line;
     opterr = 0; // its messages would start with argv[0], not with "amortize: "
-    optind = 1;
+    // getopt_long keeps its place inside a group of short options, and its
+    // reading of the option string, from one vector to the next unless it
+    // finds optind at 0; it then starts again at argv[1]. One call over the
+    // program's name alone does that here, so that the words are read from
+    // argv[1] whether the first is an option or an operand.
+    optind = 0;
+    getopt_long(1, argv, short_options, long_options, nullptr);
     for (bool only_operands = false; optind < argc;) {
         const char* word = argv[optind];
         if (only_operands || word[0] != '-' || word[1] == '\0' || is_negative_number(word)) {

@@ -25,18 +25,26 @@ bool digits_at(std::string_view text, std::size_t from, std::size_t count)
 constexpr std::size_t month_size = 7; // YYYY-MM
 constexpr std::size_t date_size = 10; // YYYY-MM-DD
 
+// A text may end anywhere: every character is asked for by its place, never
+// read past the end.
+bool dash_at(std::string_view text, std::size_t at)
+{
+    return at < text.size() && text[at] == '-';
+}
+
 // Four digits, '-', two digits, then the end or a '-': the shape of YYYY-MM
 // standing first in a range, whether or not its month is one of the twelve.
 bool starts_with_month(std::string_view text)
 {
-    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) &&
-           (text.size() == month_size || text[month_size] == '-');
+    return digits_at(text, 0, 4) && dash_at(text, 4) && digits_at(text, 5, 2) &&
+           (text.size() == month_size || dash_at(text, month_size));
 }
 
 bool starts_with_date(std::string_view text)
 {
-    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) && text[7] == '-' &&
-           digits_at(text, 8, 2) && (text.size() == date_size || text[date_size] == '-');
+    return digits_at(text, 0, 4) && dash_at(text, 4) && digits_at(text, 5, 2) &&
+           dash_at(text, 7) && digits_at(text, 8, 2) &&
+           (text.size() == date_size || dash_at(text, date_size));
 }
 
 } // namespace

@@ -239,6 +239,39 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
     }
 }
 
+TEST(by_day, an_amount_solved_from_the_payment_sums_the_terms_own_periods)
+{
+    // 12 payments of 500.00 from 2024-02-01, lent on 2024-01-01 at 6 %: the
+    // amount is the sum of each payment discounted by its periods'
+    // 1 + 6 % x days / 365 (or 30/360: 1.005 a month), in exact arithmetic.
+    const struct {
+        const char* convention;
+        const char* amount;
+        std::vector<std::string> totals; // paid, interest, principal
+    } loans[] = {
+        {"actual/365", "5809.35", {"6000.00", "190.65", "5809.35"}},
+        {"30/360", "5809.47", {"6000.00", "190.53", "5809.47"}},
+    };
+    for (const auto& loan : loans) {
+        SCOPED_TRACE(loan.convention);
+        const program_result run = run_with_arguments(
+            {"-s", "-p", "500", "--rate=6", "--years=1",
+             std::string("--day-count=") + loan.convention, "--start=2024-02-01"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("Loan " + std::string(loan.amount) + " at 6 % ", 0), 0u)
+            << lines[0];
+        std::vector<std::string> totals;
+        for (const std::string& line : lines) {
+            if (line.rfind("Total", 0) == 0)
+                totals = words_of(line);
+        }
+        ASSERT_FALSE(totals.empty()) << run.out;
+        EXPECT_EQ(std::vector<std::string>(totals.begin() + 1, totals.end()), loan.totals);
+    }
+}
+
 } // namespace
 
 TEST(by_day, a_term_is_solved_wherever_the_balance_falls)

@@ -513,4 +513,16 @@ TEST(command_line, every_table_row_and_total_stands_in_its_columns)
     }
 }
 
+TEST(command_line, a_csv_summary_states_the_term_and_the_payments_made_apart)
+{
+    // 200000.00 at 6.5 % over 30 years: 360 months of 1264.14 (1264.136 in
+    // exact arithmetic); 200.00 more a month repays it in 250 payments,
+    // 165012.20 of interest, as an exact walk of the rows gives.
+    const program_result run =
+        run_with_arguments({"-s", "-f", "csv", "--extra=200", "200000", "6.5", "30"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "amount,rate_percent,months,payment,payments,paid,interest,principal\n"
+                       "200000.00,6.5,360,1264.14,250,365012.20,165012.20,200000.00\n");
+}
+
 } // namespace

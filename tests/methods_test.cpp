@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,54 @@ TEST(holidays, a_journal_books_the_interest_added_as_owed)
     ASSERT_NE(at, lines.end()) << run.out;
     EXPECT_EQ(*(at + 1), "    expenses:interest                            11.05");
     EXPECT_EQ(*(at + 2), "    liabilities:loan                            -11.05");
+}
+
+TEST(methods, the_flat_interest_runs_over_every_period_of_the_term_not_its_whole_years)
+{
+    // 1000.00 at 10 % flat: 1000 x 10 % x months / 12, the payment the whole
+    // over the months; exact in both books.
+    const struct {
+        const char* months;
+        const char* payment;
+        std::vector<std::string> totals; // paid, interest, principal
+    } terms[] = {
+        {"6", "175.00", {"1050.00", "50.00", "1000.00"}},
+        {"18", "63.89", {"1150.00", "150.00", "1000.00"}}, // 1150 / 18 = 63.888...
+        {"30", "41.67", {"1250.00", "250.00", "1000.00"}}, // 1250 / 30 = 41.666...
+    };
+    for (const auto& term : terms) {
+        for (const char* books : {"--cents", "-s"}) {
+            SCOPED_TRACE(term.months + std::string(" ") + books);
+            const program_result run = run_with_arguments(
+                {"--method=flat", "-s", books, "-m", term.months, "1000", "10"});
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(lines[0].find("monthly payment " + std::string(term.payment)),
+                      std::string::npos)
+                << lines[0];
+            const auto total =
+                std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.rfind("Total", 0) == 0;
+                });
+            ASSERT_NE(total, lines.end()) << run.out;
+            std::istringstream words(*total);
+            std::vector<std::string> figures;
+            for (std::string word; words >> word;)
+                figures.push_back(word);
+            EXPECT_EQ(std::vector<std::string>(figures.begin() + 1, figures.end()), term.totals);
+        }
+    }
+}
+
+TEST(methods, a_half_cent_of_equal_principal_rounds_away_from_zero)
+{
+    // 1000.01 / 2 = 500.005: 500.01 first, the 500.00 left last; 1 % interest
+    // of 1000.01 is 10.0001. 0.03 / 2 = 0.015: 0.02, then 0.01.
+    expect_rows({"--method=equal-principal", "--cents", "--months=2", "1000.01", "12"},
+                {{100001, 51001, 1000, 50001, 50000}, {50000, 50500, 500, 50000, 0}});
+    expect_rows({"--method=equal-principal", "--cents", "--months=2", "0.03", "0"},
+                {{3, 2, 0, 2, 1}, {1, 1, 0, 1, 0}});
 }
 
 } // namespace

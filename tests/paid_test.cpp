@@ -206,7 +206,18 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
         std::string message; // after "amortize: " and, for a file, its name
     };
     const std::vector<refusal> refusals = {
-        {"day,amount\n2025-02-01,1\n", {}, 1, ": line 1: the header names no column date"},
+        {"day,amount\n2025-02-01,1\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"day\", \"amount\""},
+        {"date;amount\n2025-02-01;1\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"date;amount\""},
+        {"Date, Amount ,Note\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"Date\", \"Amount\", "
+         "\"Note\""},
+        {"date,paid\n", {}, 1,
+         ": line 1: the header names no column amount; its columns are \"date\", \"paid\""},
+        {"a,b,c,d,e,f,g,h,i,j\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"a\", \"b\", \"c\", "
+         "\"d\", \"e\", \"f\", \"g\", \"h\" and 2 more"},
         {"date,amount,date\n", {}, 1, ": line 1: the header names twice the column date"},
         {"", {}, 1, ": the file is empty; its first line names the columns date and amount"},
         {"date,amount\n\n", {}, 1,
@@ -277,6 +288,151 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
         const program_result run = run_with_arguments(l.args);
         EXPECT_EQ(run.exit_status, l.status);
         EXPECT_EQ(lines_of(run.err).at(0), l.message);
+    }
+}
+
+// Two payments, worked out by hand: 10000.00 x 12 % x 31/365 = 101.9178
+// (101.92, principal 786.57, 9213.43 left), then 9213.43 x 12 % x 32/365 =
+// 96.9296 (96.93, principal 791.56, 8421.87 left).
+const std::vector<std::string> two_payments = {
+    "2025-02-01,31,10000.00,888.49,101.92,786.57,9213.43,0.00",
+    "2025-03-05,32,9213.43,888.49,96.93,791.56,8421.87,0.00"};
+
+TEST(paid, a_history_is_read_whatever_its_line_ends_and_whatever_holds_it)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char* what;
+        std::string text;
+        bool on_a_pipe; // given as /dev/stdin, which cannot go back to the start
+    } files[] = {
+        {"LF", "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n", false},
+        {"CRLF", "date,amount\r\n2025-02-01,888.49\r\n2025-03-05,888.49\r\n", false},
+        {"CR alone, as old Macs wrote", "date,amount\r2025-02-01,888.49\r2025-03-05,888.49\r",
+         false},
+        {"CR alone, with a blank line and no last break",
+         "date,amount\r\r2025-02-01,888.49\r2025-03-05,888.49", false},
+        {"CR alone, a quoted field across a CR",
+         "date,note,amount\r2025-02-01,\"one\rtwo\",888.49\r2025-03-05,,888.49\r", false},
+        {"a pipe", "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n", true},
+        {"a pipe, a byte-order mark first",
+         bom + "date,amount\r\n2025-02-01,888.49\r\n2025-03-05,888.49\r\n", true},
+        {"a pipe, CR alone", "date,amount\r2025-02-01,888.49\r2025-03-05,888.49\r", true},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        const scratch_file history(file.text);
+        program_input input;
+        input.arguments = {"--day-count=actual/365", "--start=2025-02-01", "--cents",
+                           "-f",
+                           "csv",
+                           "--paid=" + (file.on_a_pipe ? std::string("/dev/stdin") : history.path()),
+                           "10000",
+                           "12",
+                           "1"};
+        if (file.on_a_pipe)
+            input.text = file.text;
+        const program_result run = run_program(input);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[1], two_payments[0]);
+        EXPECT_EQ(lines[2], two_payments[1]);
+    }
+    // A refused row is named by its line, CR alone counting as a break.
+    const scratch_file late("date,amount\r2025-02-01,888.49\r\r2025-02-30,1\r");
+    const program_result run = run_with_arguments(
+        {"--day-count=actual/365", "--start=2025-02-01", "--paid=" + late.path(), "10000", "12",
+         "1"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err,
+              "amortize: " + late.path() + ": line 4: \"2025-02-30\" is not a date YYYY-MM-DD\n");
+}
+
+TEST(paid, what_is_no_file_of_payments_is_named_for_what_it_is)
+{
+    const arguments loan = {"--day-count=actual/365", "--start=2025-02-01", "10000", "12", "1"};
+    const auto with = [&loan](const std::string& paid) {
+        arguments args = {"--paid=" + paid};
+        args.insert(args.end(), loan.begin(), loan.end());
+        return args;
+    };
+    program_input folder;
+    folder.arguments = with("/tmp");
+    program_input closed;
+    closed.arguments = with("-");
+    closed.input_closed = true;
+    program_input empty;
+    empty.arguments = with("-");
+    const struct {
+        const char* what;
+        const program_input& input;
+        const char* message;
+    } cases[] = {
+        {"a folder", folder, "amortize: \"/tmp\": is a directory, not a file of payments\n"},
+        {"standard input closed", closed, "amortize: standard input cannot be read: it is closed\n"},
+        {"standard input empty", empty,
+         "amortize: standard input: the file is empty; its first line names the columns date "
+         "and amount\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const program_result run = run_program(c.input);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST(paid, amounts_unpaid_interest_and_years_are_carried_as_a_lender_books_them)
+{
+    // 10000.00 at 12 %, actual/365, lent on 2025-01-01, worked out by hand
+    // in whole cents; unrounded, every figure rounds to the same cents.
+    // January's interest is 10000.00 x 12 % x 31/365 = 101.9178, 101.92.
+    const arguments loan = {"--day-count=actual/365", "--start=2025-02-01", "-f", "csv"};
+    const struct {
+        const char* what;
+        std::string history;
+        arguments more;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"one decimal is tenths",
+         "date,amount\n2025-02-01,888.5\n",
+         {},
+         {"2025-02-01,31,10000.00,888.50,101.92,786.58,9213.42,0.00"}},
+        {"no decimals are units",
+         "date,amount\n2025-02-01,888\n",
+         {},
+         {"2025-02-01,31,10000.00,888.00,101.92,786.08,9213.92,0.00"}},
+        // Interest left unpaid is carried: 101.92 - 10.00 = 91.92, then
+        // February's 10000.00 x 12 % x 28/365 = 92.0548 on top, less 10.00.
+        {"unpaid interest is carried from payment to payment",
+         "date,amount\n2025-02-01,10.00\n2025-03-01,10.00\n",
+         {},
+         {"2025-02-01,31,10000.00,10.00,10.00,0.00,10000.00,91.92",
+          "2025-03-01,28,10000.00,10.00,10.00,0.00,10000.00,173.97"}},
+        // A year of 365 days on 9213.43: 1105.6116 of interest; each year
+        // sums its own payments only.
+        {"each year sums its own payments",
+         "date,amount\n2025-02-01,888.49\n2026-02-01,2000.00\n",
+         {"-y"},
+         {"2025,1,888.49,101.92,786.57,9213.43,0.00",
+          "2026,1,2000.00,1105.61,894.39,8319.04,0.00"}},
+    };
+    for (const auto& c : cases) {
+        for (const arguments& books : {arguments{"--cents"}, arguments{}}) {
+            SCOPED_TRACE(c.what + std::string(books.empty() ? ", unrounded" : ", in cents"));
+            const scratch_file history(c.history);
+            arguments args = loan;
+            args.insert(args.end(), books.begin(), books.end());
+            args.insert(args.end(), c.more.begin(), c.more.end());
+            args.insert(args.end(), {"--paid=" + history.path(), "10000", "12", "1"});
+            const program_result run = run_with_arguments(args);
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.rows);
+        }
     }
 }
 

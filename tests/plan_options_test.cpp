@@ -377,4 +377,29 @@ TEST(plan_options, a_plan_speaks_in_the_words_of_its_frequency_with_its_dates)
     EXPECT_FALSE(monthly["plan"].contains("balloon_period"));
 }
 
+TEST(plan_options, a_years_row_states_the_rate_in_force_at_its_end)
+{
+    // 1000.00 at 5 % over 24 months, 7 % from the change on: the payment
+    // worked out again over the months left, in exact arithmetic.
+    const struct {
+        const char* change;
+        std::vector<std::string> years;
+    } changes[] = {
+        {"7@6",
+         {"1,12,531.51,46.89,484.62,515.38,7", "2,12,535.13,19.75,515.38,0.00,7"}},
+        {"7@18",
+         {"1,12,526.46,38.93,487.53,512.47,5", "2,12,528.49,16.02,512.47,0.00,7"}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const program_result run = run_with_arguments(
+            {"-y", "-f", "csv", std::string("--rate-change=") + c.change, "1000", "5", "2"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0], "year,payments,paid,interest,principal,closing_balance,rate_percent");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.years);
+    }
+}
+
 } // namespace
