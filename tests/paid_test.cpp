@@ -259,15 +259,23 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          "in days from the loan's dates"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--fees=5", "1000", "2",
           "3"},
-         2, "amortize: --paid with --fees: a history is split as it was paid; leave out --fees"},
+         2, "amortize: --paid with --fees: a history is split as it was paid"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--method=flat", "1000",
           "2", "3"},
          2,
-         "amortize: --paid with --method=flat: a history is split as it was paid; leave out "
-         "--method=flat"},
+         "amortize: --paid with --method=flat: a history is split as it was paid"},
         {{"--paid=/no/such/file.csv", "--day-count=actual/365", "--start=2025-02-01", "1000", "2",
           "3"},
          1, "amortize: \"/no/such/file.csv\": No such file or directory"},
+        // A payoff is a statement of its own, with a history as without one:
+        // these were once taken, the journal written as a table, the others
+        // silently dropped.
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "-f", "ledger"}), 2,
+         "amortize: --payoff with --format=ledger: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "--yearly"}), 2,
+         "amortize: --payoff with --yearly: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--summary", "--payoff=2025-07-15"}), 2,
+         "amortize: --payoff with --summary: a payoff writes a statement of its own"},
         {{"--paid=-", "--day-count=actual/365", "--start=2025-02-01", "--", "1000", "-2", "3"}, 1,
          "amortize: a payment history needs a rate of zero or more: its unpaid interest would be "
          "owed by the lender"},

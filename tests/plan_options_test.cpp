@@ -139,19 +139,20 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--frequency=semimonthly", "--start=2027-01-15"}, 0, ""},
         // A flat loan's interest is fixed: nothing of the plan goes with it.
         {{"--method=flat", "--holiday=3"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --holiday: "
-         "changing a precomputed loan needs rebate rules this program does not model"},
+         "amortize: --method=flat with --holiday: a flat loan's interest is fixed when the loan is "
+         "made; changing it needs rebate rules this program does not model"},
         {{"--method=flat", "--lump=5@3"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --lump: "
-         "changing a precomputed loan needs rebate rules this program does not model"},
+         "amortize: --method=flat with --lump: a flat loan's interest is fixed when the loan is "
+         "made; changing it needs rebate rules this program does not model"},
         {{"--method=flat", "--day-count=30/360", "--start=2027-01-15"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --day-count"},
+         "amortize: --method=flat with --day-count: a flat loan's interest is fixed when the "
+         "loan is made"},
         {{"--method=flat", "--compounding=monthly"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with "
-         "--compounding"},
+         "amortize: --method=flat with --compounding: a flat loan's interest is fixed when the "
+         "loan is made"},
         {{"--method=equal-principal", "-p", "100", "--amount=1200", "--interest-only=2"}, 2,
-         "amortize: --method=equal-principal solves from its first payment in closed form; not "
-         "with --interest-only"},
+         "amortize: --payment of an equal-principal loan with --interest-only: its first payment "
+         "solves the loan in closed form over equal periods"},
         // 100.00 of principal less 10 % a month of 1200.00 would be below
         // zero (the balance is smaller by then, but a rate is judged at its
         // worst); at -60 % a year, 5 % a month, it is 40.00.
