@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "json_keys.h"
 #include "option_rules.h"
 #include "program_runner.h"
 
@@ -176,12 +177,16 @@ void check_json(const std::string& text, bool rows_of_periods)
 {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << text.substr(0, 200);
+    EXPECT_EQ(keys_named_twice(text), std::vector<std::string>());
     if (doc.contains("payoff")) {
-        // A statement of its own: what is owed, and the interest since.
+        // A statement of its own: what is owed, a history's interest unpaid,
+        // and the interest since.
         const nlohmann::json& payoff = doc["payoff"];
         EXPECT_GE(payoff["balance"].get<double>(), 0.0);
         EXPECT_NEAR(payoff["payoff"].get<double>(),
-                    payoff["balance"].get<double>() + payoff["interest"].get<double>(), 0.0101);
+                    payoff["balance"].get<double>() + payoff.value("unpaid_interest", 0.0) +
+                        payoff["interest"].get<double>(),
+                    0.0151);
         EXPECT_FALSE(doc.contains("schedule"));
         return;
     }
