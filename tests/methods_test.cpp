@@ -303,6 +303,28 @@ TEST(holidays, payments_made_are_counted_and_the_plan_names_the_holidays)
     EXPECT_EQ(years[2].substr(0, 5), "2,10,");
 }
 
+TEST(holidays, a_payment_worked_out_again_is_said_once_where_it_changes)
+{
+    // Unrounded, an equal-principal part is worked out again every period
+    // after a holiday, to the same cents: 200,000 over 360 months, 19 paid
+    // (189,444.44 left), month 20's 947.22 of interest added, then
+    // 190,391.67 / 340 = 559.98 from month 21, and nothing else to say.
+    const arguments loan = {"--holiday=20", "--method=equal-principal", "200000", "6", "30"};
+    arguments summary = {"-s"};
+    summary.insert(summary.end(), loan.begin(), loan.end());
+    const std::vector<std::string> lines = lines_of(run_with_arguments(summary).out);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 5),
+              (std::vector<std::string>{"No payment from month 20 to month 20 (a holiday): the "
+                                        "interest is added to the balance.",
+                                        "From month 21 the principal part is 559.98.", ""}));
+    arguments json = {"-s", "-f", "json"};
+    json.insert(json.end(), loan.begin(), loan.end());
+    EXPECT_EQ(nlohmann::json::parse(run_with_arguments(json).out)["scheduled_payments"],
+              nlohmann::json::parse(R"([{"from_month": 1, "payment": 555.56, "rate_percent": 6},
+                                        {"from_month": 21, "payment": 559.98, "rate_percent": 6}])"));
+}
+
 TEST(holidays, before_and_after_a_rate_change)
 {
     // A holiday before the change: the payment after it is worked out at 12 %,
