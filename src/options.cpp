@@ -31,12 +31,8 @@ struct problem_note {
 };
 
 // A figure given by name: the last one given counts, as with any option.
-void take_figure(int code, parsed_line& line, const problem_note& note)
+void take_figure(int code, parsed_line& line)
 {
-    if (*optarg == '\0') {
-        note(std::string("option \"--") + long_name_of(code) + "\" needs a value");
-        return;
-    }
     switch (code) {
     case 'p':
         line.payment = optarg;
@@ -125,6 +121,11 @@ void take_wrong_option(int code, const char* word, const problem_note& note)
 void parse_option(int code, parsed_line& line, char* argv[], int start)
 {
     const problem_note note{line};
+    // A value of no shape at all, for every option alike: what was meant
+    // cannot be told, so it is the command line's fault, not the loan's.
+    const char* const name = long_name_of(code);
+    if (name != nullptr && optarg != nullptr && *optarg == '\0')
+        return note(std::string("option \"--") + name + "\" needs a value");
     switch (code) {
     case 'f':
         return take_format(line, note);
@@ -151,7 +152,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case 'm':
     case 'n':
     case fees_code:
-        return take_figure(code, line, note);
+        return take_figure(code, line);
     case 's':
         line.summary = true;
         return;

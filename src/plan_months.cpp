@@ -122,8 +122,10 @@ std::optional<usage_error> shape_problem(const char* name, const char* value)
         if (holds_full_date(value))
             return usage_error{"invalid value " + quoted(value) + " for --" + name +
                                "; a month is a payment's number or YYYY-MM, not a full date"};
+        // A range may be open at its end (through the term), never at its
+        // start.
         const auto [first, last] = split_range(value, true);
-        if (!first.empty() && !(last && last->empty()) && std::strchr(value, '@') == nullptr)
+        if (!first.empty() && first.front() != '-' && std::strchr(value, '@') == nullptr)
             return std::nullopt;
         return usage_error{"invalid value " + quoted(value) + " for --holiday; expected FROM[-TO]"};
     }
@@ -135,7 +137,8 @@ std::optional<usage_error> shape_problem(const char* name, const char* value)
         // Dates are not known yet: a range is parted as if they were, which
         // parts it the same way or at a '-' further on.
         const auto [first, last] = split_range(*parts.after, true);
-        right = right && takes_month && !first.empty() && !(last && last->empty());
+        right = right && takes_month && !first.empty() && first.front() != '-' &&
+                !(last && last->empty());
         right = right && (std::strcmp(name, "extra") == 0 || !last);
     } else {
         right = right && !needs_month;
@@ -165,6 +168,16 @@ std::string named(const char* option, std::string_view value)
 std::string month_problem(const char* option, const char* value, std::string_view month,
                           const term_context& term)
 {
+    // Without dates a range parts at the first '-': "2025" may be the year
+    // of a month typed as YYYY-MM, which only the first payment's date reads.
+    const std::string_view whole = value;
+    const std::size_t at = whole.find(month);
+    const std::size_t end = at + month_size;
+    if (!term.start && at != std::string_view::npos && parse_month(whole.substr(at, month_size)) &&
+        (end == whole.size() || whole[end] == '-'))
+        return named(option, value) + ": a month as YYYY-MM needs --start, the first payment's "
+                                      "date; or type a whole number from 1 to " +
+               std::to_string(term.periods);
     return named(option, value) + ": " + quoted(month) + " is not a " +
            period_noun(term.basis.monthly()) + " of the term; type a whole number from 1 to " +
            std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");

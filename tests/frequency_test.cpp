@@ -121,7 +121,7 @@ TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
          "amortize: invalid compounding \"hourly\"; valid ones are weekly, biweekly, monthly, "
          "quarterly, semiannual and annually"},
         {{"--frequency=weekly", "-m", "12", "100", "5"},
-         "amortize: --months goes with monthly payments only; give the term in years, or in payments with --periods"},
+         "amortize: --months with --frequency other than monthly: months count monthly payments; give the term in years, or in payments with --periods"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.args));

@@ -268,6 +268,70 @@ TEST(holidays, interest_is_added_and_the_payment_worked_out_again)
     EXPECT_EQ(doc["totals"]["interest"], 95.68);
 }
 
+TEST(holidays, payments_made_are_counted_and_the_plan_names_the_holidays)
+{
+    // The loan above: 12 months, of which 3 to 5 pay nothing, so 9 payments:
+    // 2 x 106.62 + 6 x 154.63 + 154.66 = 1295.68, of which 95.68 interest.
+    const arguments loan = {"--cents", "--holiday=3-5", "1200", "12", "1"};
+    const auto run = [&loan](arguments more) {
+        more.insert(more.end(), loan.begin(), loan.end());
+        return run_with_arguments(more).out;
+    };
+    EXPECT_EQ(run({"-s", "-f", "csv"}),
+              "amount,rate_percent,months,payment,payments,paid,interest,principal\n"
+              "1200.00,12,12,106.62,9,1295.68,95.68,1200.00\n");
+    EXPECT_EQ(lines_of(run({"-y", "-f", "csv"})).at(1), "1,9,1295.68,95.68,1200.00,0.00");
+    const std::vector<std::string> table = lines_of(run({"-y"}));
+    EXPECT_NE(std::find(table.begin(), table.end(),
+                        "Total         9  1295.68     95.68    1200.00"),
+              table.end())
+        << run({"-y"});
+    const nlohmann::json doc = nlohmann::json::parse(run({"-f", "json"}));
+    EXPECT_EQ(doc["totals"]["payments"], 9);
+    EXPECT_EQ(doc["months"], 12);
+    EXPECT_EQ(doc["schedule"].size(), 12u);
+    EXPECT_EQ(doc["plan"]["holidays"], nlohmann::json::parse(R"([{"from_month": 3, "to_month": 5}])"));
+    // Of another frequency, under the frequency's keys too; across a year's
+    // end each year counts its own: payments 11 and 12 of the first year,
+    // 13 and 14 of the second, are holidays.
+    const nlohmann::json quarterly = nlohmann::json::parse(
+        run_with_arguments({"--frequency=quarterly", "--holiday=2", "-f", "json", "-s", "1200",
+                            "12", "2"})
+            .out);
+    EXPECT_EQ(quarterly["plan"]["holidays"],
+              nlohmann::json::parse(
+                  R"([{"from_month": 2, "from_period": 2, "to_month": 2, "to_period": 2}])"));
+    EXPECT_EQ(quarterly["totals"]["payments"], 7);
+    const std::vector<std::string> years = lines_of(
+        run_with_arguments({"--cents", "--holiday=11-14", "-y", "-f", "csv", "2400", "12", "2"})
+            .out);
+    ASSERT_EQ(years.size(), 3u);
+    EXPECT_EQ(years[1].substr(0, 5), "1,10,");
+    EXPECT_EQ(years[2].substr(0, 5), "2,10,");
+}
+
+TEST(holidays, a_payment_worked_out_again_is_said_once_where_it_changes)
+{
+    // Unrounded, an equal-principal part is worked out again every period
+    // after a holiday, to the same cents: 200,000 over 360 months, 19 paid
+    // (189,444.44 left), month 20's 947.22 of interest added, then
+    // 190,391.67 / 340 = 559.98 from month 21, and nothing else to say.
+    const arguments loan = {"--holiday=20", "--method=equal-principal", "200000", "6", "30"};
+    arguments summary = {"-s"};
+    summary.insert(summary.end(), loan.begin(), loan.end());
+    const std::vector<std::string> lines = lines_of(run_with_arguments(summary).out);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 5),
+              (std::vector<std::string>{"No payment from month 20 to month 20 (a holiday): the "
+                                        "interest is added to the balance.",
+                                        "From month 21 the principal part is 559.98.", ""}));
+    arguments json = {"-s", "-f", "json"};
+    json.insert(json.end(), loan.begin(), loan.end());
+    EXPECT_EQ(nlohmann::json::parse(run_with_arguments(json).out)["scheduled_payments"],
+              nlohmann::json::parse(R"([{"from_month": 1, "payment": 555.56, "rate_percent": 6},
+                                        {"from_month": 21, "payment": 559.98, "rate_percent": 6}])"));
+}
+
 TEST(holidays, before_and_after_a_rate_change)
 {
     // A holiday before the change: the payment after it is worked out at 12 %,

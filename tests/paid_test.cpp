@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "json_keys.h"
 #include "program_runner.h"
 
 namespace {
@@ -152,13 +153,88 @@ TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
         run_with_arguments(loan_with(part.path(), {"--cents", "-f", "csv", "--payoff=2025-06-15"}))
             .out);
     ASSERT_EQ(payoff.size(), 2u);
-    EXPECT_EQ(payoff[1], "2025-06-15,4737.54,10.90,4748.44");
+    EXPECT_EQ(payoff[1], "2025-06-15,4737.54,0.00,10.90,4748.44");
     // Every calendar year from the loan date's: here one, 2025.
     const std::vector<std::string> years =
         lines_of(run_with_arguments(loan_with(history, {"--cents", "-f", "csv", "-y"})).out);
     ASSERT_EQ(years.size(), 2u);
     EXPECT_EQ(years[0], "year,payments,paid,interest,principal,closing_balance,unpaid_interest");
     EXPECT_EQ(years[1], "2025,7,10364.86,364.86,10000.00,0.00,0.00");
+}
+
+TEST(paid, unpaid_interest_and_the_totals_are_stated_apart)
+{
+    // Two payments of 10.00, each below its interest, by hand: 10,000 at 12 %
+    // for 31 days is 101.92 (91.92 left unpaid), for 28 days 92.05 (82.05
+    // more): 173.97 unpaid, nothing of the principal repaid.
+    const scratch_file file("date,amount\n2025-02-01,10.00\n2025-03-01,10.00\n");
+    // 14 days more to 2025-03-15: 10,000 x 12 % x 14 / 365 = 46.03; the
+    // unpaid interest is owed, but none of those days' interest is its.
+    const arguments payoff = {"--cents", "--payoff=2025-03-15"};
+    std::vector<std::string> lines = lines_of(run_with_arguments(loan_with(file.path(), payoff)).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "Payoff on 2025-03-15: 10000.00 owed after the payment of 2025-03-01, "
+                        "173.97 unpaid and 46.03 interest since: 10220.00.");
+    arguments csv = payoff;
+    csv.insert(csv.end(), {"-f", "csv"});
+    EXPECT_EQ(run_with_arguments(loan_with(file.path(), csv)).out,
+              "date,balance,unpaid_interest,interest,payoff\n"
+              "2025-03-15,10000.00,173.97,46.03,10220.00\n");
+    arguments json = payoff;
+    json.insert(json.end(), {"-f", "json"});
+    const nlohmann::json stated =
+        nlohmann::json::parse(run_with_arguments(loan_with(file.path(), json)).out)["payoff"];
+    EXPECT_EQ(stated["unpaid_interest"], 173.97);
+    EXPECT_EQ(stated["interest"], 46.03);
+    EXPECT_EQ(stated["payoff"], 10220.0);
+
+    // Every table ends with what the payments paid, under the columns, then
+    // says where the history stands; the summary is the table without rows
+    // and without a line that holds nothing.
+    const std::string total_row =
+        "Total                            20.00      20.00       0.00";
+    const std::string total_year =
+        "Total        2      20.00      20.00       0.00";
+    const std::string after = "After 2 payments, the last on 2025-03-01: 10000.00 owed and "
+                              "173.97 of interest unpaid.";
+    const struct {
+        arguments more;
+        std::vector<std::string> lines; // after the title
+    } tables[] = {
+        {{"--cents"},
+         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
+          "2025-02-01    31   10000.00      10.00      10.00       0.00   10000.00      91.92",
+          "2025-03-01    28   10000.00      10.00      10.00       0.00   10000.00     173.97",
+          total_row, "", after}},
+        {{"--cents", "-s"},
+         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
+          total_row, "", after}},
+        {{"--cents", "-y"},
+         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid",
+          "2025         2      20.00      20.00       0.00   10000.00     173.97", total_year, "",
+          after}},
+        {{"--cents", "-y", "-s"},
+         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid", total_year,
+          "", after}},
+    };
+    for (const auto& table : tables) {
+        SCOPED_TRACE(testing::PrintToString(table.more));
+        lines = lines_of(run_with_arguments(loan_with(file.path(), table.more)).out);
+        // The title first; the comparison with the schedule last.
+        ASSERT_EQ(lines.size(), table.lines.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), table.lines);
+        EXPECT_EQ(lines.back().rfind("The schedule expects ", 0), 0u);
+    }
+
+    // In JSON the years have a key of their own: "years" is the loan's term.
+    const std::string years =
+        run_with_arguments(loan_with(file.path(), {"--cents", "-y", "-f", "json"})).out;
+    EXPECT_EQ(keys_named_twice(years), std::vector<std::string>());
+    const nlohmann::json doc = nlohmann::json::parse(years);
+    EXPECT_EQ(doc["years"], 1);
+    ASSERT_EQ(doc["yearly"].size(), 1u);
+    EXPECT_EQ(doc["yearly"][0]["payments"], 2);
+    EXPECT_EQ(doc["yearly"][0]["unpaid_interest"], 173.97);
 }
 
 TEST(paid, a_journal_books_each_split_and_both_tools_read_it)
@@ -270,15 +346,23 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          "in days from the loan's dates"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--fees=5", "1000", "2",
           "3"},
-         2, "amortize: --paid with --fees: a history is split as it was paid; leave out --fees"},
+         2, "amortize: --paid with --fees: a history is split as it was paid"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--method=flat", "1000",
           "2", "3"},
          2,
-         "amortize: --paid with --method=flat: a history is split as it was paid; leave out "
-         "--method=flat"},
+         "amortize: --paid with --method=flat: a history is split as it was paid"},
         {{"--paid=/no/such/file.csv", "--day-count=actual/365", "--start=2025-02-01", "1000", "2",
           "3"},
          1, "amortize: \"/no/such/file.csv\": No such file or directory"},
+        // A payoff is a statement of its own, with a history as without one:
+        // these were once taken, the journal written as a table, the others
+        // silently dropped.
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "-f", "ledger"}), 2,
+         "amortize: --payoff with --format=ledger: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "--yearly"}), 2,
+         "amortize: --payoff with --yearly: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--summary", "--payoff=2025-07-15"}), 2,
+         "amortize: --payoff with --summary: a payoff writes a statement of its own"},
         {{"--paid=-", "--day-count=actual/365", "--start=2025-02-01", "--", "1000", "-2", "3"}, 1,
          "amortize: a payment history needs a rate of zero or more: its unpaid interest would be "
          "owed by the lender"},
