@@ -10,14 +10,21 @@ namespace {
 
 constexpr double percent = 100.0;
 
+// Payments summed in doubles miss `received` by rounding alone within this
+// share of it: a loan whose payments add up to it so nearly costs nothing.
+constexpr double rounding_share = 0x1p-30;
+
 // The first rate from just above -100 % at which `worth`, falling as the
 // rate grows, is no more than `received`; 0 where the payments add up to
-// exactly `received` (the search would stop at the first of the tiny rates
-// whose discount rounds to one, and state a rate such as -7e-14 %).
+// `received` but for rounding (the search would stop at the first of the
+// tiny rates whose discount rounds to one, and state a rate such as -7e-14
+// %). `worth` skips payments of zero, whose discount can be infinite near
+// -100 %: a payment holiday must not make it NaN, which no comparison
+// brackets.
 template <typename Worth>
 double rate_where_worth(double received, Worth worth)
 {
-    if (worth(0.0) == received)
+    if (std::fabs(worth(0.0) - received) <= received * rounding_share)
         return 0.0;
     const double low = std::nextafter(-1.0, 0.0);
     return first_where(low, std::numeric_limits<double>::max(),
@@ -36,7 +43,8 @@ std::optional<typename loan_report<books>::yearly_cost> cost_of_equal_periods(
         period_row<money_of<books>> row;
         while (months.next(row)) {
             factor *= discount;
-            sum += units_of(row.payment) * factor;
+            if (row.payment != money_of<books>{})
+                sum += units_of(row.payment) * factor;
         }
         return sum;
     });
@@ -59,7 +67,8 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
         period_rows<books> months = loan.rows();
         period_row<money_of<books>> row;
         while (months.next(row)) {
-            sum += units_of(row.payment) * factor;
+            if (row.payment != money_of<books>{})
+                sum += units_of(row.payment) * factor;
             factor *= discount;
         }
         return sum;
@@ -69,9 +78,11 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
         double sum = 0.0;
         period_rows<books> months = loan.rows();
         period_row<money_of<books>> row;
-        while (months.next(row))
-            sum += units_of(row.payment) * std::exp(-years_between(terms.loan_date, row.date) *
-                                                    growth);
+        while (months.next(row)) {
+            if (row.payment != money_of<books>{})
+                sum += units_of(row.payment) *
+                       std::exp(-years_between(terms.loan_date, row.date) * growth);
+        }
         return sum;
     });
     return typename loan_report<books>::yearly_cost{
@@ -85,31 +96,80 @@ bool on_or_after(const civil_date& a, const civil_date& b)
 
 } // namespace
 
+namespace {
+
+// The months counted back from `due` (each step from its own day, clamped
+// to the month's end) while not before `lent`, and the date reached.
+struct months_back {
+    int months = 0;
+    civil_date reached{};
+};
+
+months_back count_months_back(const civil_date& lent, const civil_date& due)
+{
+    const rate_basis monthly;
+    months_back back;
+    // A first guess from the fields, then a step back where the day clamps.
+    back.months = std::max(0, (due.year - lent.year) * months_per_year + (due.month - lent.month));
+    while (back.months > 0 && !on_or_after(payment_date(due, 1 - back.months, monthly), lent))
+        --back.months;
+    back.reached = payment_date(due, 1 - back.months, monthly);
+    return back;
+}
+
+// Whether 29 February lies in the days from `from` (counted) to `to` (not).
+bool holds_leap_day(const civil_date& from, const civil_date& to)
+{
+    for (int year = from.year; year <= to.year; ++year) {
+        if (!is_leap_year(year))
+            continue;
+        const civil_date leap_day{year, 2, 29};
+        if (on_or_after(leap_day, from) && !on_or_after(leap_day, to))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 unit_periods_back periods_back(const civil_date& lent, const civil_date& first_due,
                                const rate_basis& basis)
 {
     unit_periods_back back;
-    // payment_date counts periods back from the first payment's own day.
-    while (on_or_after(payment_date(first_due, -back.whole, basis), lent))
-        ++back.whole;
-    const civil_date earliest = payment_date(first_due, 1 - back.whole, basis);
-    // A month of the period counts 30 days, half a month 15, a week 7.
-    const bool by_months = months_per_year % basis.payments_per_year == 0;
-    const double unit = basis.semimonthly() ? 15.0
-                        : by_months         ? 30.0 * (months_per_year / basis.payments_per_year)
-                                            : 7.0 * (52 / basis.payments_per_year);
-    back.fraction = static_cast<double>(day_number(earliest) - day_number(lent)) / unit;
+    const int per_year = basis.payments_per_year;
+    if (months_per_year % per_year != 0 && !basis.semimonthly()) {
+        // Weeks or fortnights: whole ones first, the days left a fraction.
+        const long long unit = 7LL * (52 / per_year);
+        const long long days = std::max(0LL, day_number(first_due) - day_number(lent));
+        back.whole = static_cast<int>(days / unit);
+        back.fraction = static_cast<double>(days % unit) / static_cast<double>(unit);
+        return back;
+    }
+    const months_back months = count_months_back(lent, first_due);
+    const long long left = day_number(months.reached) - day_number(lent);
+    if (per_year == 1) {
+        // Whole years of twelve months; the months and days left a fraction.
+        back.whole = months.months / months_per_year;
+        back.fraction = static_cast<double>(months.months % months_per_year) / months_per_year +
+                        static_cast<double>(left) / 365.0;
+        return back;
+    }
+    // A month counts 30 days: the days are split into whole periods of 30
+    // days a month of the period (15 for half a month) and a fraction, so
+    // that a fraction of exactly one is a whole period.
+    const long long unit = basis.semimonthly() ? 15 : 30LL * (months_per_year / per_year);
+    const long long days = 30LL * months.months + left;
+    back.whole = static_cast<int>(days / unit);
+    back.fraction = static_cast<double>(days % unit) / static_cast<double>(unit);
     return back;
 }
 
 double years_between(const civil_date& lent, const civil_date& paid)
 {
-    const rate_basis monthly;
-    int months = (paid.year - lent.year) * months_per_year + (paid.month - lent.month);
-    if (months > 0 && !on_or_after(payment_date(paid, 1 - months, monthly), lent))
-        --months;
-    const civil_date reached = payment_date(paid, 1 - months, monthly);
-    return months / 12.0 + static_cast<double>(day_number(reached) - day_number(lent)) / 365.0;
+    const months_back months = count_months_back(lent, paid);
+    const double year_days = holds_leap_day(lent, months.reached) ? 366.0 : 365.0;
+    return months.months / 12.0 +
+           static_cast<double>(day_number(months.reached) - day_number(lent)) / year_days;
 }
 
 template <booking books>

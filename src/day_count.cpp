@@ -95,9 +95,11 @@ day_span span_between(day_count convention, const civil_date& from, const civil_
     case day_count::thirty_e_360:
     case day_count::actual_360:
         span.year_fraction = days / 360.0;
+        span.part = {span.days, 360};
         return span;
     case day_count::actual_365:
         span.year_fraction = days / 365.0;
+        span.part = {span.days, 365};
         return span;
     case day_count::actual_actual:
         break;
@@ -121,6 +123,7 @@ day_span span_between(day_count convention, const civil_date& from, const civil_
     }
     span.year_fraction =
         static_cast<double>(leap_days) / 366.0 + static_cast<double>(other_days) / 365.0;
+    span.part = {leap_days * 365 + other_days * 366, 366 * 365};
     return span;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dates.h"
+#include "decimal_rate.h"
 
 // How a lender counts the days of a period and the year they are a fraction
 // of: the conventions a loan's interest by the day may follow.
@@ -41,6 +42,7 @@ long long days_between(day_count convention, const civil_date& from, const civil
 struct day_span {
     long long days = 0;
     double year_fraction = 0.0;
+    year_part part; // the year fraction exactly, for whole cents
 };
 day_span span_between(day_count convention, const civil_date& from, const civil_date& to);
 

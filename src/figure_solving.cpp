@@ -77,6 +77,10 @@ std::optional<problem> solve_missing(figure missing, double payment, loan_reques
         loan_figures.rate_percent = std::get<double>(rate);
         loan.rate_digits = digits_to_give_back(loan_figures.rate_percent, loan_figures.amount,
                                                payment, months, loan_figures.periods());
+        // Whole cents book the rate as printed: typed again, it gives the
+        // same schedule.
+        loan_figures.rate_decimal =
+            decimal_rate::with_digits(loan_figures.rate_percent, loan.rate_digits);
         loan.solved = solved_figure::rate;
         return std::nullopt;
     }
@@ -122,10 +126,11 @@ std::optional<problem> book_solved(loan_request& loan)
                                        payments, loan.figures.term_periods())));
             return std::nullopt;
         }
-        const loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
-                                         loan.figures.term_periods(), loan.payment_cents,
-                                         nullptr,     loan.figures.basis,
-                                         loan.start,  loan.figures.days};
+        loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
+                                   loan.figures.term_periods(), loan.payment_cents,
+                                   nullptr,     loan.figures.basis,
+                                   loan.start,  loan.figures.days};
+        plan.rate_decimal = loan.figures.exact_rate();
         period_rows<booking::whole_cents> months(plan);
         period_row<cent_count> row;
         int payments = 0;

@@ -158,6 +158,8 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         if (!got.accepted)
             return problem{got.problem};
         set_figure(loan.figures, order[at], got);
+        if (order[at] == figure::rate)
+            loan.figures.rate_decimal = decimal_rate::read(word);
         // A term in years must count its payments in an int, whatever the frequency.
         const int per_year = loan.figures.basis.payments_per_year;
         if (order[at] == figure::years && got.whole > most_months / per_year)

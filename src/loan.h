@@ -22,6 +22,15 @@ struct loan_figures {
     int months = 0; // the term in payment periods where it was given so, or 0
     rate_basis basis; // how often it pays and compounds
     std::optional<day_terms> days; // interest by the day, if so
+    // The rate as the exact decimal whole cents book: its digits as typed,
+    // or as printed where it was solved; none: the shortest decimal of
+    // `rate_percent`.
+    std::optional<decimal_rate> rate_decimal;
+
+    decimal_rate exact_rate() const
+    {
+        return rate_decimal ? *rate_decimal : decimal_rate::nearest(rate_percent);
+    }
 
     double annual_rate() const { return rate_percent * one_hundredth; }
     double period_rate() const { return period_rate_of(annual_rate(), basis); }

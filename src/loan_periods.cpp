@@ -83,6 +83,31 @@ double level_payment_over(const loan_periods& periods, double balance, double an
     return balance / discount_sum(periods, annual_rate, first, last);
 }
 
+std::optional<cent_count> booked_level_payment(const loan_periods& periods, cent_count balance,
+                                               double annual_rate, const decimal_rate& rate,
+                                               int first, int last)
+{
+    const double estimate =
+        level_payment_over(periods, units_of(balance), annual_rate, first, last);
+    const long long count = static_cast<long long>(last) - first + 1;
+    if (!periods.exact_parts() || !near_half_cent(estimate, count))
+        return booked_payment(estimate);
+    std::optional<cent_count> exact;
+    if (!periods.by_day()) {
+        exact = rate.level_payment(balance, periods.equal_part(), count);
+    } else if (count <= static_cast<long long>(decimal_rate::most_parts)) {
+        std::vector<year_part> parts;
+        parts.reserve(static_cast<std::size_t>(count));
+        period_walk walk(periods, first);
+        for (int k = first; k <= last; ++k) {
+            walk.next();
+            parts.push_back(walk.span.part);
+        }
+        exact = rate.level_payment(balance, parts);
+    }
+    return exact ? exact : booked_payment(estimate);
+}
+
 double longest_year_fraction(const loan_periods& periods, int first, int last)
 {
     period_walk walk(periods, first);

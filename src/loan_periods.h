@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "cents.h"
 #include "dates.h"
+#include "decimal_rate.h"
 #include "day_count.h"
 #include "loan_math.h"
 
@@ -39,6 +41,18 @@ public:
 
     // Period k's factor at `annual_rate` (a fraction).
     double factor(double annual_rate, int period) const;
+
+    // Whether every period is an exact fraction of a year (by the day, or
+    // compounded as often as it pays): whole cents then book exact decimals.
+    // A compounding of its own takes a fractional power, worked in doubles.
+    bool exact_parts() const
+    {
+        return days_ || basis_.compounds_per_year == 0 ||
+               basis_.compounds_per_year == basis_.payments_per_year;
+    }
+
+    // An equal period's fraction of a year: 1 / payments a year.
+    year_part equal_part() const { return {1, basis_.payments_per_year}; }
 
 private:
     rate_basis basis_;
@@ -79,6 +93,16 @@ double discount_sum(const loan_periods& periods, double annual_rate, int first, 
 // is not finite or not above zero.
 double level_payment_over(const loan_periods& periods, double balance, double annual_rate,
                           int first, int last);
+
+// The level payment in whole cents that repays `balance` over the periods
+// `first` to `last` at `annual_rate`, whose exact decimal is `rate`: that of
+// level_payment_over rounded to the cent, halves away from zero, except
+// where it lies so near a half cent that only exact arithmetic can round it
+// (equal periods, or by the day up to decimal_rate::most_parts periods).
+// Nothing where it does not fit 64 bits.
+std::optional<cent_count> booked_level_payment(const loan_periods& periods, cent_count balance,
+                                               double annual_rate, const decimal_rate& rate,
+                                               int first, int last);
 
 // By the day: the largest year fraction of the periods `first` to `last`; a
 // negative yearly rate r is accepted while 1 + r x it stays above zero.

@@ -45,8 +45,24 @@ double flat_interest(const loan_figures& loan)
 
 std::optional<cent_count> flat_interest(cent_count amount, const loan_figures& loan)
 {
-    const double years = static_cast<double>(loan.term_periods()) / loan.basis.payments_per_year;
-    return round_product(amount, loan.annual_rate() * years);
+    // The term's part of a year: its periods over the payments a year.
+    return loan.exact_rate().interest(amount, {loan.term_periods(), loan.basis.payments_per_year});
+}
+
+std::optional<cent_count> flat_payment(cent_count amount, cent_count interest, int periods)
+{
+    if (periods <= 0 || amount < periods)
+        return std::nullopt;
+    __extension__ using wide = __int128;
+    const wide owed = static_cast<wide>(amount) + interest;
+    const wide rounded = (2 * owed + periods) / (2 * periods);
+    // The interest of the last period: what its running total adds last.
+    const wide before_last = (2 * static_cast<wide>(interest) * (periods - 1) + periods) /
+                             (2 * static_cast<wide>(periods));
+    const wide last_interest = interest - before_last;
+    const wide last_payment = owed - rounded * (periods - 1);
+    const wide payment = last_payment >= last_interest ? rounded : owed / periods;
+    return static_cast<cent_count>(payment);
 }
 
 double first_share_rate(repayment method, const loan_figures& loan)

@@ -30,6 +30,14 @@ cent_count principal_part(cent_count amount, int periods);
 double flat_interest(const loan_figures& loan);
 std::optional<cent_count> flat_interest(cent_count amount, const loan_figures& loan);
 
+// A flat loan's payment in whole cents, for `periods` payments of `amount`
+// and its flat `interest` (both zero or more): their sum over the periods,
+// rounded half away from zero; rounded down instead where rounding up would
+// leave the last payment less than its part of the interest. Nothing where
+// the amount is less than a cent a payment: some principal part would then
+// be below zero.
+std::optional<cent_count> flat_payment(cent_count amount, cent_count interest, int periods);
+
 // The rate per period that is added to 1 / n to give a method's first payment
 // as a share of the amount: the rate per period (equal principal), or the
 // yearly rate / payments a year (flat).

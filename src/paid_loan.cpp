@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
-template <typename Money>
-double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const civil_date& to)
+namespace {
+
+// Calls `each` with every rate of `terms` in force from `from` to `to`, and
+// the span of days it is in force over.
+template <typename Money, typename Each>
+void for_each_rate_span(const paid_terms<Money>& terms, const civil_date& from,
+                        const civil_date& to, Each each)
 {
-    const day_count convention = terms.days.convention;
-    double sum = 0.0;
     const long long start = day_number(from);
     const long long end = day_number(to);
     for (std::size_t at = 0; at < terms.rates.size(); ++at) {
@@ -19,10 +22,33 @@ double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const
             at + 1 < terms.rates.size() ? std::min(end, day_number(terms.rates[at + 1].from)) : end;
         if (begins >= ends)
             continue;
-        sum += terms.rates[at].rate_percent * one_hundredth *
-               year_fraction(convention, date_of_day(begins), date_of_day(ends));
+        each(terms.rates[at], span_between(terms.days.convention, date_of_day(begins),
+                                           date_of_day(ends)));
     }
+}
+
+} // namespace
+
+template <typename Money>
+double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const civil_date& to)
+{
+    double sum = 0.0;
+    for_each_rate_span(terms, from, to, [&](const rate_from& rate, const day_span& span) {
+        sum += rate.rate_percent * one_hundredth * span.year_fraction;
+    });
     return sum;
+}
+
+std::optional<cent_count> paid_interest(const paid_terms<cent_count>& terms, cent_count balance,
+                                        const civil_date& from, const civil_date& to)
+{
+    std::vector<decimal_rate::rated_part> spans;
+    for_each_rate_span(terms, from, to, [&](const rate_from& rate, const day_span& span) {
+        spans.push_back({&rate.decimal, span.part});
+    });
+    if (spans.empty())
+        return cent_count{0};
+    return decimal_rate::interest_over(balance, spans);
 }
 
 template <booking books>
@@ -46,17 +72,17 @@ std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
     row.date = paid->date;
     row.days = days_between(terms_.days.convention, last_, paid->date);
     row.opening = balance_;
-    const double growth = paid_factor(terms_, last_, paid->date);
     money accrued{};
     if constexpr (books == booking::whole_cents) {
         row.payment = paid->cents;
-        const std::optional<cent_count> interest = round_product(balance_, growth);
+        const std::optional<cent_count> interest =
+            paid_interest(terms_, balance_, last_, paid->date);
         if (!interest)
             return refuse("the interest does not fit whole cents in 64-bit integers");
         accrued = *interest;
     } else {
         row.payment = units_of(paid->cents);
-        accrued = balance_ * growth;
+        accrued = balance_ * paid_factor(terms_, last_, paid->date);
     }
     money owed{};
     if constexpr (books == booking::whole_cents) {

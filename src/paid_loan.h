@@ -29,6 +29,7 @@ struct paid_row {
 struct rate_from {
     civil_date from{};
     double rate_percent = 0.0;
+    decimal_rate decimal{}; // the same, exactly, for whole cents
 };
 
 // What a history's payments are split by: the loan's day count and dates,
@@ -45,6 +46,12 @@ struct paid_terms {
 // over each part of those days.
 template <typename Money>
 double paid_factor(const paid_terms<Money>& terms, const civil_date& from, const civil_date& to);
+
+// In whole cents, the interest of `balance` from `from` to `to`: each
+// rate's exact decimal over its part of the days, summed exactly and
+// rounded once, halves away from zero; nothing where it does not fit.
+std::optional<cent_count> paid_interest(const paid_terms<cent_count>& terms, cent_count balance,
+                                        const civil_date& from, const civil_date& to);
 
 // The rows of a history, in order. Each payment's interest is the principal
 // owed times the yearly rate times the year fraction since the payment

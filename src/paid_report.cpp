@@ -24,17 +24,20 @@ paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
     paid_terms<money_of<books>> terms;
     terms.days = *request.figures.days;
     terms.amount = contract.plan.amount;
-    terms.rates.push_back({terms.days.loan_date, request.figures.rate_percent});
+    terms.rates.push_back(
+        {terms.days.loan_date, request.figures.rate_percent, request.figures.exact_rate()});
     // A change at payment k applies from payment k - 1's due date.
     for (const rate_change& change : contract.changes().rate_changes) {
         const civil_date from =
             change.month == 1 ? terms.days.loan_date
                               : payment_date(terms.days.first_due, change.month - 1,
                                              request.figures.basis);
+        const decimal_rate decimal =
+            change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
         if (change.month == 1)
-            terms.rates.front().rate_percent = change.rate_percent;
+            terms.rates.front() = {terms.days.loan_date, change.rate_percent, decimal};
         else
-            terms.rates.push_back({from, change.rate_percent});
+            terms.rates.push_back({from, change.rate_percent, decimal});
     }
     return terms;
 }
@@ -128,14 +131,15 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         figures.date = *request.payoff;
         figures.since = totals.last;
         figures.balance = totals.balance;
-        const double growth = paid_factor(terms, totals.last, *request.payoff);
         money since{};
         if constexpr (books == booking::whole_cents) {
-            const std::optional<cent_count> interest = round_product(totals.balance, growth);
+            const std::optional<cent_count> interest =
+                paid_interest(terms, totals.balance, totals.last, *request.payoff);
             if (!interest || __builtin_add_overflow(*interest, totals.unpaid, &since))
                 return problem{fault_message(schedule_fault::beyond_cents)};
         } else {
-            since = totals.unpaid + totals.balance * growth;
+            since = totals.unpaid +
+                    totals.balance * paid_factor(terms, totals.last, *request.payoff);
         }
         figures.interest = since;
         figures.payoff = figures.balance + since;

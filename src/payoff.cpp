@@ -24,8 +24,10 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
     period_rows<books> months = loan.rows();
     period_row<money> row;
     bool repaid = true;
+    int period = 1;
     while (months.next(row)) {
         rate_percent = row.rate_percent;
+        period = row.period;
         if (day_number(row.date) > day_number(date)) {
             repaid = false;
             break;
@@ -36,15 +38,23 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
     if (repaid && day_number(date) > day_number(payoff.since))
         return problem{"the payoff date " + date_text(date) +
                        " comes after the loan's last payment, " + date_text(payoff.since)};
-    const double factor =
-        period_factor(terms.convention, rate_percent * one_hundredth, payoff.since, date);
     if constexpr (books == booking::whole_cents) {
-        const std::optional<cent_count> interest = round_product(payoff.balance, factor);
+        // The rate in force in that period, exactly: the last change by it.
+        decimal_rate rate = loan.plan.rate_decimal.value_or(
+            decimal_rate::nearest(loan.plan.rate_percent));
+        for (const rate_change& change : loan.changes().rate_changes) {
+            if (change.month <= period)
+                rate = change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
+        }
+        const std::optional<cent_count> interest =
+            rate.interest(payoff.balance, span_between(terms.convention, payoff.since, date).part);
         if (!interest || __builtin_add_overflow(payoff.balance, *interest, &payoff.payoff))
             return problem{fault_message(schedule_fault::beyond_cents)};
         payoff.interest = *interest;
     } else {
-        payoff.interest = payoff.balance * factor;
+        payoff.interest = payoff.balance * period_factor(terms.convention,
+                                                         rate_percent * one_hundredth,
+                                                         payoff.since, date);
         payoff.payoff = payoff.balance + payoff.interest;
         if (!std::isfinite(payoff.payoff))
             return problem{fault_message(schedule_fault::balance_not_finite)};

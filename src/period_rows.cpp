@@ -61,7 +61,7 @@ void period_rows<books>::next_holiday(row_type& row)
         // Zero less a zero interest is a zero of no sign.
         row.principal = row.interest == 0.0 ? 0.0 : -row.interest;
     } else {
-        const std::optional<cent_count> interest = round_product(balance_, period_rate_);
+        const std::optional<cent_count> interest = interest_in_cents(balance_);
         if (!interest || __builtin_add_overflow(row.opening, *interest, &row.closing)) {
             overflowed_ = true;
             return;
@@ -87,6 +87,32 @@ void period_rows<books>::next_flat(row_type& row)
     row.factor = 0.0;
     row.scheduled = scheduled_;
     row.extra = money{};
+    if constexpr (books == booking::whole_cents) {
+        // In cents the interest parts are the steps of its running total,
+        // rounded: they add up to the interest exactly and none is below
+        // zero, and the payment (see flat_payment) keeps every principal
+        // part at zero or more. The last payment settles.
+        __extension__ using wide = __int128;
+        const auto share_to = [&](int period) {
+            const wide whole = static_cast<wide>(flat_interest_) * period;
+            const wide quotient = whole / term_;
+            const wide rest = whole % term_;
+            return static_cast<money>(quotient + (2 * rest >= term_ ? 1 : 0));
+        };
+        if (period_ == last_period_) {
+            row.interest = flat_interest_ - flat_paid_;
+            row.payment = row.opening + row.interest;
+            row.principal = row.opening;
+            row.closing = money{};
+        } else {
+            row.interest = share_to(period_) - flat_paid_;
+            row.payment = scheduled_;
+            row.principal = row.payment - row.interest;
+            row.closing = row.opening - row.principal;
+        }
+        flat_paid_ += row.interest;
+        return;
+    }
     // The parts are rounded apart: their principal can reach the balance a
     // period or two early, and that period settles both.
     settled_ = scheduled_ - flat_part_ >= row.opening;
@@ -109,7 +135,7 @@ void period_rows<booking::whole_cents>::next_in_cents(row_type& row)
 {
     cent_count due_now = 0;
     cent_count paid = 0;
-    const std::optional<cent_count> interest = round_product(balance_, period_rate_);
+    const std::optional<cent_count> interest = interest_in_cents(balance_);
     if (!interest || __builtin_add_overflow(row.opening, *interest, &due_now)) {
         overflowed_ = true;
         return;
@@ -154,8 +180,8 @@ void period_rows<books>::rework_payment()
     if constexpr (books == booking::unrounded) {
         scheduled_ = level_payment_over(periods_, balance_, annual_rate_, period_, term_);
     } else {
-        const std::optional<cent_count> payment = booked_payment(
-            level_payment_over(periods_, units_of(balance_), annual_rate_, period_, term_));
+        const std::optional<cent_count> payment =
+            booked_level_payment(periods_, balance_, annual_rate_, rate_decimal_, period_, term_);
         if (payment)
             scheduled_ = *payment;
         else
@@ -173,7 +199,7 @@ void period_rows<books>::enter_changes()
     // A rate change reworks a level payment; an equal principal part stays.
     for (; rate_at_ < plan.rate_changes.size() && plan.rate_changes[rate_at_].month <= k;
          ++rate_at_) {
-        set_rate(plan.rate_changes[rate_at_].rate_percent);
+        set_rate(plan.rate_changes[rate_at_].rate_percent, plan.rate_changes[rate_at_].decimal);
         rework = rework || method_ == repayment::level;
     }
     // The period after a holiday pays again, a payment worked out anew.

@@ -54,6 +54,9 @@ struct loan_plan {
     // (`payment` the booked payment, `flat_interest` the whole interest).
     repayment method = repayment::level;
     Money flat_interest{};
+    // The rate's exact decimal, for whole cents: where it is not given, the
+    // shortest decimal of `rate_percent`.
+    std::optional<decimal_rate> rate_decimal{};
 };
 
 // The periods of a loan, in order: the one recurrence of every schedule, in
@@ -93,7 +96,9 @@ public:
           term_(plan.term_periods > 0 ? plan.term_periods : 0), last_period_(term_),
           periods_(plan.basis, plan.days), start_(plan.start), method_(plan.method)
     {
-        set_rate(plan.rate_percent);
+        if (!periods_.by_day())
+            part_ = periods_.equal_part();
+        set_rate(plan.rate_percent, plan.rate_decimal);
         if (method_ == repayment::flat)
             start_flat(plan.flat_interest);
         if (changes_ != nullptr) {
@@ -153,12 +158,23 @@ public:
     const rate_basis& basis() const { return periods_.basis(); }
 
 private:
-    void set_rate(double rate_percent)
+    void set_rate(double rate_percent, const std::optional<decimal_rate>& decimal)
     {
         rate_percent_ = rate_percent;
         annual_rate_ = rate_percent * one_hundredth;
         period_rate_ = periods_.by_day() ? annual_rate_ * year_fraction_
                                          : period_rate_of(annual_rate_, basis());
+        if constexpr (books == booking::whole_cents)
+            rate_decimal_ = decimal ? *decimal : decimal_rate::nearest(rate_percent);
+    }
+
+    // In whole cents, a period's interest on `balance`: exact where the
+    // period is an exact part of a year, else the double factor's product.
+    std::optional<cent_count> interest_in_cents(cent_count balance) const
+    {
+        if (periods_.exact_parts())
+            return rate_decimal_.interest(balance, part_);
+        return round_product(balance, period_rate_);
     }
 
     // By the day: the period's dates, days and factor, each worked out once.
@@ -170,6 +186,7 @@ private:
         due_ = walk_->due;
         row.days = walk_->span.days;
         year_fraction_ = walk_->span.year_fraction;
+        part_ = walk_->span.part;
         period_rate_ = annual_rate_ * year_fraction_;
     }
 
@@ -209,6 +226,8 @@ private:
     double rate_percent_ = 0.0;
     double annual_rate_ = 0.0;
     double period_rate_ = 0.0;
+    decimal_rate rate_decimal_; // whole cents: the rate in force, exactly
+    year_part part_;            // whole cents: this period's part of a year
     int term_;
     int last_period_;
     loan_periods periods_;

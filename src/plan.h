@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <vector>
+
+#include "decimal_rate.h"
 
 // How a loan is repaid: level payments; the same principal every period, its
 // interest on top; or a flat rate, whose interest is fixed when the loan is
@@ -27,10 +30,12 @@ struct lump_sum {
     int month = 1;
 };
 
-// From `month` on, the yearly rate is `rate_percent`.
+// From `month` on, the yearly rate is `rate_percent`: exactly `decimal`
+// where its digits were typed, else the shortest decimal of the double.
 struct rate_change {
     double rate_percent = 0.0;
     int month = 1;
+    std::optional<decimal_rate> decimal{};
 };
 
 // No payment is due from period `from` to `to`: their interest is added to

@@ -141,7 +141,7 @@ std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
             return problem{named("rate-change", value) + ": the rate already changes in " +
                            noun() + " " + std::to_string(*month)};
     }
-    plan_.rate_changes.push_back({got.number, *month});
+    plan_.rate_changes.push_back({got.number, *month, decimal_rate::read(parts.before)});
     return std::nullopt;
 }
 

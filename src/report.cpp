@@ -163,7 +163,12 @@ std::optional<problem> plan_method(const loan_request& request, loan_plan<money_
         if (!fixed || __builtin_add_overflow(plan.amount, *fixed, &owed))
             return problem{fault_message(schedule_fault::beyond_cents)};
         interest = *fixed;
-        plan.payment = divided_to_the_cent(owed, plan.term_periods);
+        const std::optional<cent_count> payment =
+            flat_payment(plan.amount, interest, plan.term_periods);
+        if (!payment)
+            return problem{"a flat loan in whole cents repays at least a cent of the amount with "
+                           "each payment; type a larger amount or a shorter term"};
+        plan.payment = *payment;
     } else {
         interest = flat_interest(figures);
         owed = plan.amount + interest;
@@ -201,9 +206,14 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
                           request.start, request.figures.days};
     if constexpr (books == booking::whole_cents) {
         plan.amount = request.amount_cents;
+        plan.rate_decimal = request.figures.exact_rate();
+        const loan_figures& figures = request.figures;
         const std::optional<cent_count> payment =
             request.payment ? std::optional<cent_count>(request.payment_cents)
-                            : booked_payment(level);
+            : request.method == repayment::level
+                ? booked_level_payment(figures.periods(), plan.amount, figures.annual_rate(),
+                                       *plan.rate_decimal, 1, plan.term_periods)
+                : booked_payment(level);
         if (!payment)
             return problem{fault_message(schedule_fault::beyond_cents)};
         plan.payment = *payment;

@@ -65,7 +65,21 @@ TEST(apr_rules, unit_periods_are_counted_back_from_the_first_payment)
         {"2024-01-31", "2024-03-31", 12, 2, 0.0},       // 29 February is a month back
         {"2024-12-20", "2025-01-10", 52, 3, 0.0},       // three weeks exactly
         {"2024-12-21", "2025-01-10", 52, 2, 6.0 / 7},
-        {"2023-12-01", "2024-02-29", 4, 0, 90.0 / 90},  // f reaches 1
+        // Other units count months back, 30 days each, then the days left:
+        // back from 29 February 2024 to 29 December, 28 days more: 88 / 90.
+        {"2023-12-01", "2024-02-29", 4, 0, 88.0 / 90},
+        // 31 July, 30 June, and 29 days: 89 / 90 of a quarter, not one.
+        {"2025-06-01", "2025-08-31", 4, 0, 89.0 / 90},
+        // Four months back to 30 April and 15 days: 135 days, one quarter and 45 / 90.
+        {"2025-04-15", "2025-08-31", 4, 1, 45.0 / 90},
+        // 30 days left of a month are a whole month.
+        {"2025-01-01", "2025-01-31", 12, 1, 0.0},
+        // A year: 4 months back to 20 January, 15 days: 4 / 12 + 15 / 365.
+        {"2025-01-05", "2025-05-20", 1, 0, 4.0 / 12 + 15.0 / 365},
+        // Half a month: no month back from 1 February, 22 days: 1 and 7 / 15.
+        {"2025-01-10", "2025-02-01", 24, 1, 7.0 / 15},
+        // Fortnights: 29 days are 2 and 1 / 14.
+        {"2024-12-22", "2025-01-20", 26, 2, 1.0 / 14},
     };
     for (const case_of& c : cases) {
         SCOPED_TRACE(std::string(c.lent) + " to " + c.first_due);
@@ -86,7 +100,10 @@ TEST(apr_rules, years_are_whole_months_back_then_days)
         {"2025-01-15", "2025-02-15", 1.0 / 12},
         {"2025-01-15", "2025-03-01", 1.0 / 12 + 17.0 / 365},
         {"2024-01-31", "2024-02-29", 29.0 / 365},       // 29 January is before the loan
-        {"2024-02-29", "2025-02-28", 11.0 / 12 + 28.0 / 365},
+        // Back to 28 March 2024; the 28 days left hold 29 February: / 366.
+        {"2024-02-29", "2025-02-28", 11.0 / 12 + 28.0 / 366},
+        {"2024-02-10", "2024-03-20", 1.0 / 12 + 10.0 / 365}, // 10 to 20 February
+        {"2024-02-20", "2024-03-05", 14.0 / 366},            // 20 February to 5 March
         {"2025-01-10", "2027-01-10", 2.0},
     };
     for (const case_of& c : cases) {

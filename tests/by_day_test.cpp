@@ -99,8 +99,9 @@ std::pair<std::string, std::string> stated_rates(const std::string& out)
 
 TEST(by_day, the_apr_and_effective_rate_follow_the_published_rules)
 {
-    // tests/fixtures/by_day_aprs.txt: regular and odd first periods, each
-    // kind of day count, monthly, quarterly and weekly, both rates found in
+    // tests/fixtures/by_day_aprs.txt: regular and odd first periods (shorter
+    // and longer than a unit period), each kind of day count, monthly,
+    // quarterly, yearly, weekly and biweekly, both rates found in
     // 60-digit decimal arithmetic by tests/make_by_day_loans.py --aprs.
     std::ifstream fixture(std::string(AMORTIZE_FIXTURES) + "/by_day_aprs.txt");
     ASSERT_TRUE(fixture);
@@ -116,7 +117,7 @@ TEST(by_day, the_apr_and_effective_rate_follow_the_published_rules)
         EXPECT_EQ(effective, expected.at(1));
         ++cases;
     }
-    EXPECT_EQ(cases, 6);
+    EXPECT_EQ(cases, 13);
     // The published case: 5,000 lent and 24 monthly payments of 230 from a
     // month later cost an APR of 9.69 %.
     const program_result published = run_with_arguments(

@@ -5,14 +5,15 @@ program, for the program's output to be compared with.
 
 Each case is a line "args: ..." (the program's arguments), a line "books: cents"
 or "books: unrounded", and the CSV the program must write, then a blank line.
-In whole cents the figures must be the same bytes: each period's factor is the
-yearly rate times days / basis in double precision (the product lenders'
-systems take, in the order they take it), the interest is the exact product of
-the balance and that factor rounded half away from zero to the cent, the level
-payment is the amount over the sum of the discount factors rounded the same
-way, and the last payment settles. Unrounded, the figures are worked out in
-exact rational arithmetic on the same factors and the printed ones must lie
-within a cent of them.
+In whole cents the figures must be the same bytes: the rate is the exact
+decimal typed, each period's interest is the balance times the rate times the
+period's exact year fraction (days / basis; actual/actual split at each 1
+January over 366 and 365), rounded half away from zero to the cent; the level
+payment is the amount over the exact sum of the discount factors, rounded the
+same way, and the last payment settles. Unrounded, the figures are worked out
+in exact rational arithmetic on the factors the program's doubles take (the
+yearly rate times days / basis in double precision) and the printed ones must
+lie within a cent of them.
 
 Payoffs, in whole cents, follow the loans they settle: the same arguments with
 --payoff, and the CSV statement.
@@ -85,6 +86,33 @@ def year_fraction(convention, a, b):
     return float(leap) / 366.0 + float(other) / 365.0
 
 
+def exact_year_fraction(convention, a, b):
+    """The year fraction exactly, for whole cents."""
+    if convention in ("30/360", "30E/360", "actual/360"):
+        return Fraction(days_of(convention, a, b), 360)
+    if convention == "actual/365":
+        return Fraction((b - a).days, 365)
+    total = Fraction(0)
+    at = a
+    while at < b:
+        nxt = min(b, datetime.date(at.year + 1, 1, 1))
+        total += Fraction((nxt - at).days, 366 if calendar.isleap(at.year) else 365)
+        at = nxt
+    return total
+
+
+def exact_parts(case):
+    """Each period's interest factor, exactly: the typed rate times the
+    period's exact year fraction."""
+    lent, rows = periods(case)
+    rate = Fraction(case["rate"]) / 100
+    before, parts = lent, []
+    for _, date, _, _ in rows:
+        parts.append(rate * exact_year_fraction(case["convention"], before, date))
+        before = date
+    return parts
+
+
 def cents(value):
     """An exact value rounded half away from zero to whole cents."""
     hundred = Fraction(value) * 100
@@ -125,11 +153,16 @@ def level_payment(amount, factors):
 
 def schedule_in_cents(case):
     lent, rows = periods(case)
+    parts = exact_parts(case)
     balance = cents(Fraction(case["amount"]))
-    payment = cents(level_payment(float(case["amount"]), [r[3] for r in rows]))
+    discount, total = Fraction(1), Fraction(0)
+    for f in parts:
+        discount /= 1 + f
+        total += discount
+    payment = cents(Fraction(balance, 100) / total)
     out = []
-    for k, date, days, factor in rows:
-        interest = cents(Fraction(balance) / 100 * Fraction(factor))
+    for (k, date, days, _), factor in zip(rows, parts):
+        interest = cents(Fraction(balance) / 100 * factor)
         if balance + interest <= payment or k == len(rows):
             paid, principal, closing = balance + interest, balance, 0
         else:
@@ -192,8 +225,8 @@ def write_payoff(case, args, lent, rows, day):
     for row in rows:
         if row[1] <= day:
             since, balance = row[1], row[6]
-    factor = float(case["rate"]) * 0.01 * year_fraction(case["convention"], since, day)
-    interest = cents(Fraction(balance) / 100 * Fraction(factor))
+    factor = Fraction(case["rate"]) / 100 * exact_year_fraction(case["convention"], since, day)
+    interest = cents(Fraction(balance) / 100 * factor)
     print("args: " + " ".join([f"--payoff={day.isoformat()}"] + args))
     print("books: cents")
     print("date,balance,interest,payoff")
@@ -227,26 +260,45 @@ CASES = [
      "amount": "40000", "rate": "4.5"},
 ]
 
+def months_back(lent, paid):
+    """Months counted back from `paid` (each from its own day, clamped to the
+    month's end) while not before `lent`, and the date reached."""
+    months = 0
+    while due(paid, -months, "monthly") >= lent:
+        months += 1
+    return months, due(paid, 1 - months, "monthly")
+
+
 def periods_back(lent, first, frequency):
-    """The US actuarial method's whole unit periods counted back from the
-    first payment while on or after the loan date, and the fraction left:
-    days / 30 a month of the period, / 7 a week."""
+    """Regulation Z, Appendix J: from the loan date to the first payment,
+    whole unit periods and a fraction. Weeks and fortnights: whole ones, the
+    days left / 7 or 14. Otherwise months are counted back from the first
+    payment, the days left run from the loan date to the date reached; a
+    year's unit takes whole years of 12 months and the fraction months / 12
+    plus days / 365; other units take 30 days a month plus the days left,
+    divided by 30 days a month of the unit, so that a fraction of exactly 1
+    is a whole unit."""
     p = PER_YEAR[frequency]
-    whole = 0
-    while due(first, -whole, frequency) >= lent:
-        whole += 1
-    earliest = due(first, 1 - whole, frequency)
-    unit = 30 * (12 // p) if 12 % p == 0 else 7 * (52 // p)
-    return whole, Fraction((earliest - lent).days, unit)
+    if 12 % p != 0:
+        unit = 7 * (52 // p)
+        days = (first - lent).days
+        return days // unit, Fraction(days % unit, unit)
+    months, reached = months_back(lent, first)
+    left = (reached - lent).days
+    if p == 1:
+        return months // 12, Fraction(months % 12, 12) + Fraction(left, 365)
+    days, unit = 30 * months + left, 30 * (12 // p)
+    return days // unit, Fraction(days % unit, unit)
 
 
 def years_between(lent, paid):
     """The EU rule: whole months back from the payment while on or after the
-    loan date, / 12, plus the days left / 365."""
-    months = (paid.year - lent.year) * 12 + paid.month - lent.month
-    while due(paid, 1 - months, "monthly") < lent:
-        months -= 1
-    return Fraction(months, 12) + Fraction((due(paid, 1 - months, "monthly") - lent).days, 365)
+    loan date, / 12, plus the days left / 366 where they hold 29 February,
+    else / 365."""
+    months, reached = months_back(lent, paid)
+    leap = any(calendar.isleap(y) and lent <= datetime.date(y, 2, 29) < reached
+               for y in range(lent.year, reached.year + 1))
+    return Fraction(months, 12) + Fraction((reached - lent).days, 366 if leap else 365)
 
 
 def bisect(worth, received):
@@ -299,6 +351,23 @@ APR_CASES = [
      "frequency": "monthly", "n": 12, "amount": "3000", "rate": "14", "fees": "90"},
     {"convention": "actual/360", "start": "2025-01-10", "loan_date": "2024-12-20",
      "frequency": "weekly", "n": 52, "amount": "2600", "rate": "18", "fees": "50"},
+    # First periods longer than a unit period, counted as months and days.
+    {"convention": "actual/365", "start": "2025-08-31", "loan_date": "2025-06-01",
+     "frequency": "quarterly", "n": 8, "amount": "10000", "rate": "10", "fees": "100"},
+    {"convention": "actual/365", "start": "2025-08-31", "loan_date": "2025-04-15",
+     "frequency": "quarterly", "n": 8, "amount": "10000", "rate": "10", "fees": "100"},
+    {"convention": "actual/365", "start": "2025-03-31", "loan_date": "2025-01-10",
+     "frequency": "monthly", "n": 12, "amount": "6000", "rate": "12", "fees": "120"},
+    # Thirty days left in a month: a whole unit period.
+    {"convention": "30/360", "start": "2025-03-31", "loan_date": "2025-01-01",
+     "frequency": "monthly", "n": 12, "amount": "6000", "rate": "12", "fees": "120"},
+    # The days left hold 29 February: the EU rule counts them over 366.
+    {"convention": "actual/actual", "start": "2024-03-20", "loan_date": "2024-02-10",
+     "frequency": "monthly", "n": 12, "amount": "6000", "rate": "7", "fees": "60"},
+    {"convention": "actual/365", "start": "2025-05-20", "loan_date": "2025-01-05",
+     "frequency": "annually", "n": 3, "amount": "9000", "rate": "8", "fees": "150"},
+    {"convention": "actual/365", "start": "2025-01-20", "loan_date": "2024-12-22",
+     "frequency": "biweekly", "n": 26, "amount": "2600", "rate": "15", "fees": "40"},
 ]
 
 if __name__ == "__main__":

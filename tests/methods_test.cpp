@@ -149,16 +149,18 @@ TEST(methods, a_balloon_and_a_holiday_of_an_equal_principal_loan)
 TEST(methods, a_flat_loan_spreads_its_fixed_interest_and_states_its_true_cost)
 {
     // 10,000 over two years at 10 % flat: 2,000 of interest, 24 payments of
-    // 500.00, each with 83.33 of interest (2000 / 24 = 83.333...) and 416.67
-    // of principal; the last settles 416.59 and 83.41.
+    // 500.00. The interest parts are the steps of the running total 2000 k /
+    // 24 rounded to the cent: 83.33 for k = 1; 1916.67 - 1833.33 = 83.34 for
+    // k = 23, leaving 833.33 - 416.66 = 416.67 owed; the last 2000 - 1916.67
+    // = 83.33 with the 416.67, so the parts add up to 2,000 exactly.
     const program_result run =
         run_with_arguments({"-f", "csv", "--cents", "--method=flat", "10000", "10", "2"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[1], "1,1,1,10000.00,500.00,83.33,416.67,9583.33");
-    EXPECT_EQ(lines[23], "23,2,11,833.26,500.00,83.33,416.67,416.59");
-    EXPECT_EQ(lines[24], "24,2,12,416.59,500.00,83.41,416.59,0.00");
+    EXPECT_EQ(lines[23], "23,2,11,833.33,500.00,83.34,416.66,416.67");
+    EXPECT_EQ(lines[24], "24,2,12,416.67,500.00,83.33,416.67,0.00");
     // Its APR: 500 a month for 24 months are worth 10,000 at i a month,
     // 500 (1 - (1 + i)^-24) / i = 10000, i = 0.0151308...; found by
     // bisection in exact rational arithmetic (fractions.Fraction, 200
@@ -184,20 +186,24 @@ TEST(methods, a_flat_loan_spreads_its_fixed_interest_and_states_its_true_cost)
               "amount,rate_percent,months,payment,payments,paid,interest,principal,apr_percent");
 }
 
-TEST(methods, a_flat_loan_whose_rounded_parts_repay_it_early_settles_then)
+TEST(methods, a_flat_loan_keeps_its_payments_where_rounding_up_would_overpay)
 {
-    // 20.19 at 5 % flat over 240 months: 20.19 of interest; payments of
-    // 40.38 / 240 = 0.16825, so 0.17, with 20.19 / 240 = 0.0841, so 0.08 of
-    // interest and 0.09 of principal. After 224 payments 0.03 is owed, less
-    // than a principal part: payment 225 settles it with the 20.19 - 224 x
-    // 0.08 = 2.27 of interest left, and the balance never falls below zero.
+    // 20.19 at 5 % flat over 240 months: 20.19 of interest, 40.38 owed;
+    // 40.38 / 240 = 0.16825 rounds to 0.17, but 239 payments of 0.17 are
+    // 40.63, more than is owed: the payment is rounded down to 0.16, and the
+    // last settles 40.38 - 239 x 0.16 = 2.14. Interest parts are the steps
+    // of the running total 20.19 k / 240 rounded: 0.08 for k = 1 and 224
+    // (18.84 - 18.76), 0.09 for 239 (20.11 - 20.02), and the last 20.19 -
+    // 20.11 = 0.08, so no part is below zero and all 240 payments are made.
     const program_result run = run_with_arguments(
         {"-f", "csv", "--cents", "--method=flat", "--months=240", "20.19", "5"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 226u);
-    EXPECT_EQ(lines[224], "224,19,8,0.12,0.17,0.08,0.09,0.03");
-    EXPECT_EQ(lines[225], "225,19,9,0.03,2.30,2.27,0.03,0.00");
+    ASSERT_EQ(lines.size(), 241u);
+    EXPECT_EQ(lines[1], "1,1,1,20.19,0.16,0.08,0.08,20.11");
+    EXPECT_EQ(lines[224], "224,19,8,3.27,0.16,0.08,0.08,3.19");
+    EXPECT_EQ(lines[239], "239,20,11,2.13,0.16,0.09,0.07,2.06");
+    EXPECT_EQ(lines[240], "240,20,12,2.06,2.14,0.08,2.06,0.00");
 }
 
 TEST(methods, a_first_payment_solves_the_figure_left_out)
@@ -303,3 +309,63 @@ TEST(holidays, a_journal_books_the_interest_added_as_owed)
 }
 
 } // namespace
+
+TEST(methods, an_apr_is_found_whatever_payments_are_zero)
+{
+    // Payment holidays pay nothing: near -100 % a zero payment's discount is
+    // infinite, and its worth must not become NaN. Expected rates: the
+    // schedule worked out in exact rationals (the payment reworked over the
+    // periods left after the holiday) and the rate found by bisection in
+    // 40-digit decimals.
+    struct apr_case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const apr_case cases[] = {
+        {{"--holiday=20", "200000", "6", "30"},
+         "APR 6.005 %, effective annual rate 6.173 %, with fees of 100.00."}, // 6.00464, 6.17268
+        {{"--holiday=1-24", "20000", "5", "5"},
+         "APR 5.144 %, effective annual rate 5.267 %, with fees of 100.00."}, // 5.14367, 5.26668
+        {{"--holiday=20", "--method=equal-principal", "200000", "6", "30"},
+         "APR 6.006 %, effective annual rate 6.174 %, with fees of 100.00."}, // 6.0056, 6.1737
+        {{"--holiday=20", "--frequency=biweekly", "200000", "6", "30"},
+         "APR 6.005 %, effective annual rate 6.181 %, with fees of 100.00."}, // 6.0047, 6.1812
+    };
+    for (const apr_case& c : cases) {
+        std::vector<std::string> args = {"-s", "--fees=100"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.front());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).back(), c.line);
+    }
+}
+
+TEST(methods, a_loan_that_costs_nothing_states_a_rate_of_zero)
+{
+    // Its payments add up to the amount: the rate is 0, never -0.000 % nor a
+    // noise of -6.66e-14 in JSON.
+    const std::vector<std::string> loans[] = {
+        {"--method=flat", "1234.56", "0", "1"},
+        {"--fees=0", "1234.56", "0", "1"},
+        {"--fees=0", "--cents", "1234.56", "0", "1"},
+        {"--fees=0", "--day-count=actual/365", "--start=2025-02-01", "1234.56", "0", "1"},
+        {"--fees=0", "--method=equal-principal", "--frequency=weekly", "1234.56", "0", "1"},
+    };
+    for (const std::vector<std::string>& loan : loans) {
+        SCOPED_TRACE(loan.front() + " " + loan.at(1));
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), loan.begin(), loan.end());
+        const program_result table = run_with_arguments(args);
+        ASSERT_EQ(table.exit_status, 0) << table.err;
+        EXPECT_EQ(lines_of(table.out).back().rfind("APR 0.000 %, effective annual rate 0.000 %", 0),
+                  0u)
+            << lines_of(table.out).back();
+        args.insert(args.begin(), {"-f", "json"});
+        const program_result json = run_with_arguments(args);
+        ASSERT_EQ(json.exit_status, 0) << json.err;
+        EXPECT_NE(json.out.find("\"apr_percent\": 0,"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"effective_annual_percent\": 0\n"), std::string::npos)
+            << json.out;
+    }
+}

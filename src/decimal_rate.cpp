@@ -1,0 +1,281 @@
+#include "decimal_rate.h"
+
+#include <gmpxx.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "number_text.h"
+
+// The rate as a fraction of one (percent / 100) in lowest terms.
+struct decimal_rate::big {
+    mpq_class fraction;
+};
+
+namespace {
+
+__extension__ using wide = unsigned __int128;
+
+constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
+
+// A decimal exponent past this reads as no rate a loan can carry: a double
+// holds none so far from 1, and the digits typed are far fewer.
+constexpr long long farthest_exponent = 20000;
+
+// The exact level payment's numbers grow with the periods; past this many
+// bits the payment is not worked out exactly (no tie of a half cent needs it:
+// see level_payment).
+constexpr std::size_t most_bits = std::size_t{1} << 22;
+
+mpz_class big_of(std::int64_t value)
+{
+    mpz_class result;
+    const std::uint64_t size = magnitude(value);
+    mpz_import(result.get_mpz_t(), 1, 1, sizeof size, 0, 0, &size);
+    if (value < 0)
+        result = -result;
+    return result;
+}
+
+// `numerator` / `denominator` (above zero) rounded to a whole number,
+// halves away from zero; nothing where it does not fit 64 bits.
+std::optional<cent_count> rounded_quotient(const mpz_class& numerator, const mpz_class& denominator)
+{
+    mpz_class size = abs(numerator);
+    mpz_class twice = 2 * size + denominator;
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), twice.get_mpz_t(), mpz_class(2 * denominator).get_mpz_t());
+    if (mpz_sizeinbase(whole.get_mpz_t(), 2) > 63)
+        return std::nullopt;
+    std::uint64_t bits = 0;
+    mpz_export(&bits, nullptr, 1, sizeof bits, 0, 0, whole.get_mpz_t());
+    const auto value = static_cast<cent_count>(bits);
+    return sgn(numerator) < 0 ? -value : value;
+}
+
+bool fits(const mpz_class& value)
+{
+    return mpz_sizeinbase(value.get_mpz_t(), 2) <= 62;
+}
+
+std::int64_t small_of(const mpz_class& value)
+{
+    std::uint64_t bits = 0;
+    mpz_export(&bits, nullptr, 1, sizeof bits, 0, 0, value.get_mpz_t());
+    const auto size = static_cast<std::int64_t>(bits);
+    return sgn(value) < 0 ? -size : size;
+}
+
+mpq_class part_of(const year_part& part)
+{
+    mpq_class result(big_of(part.numerator), big_of(part.denominator));
+    result.canonicalize();
+    return result;
+}
+
+} // namespace
+
+decimal_rate::big decimal_rate::fraction() const
+{
+    return big_ ? *big_ : big{mpq_class(big_of(numerator_), big_of(denominator_))};
+}
+
+decimal_rate::decimal_rate() = default;
+decimal_rate::~decimal_rate() = default;
+decimal_rate::decimal_rate(decimal_rate&& other) noexcept = default;
+decimal_rate& decimal_rate::operator=(decimal_rate&& other) noexcept = default;
+
+decimal_rate::decimal_rate(const decimal_rate& other)
+    : big_(other.big_ ? std::make_unique<big>(*other.big_) : nullptr),
+      numerator_(other.numerator_), denominator_(other.denominator_), small_(other.small_)
+{
+}
+
+decimal_rate& decimal_rate::operator=(const decimal_rate& other)
+{
+    if (this != &other) {
+        big_ = other.big_ ? std::make_unique<big>(*other.big_) : nullptr;
+        numerator_ = other.numerator_;
+        denominator_ = other.denominator_;
+        small_ = other.small_;
+    }
+    return *this;
+}
+
+std::optional<decimal_rate> decimal_rate::read(std::string_view percent)
+{
+    if (!percent.empty() && percent.back() == '%')
+        percent.remove_suffix(1);
+    const std::optional<decimal_text> parts = read_decimal(percent);
+    if (!parts)
+        return std::nullopt;
+    std::string digits = std::string(parts->whole) + std::string(parts->fraction);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    decimal_rate rate;
+    if (digits.empty())
+        return rate;
+    // percent = digits x 10^power; a fraction of one is that over 100.
+    const long long power =
+        parts->exponent - static_cast<long long>(parts->fraction.size()) - 2;
+    if (power > farthest_exponent || power < -farthest_exponent)
+        return std::nullopt;
+    mpz_class numerator(digits, 10);
+    mpz_class denominator = 1;
+    mpz_class ten_power;
+    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(power < 0 ? -power : power));
+    if (power >= 0)
+        numerator *= ten_power;
+    else
+        denominator = ten_power;
+    if (parts->negative)
+        numerator = -numerator;
+    rate.big_ = std::make_unique<big>();
+    rate.big_->fraction = mpq_class(numerator, denominator);
+    rate.big_->fraction.canonicalize();
+    const mpz_class& top = rate.big_->fraction.get_num();
+    const mpz_class& bottom = rate.big_->fraction.get_den();
+    rate.small_ = fits(top) && fits(bottom);
+    if (rate.small_) {
+        rate.numerator_ = small_of(top);
+        rate.denominator_ = small_of(bottom);
+    }
+    return rate;
+}
+
+decimal_rate decimal_rate::nearest(double percent)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, percent);
+    if (error != std::errc() || !std::isfinite(percent))
+        return decimal_rate();
+    return read(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(decimal_rate());
+}
+
+decimal_rate decimal_rate::with_digits(double percent, int digits)
+{
+    if (digits <= 0 || !std::isfinite(percent))
+        return nearest(percent);
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, percent,
+                                            std::chars_format::scientific, digits - 1);
+    if (error != std::errc())
+        return nearest(percent);
+    return read(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(decimal_rate());
+}
+
+std::optional<cent_count> decimal_rate::interest(cent_count balance, const year_part& part) const
+{
+    if (balance == 0 || part.numerator == 0 || is_zero())
+        return cent_count{0};
+    const bool negative =
+        ((balance < 0) != (numerator_ < 0)) != (part.numerator < 0);
+    if (small_) {
+        // balance x numerator x part / (denominator x part's), in 128 bits
+        // where it fits, which is nearly always.
+        wide top = 0;
+        wide bottom = 0;
+        if (!__builtin_mul_overflow(static_cast<wide>(magnitude(balance)),
+                                    static_cast<wide>(magnitude(numerator_)), &top) &&
+            !__builtin_mul_overflow(top, static_cast<wide>(magnitude(part.numerator)), &top) &&
+            !__builtin_mul_overflow(static_cast<wide>(denominator_),
+                                    static_cast<wide>(magnitude(part.denominator)), &bottom)) {
+            const wide whole = top / bottom;
+            const wide rest = top % bottom;
+            const wide rounded = whole + (rest >= bottom - rest ? 1 : 0);
+            if (rounded > largest)
+                return std::nullopt;
+            const auto size = static_cast<cent_count>(rounded);
+            return negative ? -size : size;
+        }
+    }
+    const mpq_class fraction = this->fraction().fraction;
+    const mpq_class product = fraction * part_of(part) * mpq_class(big_of(balance));
+    return rounded_quotient(product.get_num(), product.get_den());
+}
+
+std::optional<cent_count> decimal_rate::interest_over(cent_count balance,
+                                                      const std::vector<rated_part>& spans)
+{
+    if (spans.size() == 1)
+        return spans.front().rate->interest(balance, spans.front().part);
+    mpq_class sum = 0;
+    for (const rated_part& span : spans)
+        sum += span.rate->fraction().fraction * part_of(span.part);
+    sum *= mpq_class(big_of(balance));
+    sum.canonicalize();
+    return rounded_quotient(sum.get_num(), sum.get_den());
+}
+
+std::optional<cent_count> decimal_rate::level_payment(cent_count balance, const year_part& part,
+                                                      long long periods) const
+{
+    if (periods <= 0)
+        return std::nullopt;
+    if (is_zero())
+        return rounded_quotient(big_of(balance), mpz_class(static_cast<long>(periods)));
+    // r = rn / rd a period; growth a / b = (rd + rn) / rd; the payment is
+    // balance x rn x a^n / (rd x (a^n - rd^n)).
+    const mpq_class fraction = this->fraction().fraction;
+    mpq_class rate = fraction * part_of(part);
+    rate.canonicalize();
+    const mpz_class rn = rate.get_num();
+    const mpz_class rd = rate.get_den();
+    const mpz_class a = rd + rn;
+    if (sgn(a) <= 0)
+        return std::nullopt;
+    const std::size_t bits = std::max(mpz_sizeinbase(a.get_mpz_t(), 2), mpz_sizeinbase(rd.get_mpz_t(), 2));
+    if (static_cast<double>(bits) * static_cast<double>(periods) > static_cast<double>(most_bits))
+        return std::nullopt;
+    mpz_class grown;
+    mpz_class kept;
+    mpz_pow_ui(grown.get_mpz_t(), a.get_mpz_t(), static_cast<unsigned long>(periods));
+    mpz_pow_ui(kept.get_mpz_t(), rd.get_mpz_t(), static_cast<unsigned long>(periods));
+    mpz_class numerator = big_of(balance) * rn * grown;
+    mpz_class denominator = rd * (grown - kept);
+    if (sgn(denominator) == 0)
+        return std::nullopt;
+    if (sgn(denominator) < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return rounded_quotient(numerator, denominator);
+}
+
+std::optional<cent_count> decimal_rate::level_payment(cent_count balance,
+                                                      const std::vector<year_part>& parts) const
+{
+    if (parts.empty() || parts.size() > most_parts)
+        return std::nullopt;
+    const mpq_class fraction = this->fraction().fraction;
+    // The discounts' sum N / M, from the last period back: each period
+    // discounts one more payment and all after it, (M + N) b / (M a).
+    mpz_class sum = 0;
+    mpz_class scale = 1;
+    for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
+        mpq_class rate = fraction * part_of(*at);
+        rate.canonicalize();
+        const mpz_class& rd = rate.get_den();
+        const mpz_class a = rd + rate.get_num();
+        if (sgn(a) <= 0)
+            return std::nullopt;
+        sum = (scale + sum) * rd;
+        scale *= a;
+    }
+    if (sgn(sum) <= 0)
+        return std::nullopt;
+    return rounded_quotient(big_of(balance) * scale, sum);
+}
+
+bool near_half_cent(double units, long long periods)
+{
+    const double cents = units * static_cast<double>(cents_per_unit);
+    if (!std::isfinite(cents))
+        return false;
+    const double rest = std::fabs(cents - std::floor(cents) - 0.5);
+    // A power or a sum over n periods carries about n rounding errors of the
+    // double's last place; a margin well beyond them.
+    const double margin = std::fabs(cents) * static_cast<double>(periods + 64) * 0x1p-48;
+    return rest <= margin;
+}

@@ -1,0 +1,109 @@
+// The exact decimal rate: whole cents' interest and level payments from the
+// digits typed. Expected figures are exact rational arithmetic by hand (or
+// Python's fractions), each shown beside its case.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "decimal_rate.h"
+
+namespace {
+
+decimal_rate rate(const char* typed)
+{
+    const std::optional<decimal_rate> got = decimal_rate::read(typed);
+    EXPECT_TRUE(got.has_value()) << typed;
+    return got.value_or(decimal_rate());
+}
+
+} // namespace
+
+TEST(decimal_rate, interest_is_the_exact_product_rounded_half_away_from_zero)
+{
+    struct interest_case {
+        const char* rate;
+        cent_count balance;
+        year_part part;
+        std::optional<cent_count> cents;
+        const char* why;
+    };
+    constexpr cent_count most = std::numeric_limits<cent_count>::max();
+    const interest_case cases[] = {
+        {"12", 125050, {1, 12}, 1251, "1250.50 x 1 % = 12.505: a half, up"},
+        {"-12", 125050, {1, 12}, -1251, "below zero, away from zero: -12.505 is -12.51"},
+        {"12", -125050, {1, 12}, -1251, "a balance below zero, the same"},
+        {"6.125", 100000, {1, 12}, 510, "1000 x 6.125 % / 12 = 5.104166..."},
+        {"6.125%", 100000, {1, 12}, 510, "a percent sign as a rate may be typed"},
+        {"24.8", 12750, {1, 12}, 264, "127.50 x 24.8 % / 12 = 2.635"},
+        {"1.5", 36500, {31, 365}, 47, "365.00 x 1.5 % x 31 / 365 = 0.465"},
+        {"11.99999999999999999999", 125050, {1, 12}, 1250,
+         "more digits than a double: 12.50499..., down (the double nearest is 12)"},
+        {"12.000000000000000000000000000000000000001", 125050, {1, 12}, 1251,
+         "digits past 128 bits: 12.5050...01, up"},
+        {"1.2e1", 125050, {1, 12}, 1251, "an exponent: 12 %"},
+        {"0", 125050, {1, 12}, 0, "no rate, no interest"},
+        {"0.0", 125050, {1, 12}, 0, "zero written with a point"},
+        {"100", most, {1, 1}, most, "the largest count at 100 % a year fits"},
+        {"200", most, {1, 1}, std::nullopt, "twice it does not"},
+        {"1e-300", most, {1, 1}, 0, "a rate far below a cent on any balance"},
+    };
+    for (const interest_case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + ": " + c.why);
+        EXPECT_EQ(rate(c.rate).interest(c.balance, c.part), c.cents);
+    }
+    for (const char* not_a_rate : {"", "abc", "1.2.3", "%", "--1"}) {
+        SCOPED_TRACE(not_a_rate);
+        EXPECT_FALSE(decimal_rate::read(not_a_rate).has_value());
+    }
+}
+
+TEST(decimal_rate, a_solved_rate_books_the_digits_it_prints)
+{
+    // 9.70697... printed with 4 significant digits is 9.707: 4425.11 x 9.707
+    // % x 30 / 365 = 35.3051..., 35.31, where the full double gives 35.30.
+    const decimal_rate printed = decimal_rate::with_digits(9.706974, 4);
+    EXPECT_EQ(printed.interest(442511, {30, 365}), cent_count{3531});
+    EXPECT_EQ(decimal_rate::nearest(6.125).interest(100000, {1, 12}), cent_count{510});
+    EXPECT_TRUE(decimal_rate::nearest(0.0).is_zero());
+}
+
+TEST(decimal_rate, level_payments_are_exact_where_they_lie_on_a_half_cent)
+{
+    // 1306.50 at 12 % over two months: 1306.50 x 0.01 x 1.0201 / 0.0201 =
+    // 663.065 exactly, so 663.07.
+    EXPECT_EQ(rate("12").level_payment(130650, {1, 12}, 2), cent_count{66307});
+    // At 0 % the amount in equal parts: 11.61 / 6 = 1.935, so 1.94.
+    EXPECT_EQ(rate("0").level_payment(1161, {1, 12}, 6), cent_count{194});
+    // 10,000 at 7.25 % over five months: 2036.3955..., 2036.40.
+    EXPECT_EQ(rate("7.25").level_payment(1000000, {1, 12}, 5), cent_count{203640});
+    // By the day, periods of 31 and 28 days at 10 % by actual/365: 1000 /
+    // (1 / (1 + i1) + 1 / ((1 + i1)(1 + i2))) = 506.173..., 506.17.
+    EXPECT_EQ(rate("10").level_payment(100000, std::vector<year_part>{{31, 365}, {28, 365}}),
+              cent_count{50617});
+    // One period repays the balance and its interest: 365.00 x (1 + 1.5 % x
+    // 31 / 365) = 365.465, so 365.47.
+    EXPECT_EQ(rate("1.5").level_payment(36500, std::vector<year_part>{{31, 365}}),
+              cent_count{36547});
+}
+
+TEST(decimal_rate, interest_over_spans_at_their_own_rates_is_rounded_once)
+{
+    // 1000.00 at 6 % for 10 days and 8 % for 21, by actual/365: 6.2465...,
+    // 6.25 (rounded apart, 1.64 + 4.60 would be 6.24).
+    const decimal_rate six = rate("6");
+    const decimal_rate eight = rate("8");
+    const std::vector<decimal_rate::rated_part> spans = {{&six, {10, 365}}, {&eight, {21, 365}}};
+    EXPECT_EQ(decimal_rate::interest_over(100000, spans), cent_count{625});
+}
+
+TEST(decimal_rate, near_half_cent_tells_which_doubles_cannot_round)
+{
+    EXPECT_TRUE(near_half_cent(663.065, 2));
+    EXPECT_TRUE(near_half_cent(663.0649999999999, 2));
+    EXPECT_FALSE(near_half_cent(663.0649, 2));
+    EXPECT_FALSE(near_half_cent(663.07, 2));
+}
