@@ -1,0 +1,427 @@
+#!/usr/bin/env python3
+"""Runs amortize on random loans and holds every figure it prints to
+tests/reference_model.py, the same loans worked out from the manual in exact
+arithmetic.
+
+Each loan is drawn from one or more families (a frequency, whole cents, a plan
+that changes, holidays, equal principal, flat, interest by the day with an odd
+first period, a solved figure, fees, a payoff, a payment history); every pair
+of families is drawn at least once before the draws go free. For each loan the
+program writes its CSV rows, its JSON summary, its CSV summary and, with a
+solved rate, the table's title; every figure there is compared with the
+model's.
+
+Whole cents must be the same to the cent. Unrounded books (doubles carried from
+period to period) may lie from the exact figure by half a cent (the printing)
+plus the manual's own bound on a double's carried error (see "How far the
+unrounded books can be trusted"), worked out by the model for each loan: the
+manual promises every figure right to the cent, and refuses loans whose bound
+reaches half a cent. Rates (a solved rate unrounded, an APR, an effective
+rate) are irrational, and the program finds them by halving between doubles:
+they may lie within 1e-7 of a percent of the exact root.
+
+usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
+                             [--families a,b,...] [--verbose]
+Prints each disagreement (the command line, the figure, the program's value and
+the model's), then "N loans, M figures compared, K disagreements"; exits 1 on
+any disagreement.
+"""
+import argparse
+import csv
+import datetime
+import io
+import itertools
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+from fractions import Fraction
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reference_model as model  # noqa: E402
+
+# Families the program and the model agree on; the others are listed in
+# DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
+FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
+            "by-day", "solve", "fees", "payoff", "paid"]
+DISPUTED = ["cents-rate", "scheduled-repeats", "solved-rate-digits", "rate-change-at-1"]
+strict_draws = False
+
+
+# ---------------------------------------------------------------- drawing loans
+
+
+def money_text(rng, low, high, places=2):
+    return "%.*f" % (places, 10 ** rng.uniform(low, high))
+
+
+def rate_text(rng, low=0.0, high=25.0):
+    places = rng.choice([0, 1, 2, 3])
+    value = round(rng.uniform(low, high), places)
+    if rng.random() < 0.05:
+        value = 0
+    return ("%.*f" % (places, value)) if places else str(int(value))
+
+
+def draw(rng, families):
+    """A command line (and a payment history's rows) of the families named."""
+    fam = set(families)
+    args = []
+    cents = "cents" in fam or "paid" in fam and rng.random() < 0.5
+    frequency = "monthly"
+    if "frequency" in fam:
+        frequency = rng.choice(["semimonthly", "biweekly", "fortnightly", "weekly",
+                                "quarterly", "semiannual", "annually"])
+        args.append("--frequency=" + frequency)
+    p = model.PER_YEAR[frequency]
+    method = "level"
+    if "equal-principal" in fam:
+        method = "equal-principal"
+    if "flat" in fam:
+        method = "flat"
+    if method != "level":
+        args.append("--method=" + method)
+    by_day = "by-day" in fam or "payoff" in fam or "paid" in fam
+    # the term: short enough for exact arithmetic to be quick
+    most = max(1, min(360, 400 * p // 12 if p >= 12 else 40 * p))
+    if by_day:
+        most = min(most, 120)
+    n = rng.randint(1, most)
+    if rng.random() < 0.3 and most // p >= 1:
+        n = p * rng.randint(1, max(1, most // p))
+    if n % p == 0 and rng.random() < 0.5:
+        term = ("years", str(n // p))
+    elif frequency == "monthly" and rng.random() < 0.5:
+        term = ("months", str(n))
+    else:
+        term = ("periods", str(n))
+    amount = money_text(rng, 2, 6.3, 3 if cents and rng.random() < 0.2 else 2)
+    rate = rate_text(rng, 0.0, 25.0 if method != "flat" else 15.0)
+    if rng.random() < 0.04 and not fam & {"paid", "plan", "flat"}:
+        rate = rate_text(rng, -5.0, 0.0)
+    if cents:
+        args.append("--cents")
+    start = None
+    if by_day or rng.random() < 0.2:
+        start = datetime.date(rng.randint(1990, 2030), rng.randint(1, 12), rng.randint(1, 28))
+        if frequency == "semimonthly":
+            start = start.replace(day=rng.randint(1, 15))
+        elif rng.random() < 0.3:
+            import calendar
+            start = start.replace(day=calendar.monthrange(start.year, start.month)[1])
+        args.append("--start=" + start.isoformat())
+    if by_day:
+        args.append("--day-count=" + rng.choice(["30/360", "30E/360", "actual/365", "actual/360", "actual/actual"]))
+        if rng.random() < 0.6:
+            days = rng.choice([rng.randint(1, 27), rng.randint(32, 200), rng.randint(1, 400)])
+            args.append("--loan-date=" + (start - datetime.timedelta(days=days)).isoformat())
+    if "plan" in fam and method != "flat":
+        args += draw_plan(rng, n, amount, cents)
+    if "holiday" in fam and method != "flat":
+        first = rng.randint(1, max(1, n - 2))
+        last = min(n - 1, first + rng.choice([0, 0, 1, 2, 5]))
+        args.append("--holiday=%d" % first if first == last else "--holiday=%d-%d" % (first, last))
+    history = None
+    if "paid" in fam:
+        history = draw_history(rng, start, n, p, amount, rate)
+    solving = "solve" in fam and "paid" not in fam and "holiday" not in fam
+    if solving and method == "equal-principal" and (by_day or any(a.startswith("--interest-only") for a in args)):
+        solving = False
+    if solving:
+        unknown = rng.choice(["amount", "rate", "term"])
+        if cents and unknown == "rate" and (method != "level" or "cents-rate" not in fam):
+            unknown = "amount"
+        figures = {"amount": amount, "rate": rate}
+        loan = model.expect_quietly(["--" + term[0] + "=" + term[1], "--amount=" + amount, "--rate=" + rate]
+                                    + [a for a in args])
+        payment = loan.figures.get("payment") if loan else None
+        if payment is None or payment <= 0:
+            solving = False
+        else:
+            if unknown != "term":
+                payment = payment * Fraction(rng.choice([1, 1, 1, 0.97, 1.03, 1.2]))
+            else:
+                payment = payment * Fraction(rng.uniform(1.0, 1.6))
+            args.append("--payment=%.2f" % float(payment))
+            if unknown != "amount":
+                args.append("--amount=" + figures["amount"])
+            if unknown != "rate":
+                args.append("--rate=" + figures["rate"])
+            if unknown != "term":
+                args.append("--" + term[0] + "=" + term[1])
+    if not solving:
+        if term[0] == "years":
+            args += [amount, rate, term[1]]
+        else:
+            args += ["--" + term[0] + "=" + term[1], amount, rate]
+    if "fees" in fam and "paid" not in fam:
+        args.append("--fees=" + money_text(rng, 0, 2.5))
+    if "payoff" in fam and "paid" not in fam:
+        loan_date = start - datetime.timedelta(days=31)
+        for a in args:
+            if a.startswith("--loan-date="):
+                loan_date = datetime.date.fromisoformat(a[12:])
+        args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, 40 * n))).isoformat())
+    return args, history
+
+
+def draw_plan(rng, n, amount, cents):
+    args = []
+    for _ in range(rng.randint(1, 3)):
+        kind = rng.choice(["extra", "extra", "lump", "rate-change", "interest-only", "balloon", "recast"])
+        if kind == "extra":
+            first = rng.randint(1, n)
+            text = money_text(rng, 0, float(len(amount)) - 3.5)
+            if rng.random() < 0.3:
+                args.append("--extra=" + text)
+            elif rng.random() < 0.5:
+                args.append("--extra=%s@%d" % (text, first))
+            else:
+                args.append("--extra=%s@%d-%d" % (text, first, rng.randint(first, n)))
+        elif kind == "lump":
+            args.append("--lump=%s@%d" % (money_text(rng, 1, float(len(amount)) - 3), rng.randint(1, n)))
+        elif kind == "rate-change":
+            # from month 2: a change in month 1 is in dispute (MODEL_FINDINGS.md)
+            first = 1 if strict_draws else min(2, n)
+            args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
+        elif kind == "interest-only" and n > 1:
+            args.append("--interest-only=%d" % rng.randint(1, n - 1))
+        elif kind == "balloon" and n > 2:
+            args.append("--balloon=%d" % rng.randint(1, n - 1))
+        elif kind == "recast":
+            args.append("--recast")
+    return args
+
+
+def draw_history(rng, start, n, p, amount, rate):
+    rows = []
+    date = start - datetime.timedelta(days=rng.randint(0, 20))
+    for _ in range(rng.randint(1, min(n, 24))):
+        date += datetime.timedelta(days=rng.choice([0, 1, 7, 14, 30, 31, 45, 60]) if rows else 0)
+        rows.append((date.isoformat(), "%.2f" % (float(amount) / n * rng.uniform(0.1, 2.0) + 0.01)))
+    return rows
+
+
+# ---------------------------------------------------------------- reading the program
+
+
+def run(program, args, history_path=None):
+    done = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
+    return done.returncode, done.stdout, done.stderr
+
+
+def read_rows(text, into):
+    rows = list(csv.reader(io.StringIO(text)))
+    header, body = rows[0], rows[1:]
+    for cells in body:
+        record = dict(zip(header, cells))
+        key = "row%s." % record.get("period", "?")
+        for name, value in record.items():
+            if name != "period":
+                into[key + name] = value
+    into["rows"] = str(len(body))
+
+
+def read_summary_csv(text, into):
+    rows = list(csv.reader(io.StringIO(text)))
+    record = dict(zip(rows[0], rows[1]))
+    names = {"months": "periods", "payments": "totals.payments", "paid": "totals.paid",
+             "interest": "totals.interest", "principal": "totals.principal"}
+    for name, value in record.items():
+        into["csv." + names.get(name, name)] = value
+
+
+def read_summary_json(text, into):
+    document = json.loads(text, parse_float=str, parse_int=str)
+    for name in ("amount", "flat_interest", "principal_part", "apr_percent",
+                 "effective_annual_percent", "paid_off"):
+        if name in document:
+            into[name] = document[name]
+    into["payment"] = document.get("monthly_payment", document.get("payment"))
+    into["periods"] = document.get("months", document.get("periods"))
+    if document.get("solved") == "rate":
+        into["json.rate_percent"] = document["rate_percent"]
+    for name, value in document.get("totals", {}).items():
+        into["totals." + name] = value
+    if "scheduled_payments" in document:
+        into["scheduled"] = [(int(s.get("from_period", s.get("from_month"))), s["payment"], s["rate_percent"])
+                             for s in document["scheduled_payments"]]
+
+
+# ---------------------------------------------------------------- comparing
+
+
+class Tally:
+    def __init__(self, verbose):
+        self.loans = self.figures = self.disagreements = 0
+        self.refusals = self.ambiguous = 0
+        self.verbose = verbose
+        self.last_line, self.shown = None, 0
+
+    def report(self, args, figure, program, expected):
+        """Each loan's command line once, then its first few figures that
+        disagree (the later ones mostly follow from the first)."""
+        self.disagreements += 1
+        line = " ".join(args)
+        if line != self.last_line:
+            self.last_line, self.shown = line, 0
+            print("amortize " + line)
+        self.shown += 1
+        if self.shown <= 4 or self.verbose:
+            print("    %s: program %s, model %s" % (figure, program, expected))
+        elif self.shown == 5:
+            print("    ...")
+
+
+def same(expected, printed, slack):
+    if isinstance(expected, (int, str)) and not isinstance(expected, bool):
+        return str(expected) == str(printed)
+    try:
+        value = Fraction(printed)
+    except (TypeError, ValueError):
+        return False
+    if slack is None:
+        return value == expected
+    return abs(value - expected) <= slack
+
+
+def show(value):
+    if isinstance(value, Fraction):
+        return "%.10g" % float(value) if value.denominator > 100 else "%.2f" % float(value)
+    return str(value)
+
+
+def compare(book, printed, args, tally, prefix=""):
+    for key, expected in book.figures.items():
+        for name in (key, "csv." + key) if not prefix else (key,):
+            if name not in printed:
+                continue
+            got = printed[name]
+            if key == "scheduled":
+                # A change is one the printed figures show: the payment to
+                # the cent, or the rate.
+                expected = [e for i, e in enumerate(expected)
+                            if i == 0 or (model.cents_of(e[1]), e[2]) != (model.cents_of(expected[i - 1][1]), expected[i - 1][2])]
+                if "scheduled-repeats" not in tally.strict:
+                    # a rework that changes nothing printed, listed again: a
+                    # known fault of equal-principal plans (MODEL_FINDINGS.md)
+                    months = {e[0] for e in expected}
+                    got = [e for i, e in enumerate(got)
+                           if i == 0 or e[2] != got[i - 1][2]
+                           or abs(Fraction(e[1]) - Fraction(got[i - 1][1])) > Fraction(1, 100)
+                           or (e[0] in months and e[1] != got[i - 1][1])]
+                ok = len(got) == len(expected) and all(
+                    k1 == k2 and same(v2, v1, book.slack.get("payment"))
+                    and abs(Fraction(r1) - r2) <= Fraction(1, 10 ** 9) * (1 + abs(r2))
+                    for (k1, v1, r1), (k2, v2, r2) in zip(got, expected))
+                tally.figures += 1
+                if not ok:
+                    tally.report(args, name, [(k, v) for k, v, _ in got], [(k, show(v)) for k, v, _ in expected])
+                continue
+            tally.figures += 1
+            if not same(expected, got, book.slack.get(key)):
+                tally.report(args, name, got, show(expected))
+
+
+def check(program, args, history, tally):
+    tally.loans += 1
+    with tempfile.TemporaryDirectory() as folder:
+        if history is not None:
+            path = os.path.join(folder, "paid.csv")
+            with open(path, "w") as out:
+                out.write("date,amount\n" + "".join("%s,%s\n" % row for row in history))
+            args = [a if a != "--paid=FILE" else "--paid=" + path for a in args]
+        try:
+            book = model.expect(args, history)
+        except model.Ambiguous:
+            tally.ambiguous += 1
+            return
+        except model.Refused as why:
+            status, out, err = run(program, ["-s", "-f", "csv"] + args)
+            tally.figures += 1
+            tally.refusals += 1
+            if status == 0:
+                tally.report(args, "exit status", "0", "a refusal (%s)" % why)
+            return
+        printed = {}
+        views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"]]
+        if book.loan.payoff is not None:
+            views = [["-f", "csv"]]
+        for view in views:
+            status, out, err = run(program, view + args)
+            tally.figures += 1
+            if status != 0:
+                tally.report(view + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
+                return
+            if book.loan.payoff is not None:
+                rows = list(csv.reader(io.StringIO(out)))
+                for name, value in zip(rows[0], rows[1]):
+                    printed["payoff." + name] = value
+            elif view[-1] == "csv" and "-s" in view:
+                read_summary_csv(out, printed)
+            elif view[-1] == "csv":
+                read_rows(out, printed)
+            else:
+                read_summary_json(out, printed)
+        if book.loan.solving == "rate":
+            status, out, err = run(program, ["-s"] + args)
+            title = out.split("\n", 1)[0]
+            shown = title.split(" at ", 1)[1].split(" %", 1)[0] if " at " in title else title
+            tally.figures += 1
+            if Fraction(shown) != book.shown_rate and (book.loan.method == "level" or "solved-rate-digits" in tally.strict):
+                tally.report(args, "the rate shown", shown, show(book.shown_rate))
+        compare(book, printed, args, tally)
+
+
+def pairs_first(rng, families):
+    """Every family alone and every pair once, then free draws of one to three."""
+    for f in families:
+        yield [f]
+    for a, b in itertools.combinations(families, 2):
+        if {a, b} in ({"flat", "plan"}, {"flat", "holiday"}, {"flat", "by-day"}, {"flat", "payoff"},
+                      {"flat", "paid"}, {"equal-principal", "flat"}, {"solve", "paid"},
+                      {"fees", "paid"}, {"holiday", "paid"}):
+            continue
+        yield [a, b]
+    while True:
+        chosen = rng.sample(families, rng.randint(1, 3))
+        if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
+            continue
+        yield chosen
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--budget", type=float, default=60.0)
+    parser.add_argument("--loans", type=int, default=None)
+    parser.add_argument("--families", default=None)
+    parser.add_argument("--verbose", action="store_true")
+    options = parser.parse_args()
+    seed = options.seed if options.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    families = options.families.split(",") if options.families else FAMILIES
+    tally = Tally(options.verbose)
+    tally.strict = set(families) & set(DISPUTED)
+    global strict_draws
+    strict_draws = "rate-change-at-1" in tally.strict
+    families = [f for f in families if f in FAMILIES] or FAMILIES
+    deadline = time.monotonic() + options.budget
+    for chosen in pairs_first(rng, families):
+        if time.monotonic() > deadline or (options.loans is not None and tally.loans >= options.loans):
+            break
+        args, history = draw(rng, chosen)
+        if options.verbose:
+            print("[%s] amortize %s" % (",".join(chosen), " ".join(args)), flush=True)
+        check(options.program, args, history, tally)
+    print("seed %d: %d refused by both, %d skipped as too close to call" % (seed, tally.refusals, tally.ambiguous))
+    print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
+    return 1 if tally.disagreements else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,894 @@
+#!/usr/bin/env python3
+"""What amortize must print, worked out again from its manual alone in exact
+arithmetic, sharing no code with the program: the reference that
+tests/compare_with_model.py holds the program to.
+
+expect(argv, history=None) takes a command line as the program takes it (the
+options in the --name=value form the comparison draws) and returns a Book: the
+figures of the CSV rows, of the summary (CSV and JSON), of a payoff and of a
+payment history, each a Fraction (or an int, or a text where the program prints
+one), keyed as compare_with_model.py reads them from the program's output.
+
+Whole cents (--cents, and every journal) are exact: a typed rate is the decimal
+its digits say, a period's interest is the balance in cents times the rate
+times the period's fraction of a year, and every rounding is half away from
+zero on the exact rational value. Unrounded books are exact too; the program
+carries them in doubles, and Book.allowance says by how much a printed figure
+may honestly differ (see the comparison script).
+
+Figures the manual leaves to a judgement the model cannot make exactly (a
+solved term within 1e-9 of a whole number, a rate's last digits) are marked
+Ambiguous and skipped by the comparison.
+
+usage (by hand): tests/reference_model.py ARGS...   prints the figures
+"""
+import calendar
+import datetime
+import math
+import sys
+from decimal import Decimal, localcontext
+from fractions import Fraction
+
+PER_YEAR = {"monthly": 12, "semimonthly": 24, "biweekly": 26, "fortnightly": 26,
+            "weekly": 52, "quarterly": 4, "semiannual": 2, "annually": 1}
+COMPOUNDINGS = {"weekly": 52, "biweekly": 26, "monthly": 12, "quarterly": 4,
+                "semiannual": 2, "annually": 1}
+# Unrounded books carry this many decimals of every balance and payment: far
+# below anything printed, and it keeps the fractions small enough to be quick.
+CARRIED = 10 ** 40
+
+
+class Refused(Exception):
+    """The program must refuse this command line (exit 1 or 2)."""
+
+
+class Ambiguous(Exception):
+    """The manual does not settle this loan's figures closely enough to test."""
+
+
+def half_away(x, unit=Fraction(1, 100)):
+    """x rounded to a whole number of units, halves away from zero."""
+    q = Fraction(x) / unit
+    n = (abs(q.numerator) * 2 + q.denominator) // (2 * q.denominator)
+    return (n if q >= 0 else -n) * unit
+
+
+def carried(x):
+    return Fraction(round(x * CARRIED), CARRIED)
+
+
+def decimal_text(x):
+    return Fraction(str(x)) if not isinstance(x, Fraction) else x
+
+
+# ---------------------------------------------------------------- dates
+
+
+def add_months(day, months, on_day):
+    m = day.month - 1 + months
+    year, month = day.year + m // 12, m % 12 + 1
+    return datetime.date(year, month, min(on_day, calendar.monthrange(year, month)[1]))
+
+
+def due_date(start, k, frequency):
+    """Payment k's date, k = 1 being start; k = 0 is the default loan date, a
+    period before the first payment."""
+    p = PER_YEAR[frequency]
+    if frequency in ("weekly", "biweekly", "fortnightly"):
+        return start + datetime.timedelta(days=(k - 1) * 7 * (52 // p))
+    if frequency == "semimonthly":
+        # day D and day D + 15 of every month, the second clamped
+        i = k - 1
+        months, second = i // 2, i % 2
+        return add_months(start, months, start.day + 15 * second)
+    return add_months(start, (k - 1) * (12 // p), start.day)
+
+
+def thirty_360(a, b, european):
+    d1, d2 = a.day, b.day
+    if european:
+        d1, d2 = min(d1, 30), min(d2, 30)
+    else:
+        if d1 == 31:
+            d1 = 30
+        if d2 == 31 and d1 == 30:
+            d2 = 30
+    return (b.year - a.year) * 360 + (b.month - a.month) * 30 + (d2 - d1)
+
+
+def day_count_days(convention, a, b):
+    if convention == "30/360":
+        return thirty_360(a, b, False)
+    if convention == "30E/360":
+        return thirty_360(a, b, True)
+    return (b - a).days
+
+
+def year_fraction(convention, a, b):
+    """Exact: the period's fraction of a year by the convention."""
+    if convention in ("30/360", "30E/360", "actual/360"):
+        return Fraction(day_count_days(convention, a, b), 360)
+    if convention == "actual/365":
+        return Fraction((b - a).days, 365)
+    total = Fraction(0)
+    at = a
+    while at < b:
+        end = min(b, datetime.date(at.year + 1, 1, 1))
+        total += Fraction((end - at).days, 366 if calendar.isleap(at.year) else 365)
+        at = end
+    return total
+
+
+# ---------------------------------------------------------------- the command line
+
+
+def is_month_text(text):
+    return len(text) == 7 and text[4] == "-" and text[:4].isdigit() and text[5:].isdigit()
+
+
+def split_range(text):
+    """FROM[-TO], each a payment number or YYYY-MM."""
+    if is_month_text(text[:7]) and (len(text) == 7 or text[7] == "-"):
+        return text[:7], text[8:] or None
+    first, _, last = text.partition("-")
+    return first, last or None
+
+
+class Loan:
+    """A command line, read as the program reads the forms the comparison draws
+    (long options as --name=value, -c and -s, operands filling AMOUNT, RATE and
+    YEARS in order, skipping the figures given by name)."""
+
+    def __init__(self, argv):
+        self.cents = self.summary = self.recast = False
+        self.fmt = "table"
+        self.extras, self.lumps, self.rate_changes, self.holidays = [], [], [], []
+        self.interest_only = 0
+        self.balloon = self.payment = self.fees = self.start = None
+        self.day_count = self.loan_date = self.paid = self.payoff = None
+        self.compounding = self.months = self.periods = None
+        self.method = "level"
+        self.frequency = "monthly"
+        self.figures = {}
+        operands = []
+        words = iter(argv)
+        for word in words:
+            if word == "-f":
+                self.fmt = next(words)
+            elif word == "-c":
+                self.cents = True
+            elif word == "-s":
+                self.summary = True
+            elif not word.startswith("--"):
+                operands.append(word)
+            else:
+                name, _, value = word[2:].partition("=")
+                self.option(name, value)
+        term_named = self.months is not None or self.periods is not None
+        for name in ("amount", "rate", "years"):
+            if name in self.figures or (name == "years" and term_named) or not operands:
+                continue
+            self.figures[name] = operands.pop(0)
+        self.p = PER_YEAR[self.frequency]
+        self.solving = None
+        if self.payment is not None:
+            for name in ("amount", "rate", "years"):
+                if name not in self.figures and not (name == "years" and term_named):
+                    self.solving = name
+
+    def option(self, name, value):
+        if name == "cents":
+            self.cents = True
+        elif name == "summary":
+            self.summary = True
+        elif name == "format":
+            self.fmt = value
+        elif name == "extra":
+            amount, _, when = value.partition("@")
+            first, last = split_range(when) if when else ("1", None)
+            self.extras.append((amount, first, last))
+        elif name == "lump":
+            amount, _, when = value.partition("@")
+            self.lumps.append((amount, when))
+        elif name == "recast":
+            self.recast = True
+        elif name == "rate-change":
+            rate, _, when = value.partition("@")
+            self.rate_changes.append((rate, when))
+        elif name == "interest-only":
+            self.interest_only = int(value)
+        elif name == "balloon":
+            self.balloon = value
+        elif name == "payment":
+            self.payment = value
+        elif name in ("amount", "rate", "years"):
+            self.figures[name] = value
+        elif name == "months":
+            self.months = int(value)
+        elif name == "periods":
+            self.periods = int(value)
+        elif name == "fees":
+            self.fees = value
+        elif name == "start":
+            self.start = datetime.date.fromisoformat(value)
+        elif name == "method":
+            self.method = value
+        elif name == "holiday":
+            first, last = split_range(value)
+            self.holidays.append((first, last or first))
+        elif name == "day-count":
+            self.day_count = value
+        elif name == "loan-date":
+            self.loan_date = datetime.date.fromisoformat(value)
+        elif name == "paid":
+            self.paid = value
+        elif name == "payoff":
+            self.payoff = datetime.date.fromisoformat(value)
+        elif name == "frequency":
+            self.frequency = "biweekly" if value == "fortnightly" else value
+        elif name == "compounding":
+            self.compounding = value
+        else:
+            raise ValueError("the model does not read --" + name)
+
+
+def rate_fraction(text):
+    """A typed rate: exactly the decimal its digits say, as a fraction of 1."""
+    return Fraction(text[:-1] if text.endswith("%") else text) / 100
+
+
+# ---------------------------------------------------------------- the schedule
+
+
+class Row:
+    __slots__ = ("k", "opening", "payment", "interest", "principal", "closing",
+                 "extra", "rate", "holiday")
+
+
+def discount_sum(factors):
+    if not factors:
+        return Fraction(0)
+    f0 = factors[0]
+    if all(f == f0 for f in factors):
+        n = len(factors)
+        if f0 == 0:
+            return Fraction(n)
+        g = (1 + f0) ** n
+        return (g - 1) / (f0 * g)
+    total, discount = Fraction(0), Fraction(1)
+    for f in factors:
+        discount /= 1 + f
+        total += discount
+    return total
+
+
+class Schedule:
+    """A loan walked period by period by the plan arithmetic of the manual."""
+
+    def __init__(self, loan, amount, rate, n, cents):
+        self.loan, self.amount, self.rate, self.n, self.cents = loan, amount, rate, n, cents
+        self.given = None
+        self.p = loan.p
+        self.dates = None
+        if loan.start is not None:
+            self.dates = [loan.loan_date or due_date(loan.start, 0, loan.frequency)]
+            self.dates += [due_date(loan.start, k, loan.frequency) for k in range(1, n + 1)]
+        changes = {}
+        balloon = self.first_period(loan.balloon) if loan.balloon else None
+        for text, when in loan.rate_changes:
+            k = self.first_period(when)
+            if balloon is not None and k > balloon:
+                raise Refused("a rate change after the balloon")
+            if k in changes:
+                raise Refused("two rate changes in one month")
+            changes[k] = rate_fraction(text)
+        self.changes = changes
+        self.rates = [rate] * (n + 1)
+        r = rate
+        for k in range(1, n + 1):
+            r = changes.get(k, r)
+            self.rates[k] = r
+        self.prepay = [Fraction(0)] * (n + 2)
+        self.extra_in = [False] * (n + 2)
+        self.balloon = self.first_period(loan.balloon) if loan.balloon else None
+        if self.balloon is not None and self.balloon >= n:
+            raise Refused("a balloon in the last month")
+        if self.balloon is not None and loan.interest_only >= self.balloon:
+            raise Refused("interest-only months past the balloon")
+        for amount, first, last in loan.extras:
+            a = self.money(amount)
+            k1 = self.first_period(first)
+            k2 = self.last_period(last) if last else n
+            if self.balloon is not None:
+                if k1 > self.balloon:
+                    raise Refused("an extra after the balloon")
+                k2 = min(k2, self.balloon)
+            for k in range(k1, k2 + 1):
+                self.prepay[k] += a
+        for amount, when in loan.lumps:
+            k = self.first_period(when)
+            if self.balloon is not None and k > self.balloon:
+                raise Refused("an event after the balloon")
+            self.prepay[k] += self.money(amount)
+        self.holiday = [False] * (n + 2)
+        for first, last in loan.holidays:
+            k1, k2 = self.first_period(first), self.last_period(last)
+            for k in range(k1, k2 + 1):
+                if self.holiday[k] or self.prepay[k] or k <= loan.interest_only:
+                    raise Refused("a holiday that meets another event")
+                self.holiday[k] = True
+            if k2 >= n or (self.balloon is not None and k2 >= self.balloon):
+                raise Refused("a holiday that leaves no period after it")
+        if loan.interest_only >= n:
+            raise Refused("interest-only months that leave none to repay")
+        self.has_prepayment = any(self.prepay)
+
+    def money(self, text):
+        x = Fraction(text)
+        return half_away(x) if self.cents else x
+
+    def first_period(self, when):
+        if is_month_text(when):
+            if self.dates is None:
+                raise Refused("a month by date needs --start")
+            for k in range(1, self.n + 1):
+                if (self.dates[k].year, self.dates[k].month) == (int(when[:4]), int(when[5:])):
+                    return k
+            raise Refused("no payment due in " + when)
+        k = int(when)
+        if not 1 <= k <= self.n:
+            raise Refused("a month outside the term")
+        return k
+
+    def last_period(self, when):
+        if is_month_text(when):
+            k = self.first_period(when)
+            while k < self.n and (self.dates[k + 1].year, self.dates[k + 1].month) == (self.dates[k].year, self.dates[k].month):
+                k += 1
+            return k
+        return self.first_period(when)
+
+    def factor(self, k, rate):
+        loan = self.loan
+        if loan.day_count:
+            return rate * year_fraction(loan.day_count, self.dates[k - 1], self.dates[k])
+        if loan.compounding:
+            c = COMPOUNDINGS[loan.compounding]
+            if c == self.p:
+                return rate / self.p
+            with localcontext() as ctx:
+                ctx.prec = 60
+                x = Decimal(rate.numerator) / Decimal(rate.denominator)
+                return Fraction(((1 + x / c).ln() * c / self.p).exp() - 1)
+        return rate / self.p
+
+    def round(self, x):
+        return half_away(x) if self.cents else carried(x)
+
+    def level(self, balance, k, rate):
+        """The level payment of balance over periods k to n at rate."""
+        total = discount_sum([self.factor(j, rate) for j in range(k, self.n + 1)])
+        return self.round(balance / total)
+
+    def walk(self, prepayments=True, holidays=True):
+        """The rows, and the changes of the scheduled payment; a solved loan's
+        first payment is the one given."""
+        payment = self.given
+        loan, n, cents = self.loan, self.n, self.cents
+        io = loan.interest_only
+        method = loan.method
+        rows, changes = [], []
+        balance = self.amount
+        scheduled = part = None
+        flat_interest = flat_payment = None
+        if method == "flat":
+            flat_interest = self.round(self.amount * self.rate * Fraction(n, self.p))
+            flat_payment = self.round((self.amount + flat_interest) / n) if payment is None else payment
+            self.flat_interest = flat_interest
+        prepaid_before = False
+        holiday_before = False
+        for k in range(1, n + 1):
+            rate = self.rates[k]
+            on_holiday = holidays and self.holiday[k]
+            prepay = self.prepay[k] if prepayments else Fraction(0)
+            # The plan's changes of payment list what is paid: none during
+            # interest-only months, whose payment is their interest.
+            if method == "level":
+                rework = (k == 1 or (io and k == io + 1) or k in self.changes
+                          or (loan.recast and prepaid_before) or (holiday_before and not on_holiday))
+                if k == 1:
+                    self.first_scheduled = payment if payment is not None else self.level(balance, k, rate)
+                if rework and not on_holiday:
+                    new = self.first_scheduled if k == 1 else self.level(balance, k, rate)
+                    if k > io and (not changes or new != changes[-1][1] or rate != changes[-1][2]):
+                        changes.append((k, new, rate))
+                    scheduled = new
+            elif method == "equal-principal":
+                if k == 1:
+                    part = self.round(self.amount / (n - io))
+                elif ((loan.recast and prepaid_before) or (holiday_before and not on_holiday)
+                      or (io and k == io + 1)):
+                    part = self.round(balance / (n - k + 1))
+                if k > io and not on_holiday and (not changes or part != changes[-1][1] or rate != changes[-1][2]):
+                    changes.append((k, part, rate))
+            opening = balance
+            if method == "flat":
+                if cents:
+                    interest = half_away(flat_interest * k / n) - half_away(flat_interest * (k - 1) / n)
+                else:
+                    interest = flat_interest / n
+                if k == n:
+                    interest = flat_interest - sum(r.interest for r in rows)
+                    paid = opening + interest
+                else:
+                    paid = flat_payment
+                principal = paid - interest
+                closing = opening - principal
+                extra = Fraction(0)
+            else:
+                interest = self.round(opening * self.factor(k, rate))
+                extra = Fraction(0)
+                if on_holiday:
+                    paid = Fraction(0)
+                else:
+                    if k <= io:
+                        base = interest
+                    elif method == "level":
+                        base = scheduled
+                    else:
+                        base = part + interest
+                    due = base + prepay
+                    ends = (k == n or k == self.balloon
+                            or ((cents or self.has_prepayment) and opening + interest <= due))
+                    paid = opening + interest if ends else due
+                    extra = min(prepay, max(Fraction(0), paid - base))
+                principal = paid - interest
+                closing = self.round(opening - paid + interest)
+                if closing == 0 or (not on_holiday and paid == opening + interest):
+                    closing = Fraction(0)
+            row = Row()
+            row.k, row.opening, row.payment, row.interest = k, opening, paid, interest
+            row.principal, row.closing, row.extra, row.rate = principal, closing, extra, rate
+            row.holiday = on_holiday
+            rows.append(row)
+            balance = closing
+            prepaid_before = prepay > 0 and not on_holiday
+            holiday_before = on_holiday
+            if balance == 0 and not on_holiday:
+                break
+        return rows, changes
+
+
+# ---------------------------------------------------------------- roots
+
+
+def decimal(x):
+    return Decimal(x.numerator) / Decimal(x.denominator)
+
+
+def falling_root(value, lo, hi):
+    """The x in (lo, hi) where the decreasing function value(x) crosses 0,
+    halved between neighbouring doubles. The roots (a solved rate, an APR) are
+    irrational; a double is far closer than the comparison asks, and whatever
+    hangs on exact digits (a rate's shown digits) is checked exactly."""
+    while value(hi) > 0:
+        lo, hi = hi, hi * 2 + 1
+        if hi > 1e300:
+            raise Refused("no rate gives these payments")
+    for _ in range(2200):
+        mid = (lo + hi) / 2
+        if mid <= lo or mid >= hi:
+            break
+        if value(mid) > 0:
+            lo = mid
+        else:
+            hi = mid
+    return Fraction((lo + hi) / 2)
+
+
+# ---------------------------------------------------------------- what is printed
+
+
+def cents_of(x):
+    """A figure as the program prints it: to the cent, never -0.00."""
+    return half_away(x)
+
+
+class Book:
+    """The figures the program must print, keyed as the comparison reads them,
+    and for unrounded books how far each may honestly lie from them."""
+
+    def __init__(self, loan, cents):
+        self.loan, self.cents = loan, cents
+        self.figures = {}
+        self.slack = {}
+        self.rows = []
+
+    def put(self, key, value, slack=None):
+        self.figures[key] = value
+        if slack is not None:
+            self.slack[key] = slack
+
+
+U = Fraction(1, 2 ** 53)
+
+
+def error_bound(rows, factors, payment):
+    """The manual's bound on the error of the balance carried in doubles:
+    e' = |1 + r| e + u (|interest| + |opening - paid| + |closing|) + 4 u |payment|."""
+    e, worst = 0.0, 0.0
+    u = 2.0 ** -53
+    for row, f in zip(rows, factors):
+        e = abs(1 + float(f)) * e + u * (abs(float(row.interest)) + abs(float(row.opening - row.payment))
+                                         + abs(float(row.closing))) + 4 * u * abs(float(payment or 0))
+        worst = max(worst, e)
+    return Fraction(worst)
+
+
+def term_periods(loan):
+    if loan.months is not None:
+        return loan.months
+    if loan.periods is not None:
+        return loan.periods
+    return int(loan.figures["years"]) * loan.p
+
+
+def expect(argv, history=None):
+    loan = Loan(argv)
+    cents = loan.cents or loan.fmt == "ledger"
+    book = Book(loan, cents)
+    solved = loan.solving
+    payment = None
+    if loan.payment is not None:
+        payment = Fraction(loan.payment)
+        payment = half_away(payment) if cents else payment
+    amount = rate = n = None
+    if "amount" in loan.figures:
+        amount = Fraction(loan.figures["amount"])
+        if cents:
+            amount = half_away(amount)
+            if amount == 0:
+                raise Refused("an amount that rounds to 0.00")
+    if "rate" in loan.figures:
+        rate = rate_fraction(loan.figures["rate"])
+    if solved != "years":
+        n = term_periods(loan)
+    if solved == "amount":
+        amount, rate_used, n = solve_amount(loan, payment, rate, n, cents), rate, n
+    elif solved == "years":
+        n = solve_term(loan, payment, amount, rate, cents)
+    elif solved == "rate":
+        rate, shown = solve_rate(loan, payment, amount, n, cents)
+        book.put("json.rate_percent", shown if cents else rate * 100, None if cents else Fraction(1, 10 ** 9) * (1 + abs(rate * 100)))
+        book.shown_rate = shown
+    schedule = Schedule(loan, amount, rate, n, cents)
+    # A level loan's schedule pays the payment given (the last what is left);
+    # an equal-principal or a flat loan's is the method's own over the figures
+    # solved, its first payment at most the one given.
+    given = payment if (solved is not None and loan.method == "level") else None
+    schedule.given = given
+    rows, changes = schedule.walk()
+    if loan.method == "equal-principal" and any(r.payment < 0 for r in rows):
+        raise Refused("an equal-principal payment below zero")
+    book.schedule, book.rows, book.changes = schedule, rows, changes
+    describe(book, loan, schedule, rows, changes, amount, rate, n, solved)
+    return book
+
+
+def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
+    cents = book.cents
+    factors = [schedule.factor(r.k, r.rate) for r in rows]
+    first_payment = getattr(schedule, "first_scheduled", rows[0].payment)
+    if loan.method == "equal-principal":
+        # the first payment due, without what it prepays
+        first_payment = rows[0].payment - rows[0].extra
+    if loan.method == "flat":
+        first_payment = rows[0].payment if len(rows) > 1 else rows[0].payment
+    bound = Fraction(0) if cents else error_bound(rows, factors, first_payment)
+    half = Fraction(1, 200)
+
+    def row_slack(x):
+        return None if cents else half + 3 * bound + U * 4 * abs(x)
+
+    def sum_slack(x):
+        return None if cents else half + len(rows) * (3 * bound) + U * 2 * len(rows) * (abs(x) + 1)
+
+    for row in rows:
+        key = "row%d." % row.k
+        for name, value in (("opening_balance", row.opening), ("payment", row.payment),
+                            ("interest", row.interest), ("principal", row.principal),
+                            ("closing_balance", row.closing)):
+            book.put(key + name, value, row_slack(value))
+        if schedule.has_prepayment:
+            book.put(key + "extra", row.extra, row_slack(row.extra))
+        if loan.rate_changes:
+            book.put(key + "rate_percent", row.rate * 100,
+                     None if solved != "rate" or cents else Fraction(1, 10 ** 9) * (1 + abs(row.rate * 100)))
+        if schedule.dates is not None:
+            book.put(key + "date", schedule.dates[row.k].isoformat())
+            book.put(key + "year", schedule.dates[row.k].year)
+            if loan.frequency == "monthly":
+                book.put(key + "month", schedule.dates[row.k].month)
+        else:
+            book.put(key + "year", (row.k - 1) // loan.p + 1)
+            if loan.frequency == "monthly":
+                book.put(key + "month", (row.k - 1) % 12 + 1)
+        if loan.day_count:
+            book.put(key + "days", schedule_days(schedule, row.k))
+    book.put("rows", len(rows))
+    made = [r for r in rows if not r.holiday]
+    totals = {"paid": sum(r.payment for r in rows), "interest": sum(r.interest for r in rows),
+              "principal": sum(r.principal for r in rows)}
+    book.put("amount", amount, row_slack(amount))
+    book.put("payment", first_payment, row_slack(first_payment))
+    book.put("periods", n)
+    book.put("totals.payments", len(made))
+    for name, value in totals.items():
+        book.put("totals." + name, value, sum_slack(value))
+    if schedule.has_prepayment:
+        plain, _ = schedule.walk(prepayments=False)
+        saved = sum(r.interest for r in plain) - totals["interest"]
+        book.put("totals.payments_saved", len([r for r in plain if not r.holiday]) - len(made))
+        book.put("totals.interest_saved", saved, None if cents else 2 * sum_slack(saved))
+    if any(schedule.holiday):
+        plain, _ = schedule.walk(holidays=False)
+        cost = totals["interest"] - sum(r.interest for r in plain)
+        book.put("totals.holiday_cost", cost, None if cents else 2 * sum_slack(cost))
+    if loan.method == "flat":
+        book.put("flat_interest", schedule.flat_interest, row_slack(schedule.flat_interest))
+    if loan.method == "equal-principal":
+        part = schedule.round(amount / (n - loan.interest_only))
+        book.put("principal_part", part, row_slack(part))
+    book.put("scheduled", [(k, p, r * 100) for k, p, r in changes])
+    if schedule.dates is not None:
+        book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
+    if loan.fees is not None or loan.method == "flat":
+        fees = Fraction(loan.fees or 0)
+        if cents:
+            fees = half_away(fees)
+        stated_rates(book, loan, schedule, rows, amount - fees)
+
+
+def schedule_days(schedule, k):
+    return day_count_days(schedule.loan.day_count, schedule.dates[k - 1], schedule.dates[k])
+
+
+# ---------------------------------------------------------------- solving
+
+
+def solve_amount(loan, payment, rate, n, cents):
+    probe = Schedule(loan, Fraction(1), rate, n, cents)
+    if loan.method == "level":
+        exact = payment * discount_sum([probe.factor(k, rate) for k in range(1, n + 1)])
+    elif loan.method == "equal-principal":
+        exact = payment / (Fraction(1, n) + probe.factor(1, rate))
+    else:
+        exact = payment * n / (1 + rate * Fraction(n, loan.p))
+    return half_away(exact) if cents else exact
+
+
+def solve_term(loan, payment, amount, rate, cents):
+    p = loan.p
+    if loan.method == "equal-principal":
+        f = rate / p
+        return math.ceil(amount / (payment - amount * f))
+    if loan.method == "flat":
+        return math.ceil(amount / (payment - amount * rate / p))
+    if cents or loan.day_count:
+        # the payments the booked loan makes, paid one by one
+        start = loan.start
+        balance, k = amount, 0
+        previous = loan.loan_date or (due_date(start, 0, loan.frequency) if start else None)
+        while True:
+            k += 1
+            if loan.day_count:
+                date = due_date(start, k, loan.frequency)
+                f = rate * year_fraction(loan.day_count, previous, date)
+                previous = date
+            else:
+                f = rate / p
+            interest = balance * f
+            if cents:
+                interest = half_away(interest)
+            if k == 1 and payment <= interest:
+                raise Refused("a payment no more than the first period's interest")
+            if balance + interest <= payment:
+                if not cents and balance + interest > payment - Fraction(1, 10 ** 6):
+                    raise Ambiguous("a last payment within a millionth of the payment")
+                return k
+            balance = balance + interest - payment
+            if k > 20000:
+                raise Refused("not repaid")
+    r = rate / p
+    if r == 0:
+        exact = amount / payment
+        return math.ceil(exact)
+    if payment <= amount * r:
+        raise Refused("a payment no more than the first month's interest")
+    with localcontext() as ctx:
+        ctx.prec = 60
+        x = -(1 - decimal(amount * r / payment)).ln() / (1 + decimal(r)).ln()
+    whole = int(x)
+    if x - whole < Decimal("1e-9"):
+        return max(whole, 1)
+    if abs(x - round(x)) < Decimal("1e-6"):
+        raise Ambiguous("a term within a millionth of a whole number")
+    level = amount * r / (1 - (1 + r) ** -whole) if whole > 0 else None
+    if level is not None and abs(level - payment) <= payment * Fraction(1, 10 ** 9):
+        return whole
+    return whole + 1
+
+
+def payment_at(loan, amount, rate, n):
+    """The first payment of a loan at rate, exact (to find and show a rate)."""
+    probe = Schedule(loan, amount, rate, n, False)
+    if loan.method == "level":
+        return amount / discount_sum([probe.factor(k, rate) for k in range(1, n + 1)])
+    if loan.method == "equal-principal":
+        return amount / n + amount * probe.factor(1, rate)
+    return (amount + amount * rate * Fraction(n, loan.p)) / n
+
+
+def solve_rate(loan, payment, amount, n, cents):
+    """The rate (a fraction of 1 a year) and the digits it is shown with."""
+    p = loan.p
+    if loan.method == "equal-principal":
+        root = (payment - amount / n) / amount * p
+    elif loan.method == "flat":
+        root = (payment * n / amount - 1) * p / n
+    else:
+        probe = Schedule(loan, amount, Fraction(0), n, False)
+        fractions = [probe.factor(k, Fraction(1)) if loan.day_count else Fraction(1, p) for k in range(1, n + 1)]
+        received, pay = float(amount), float(payment)
+        fractions = [float(f) for f in fractions]
+
+        def value(x):
+            # the payments' present value at yearly rate x, less the amount
+            total, discount = 0.0, 1.0
+            for f in fractions:
+                discount /= 1 + x * f
+                total += discount
+            return pay * total - received
+
+        least = -1 / max(fractions)
+        root = falling_root(value, least * (1 - 1e-12), 1.0)
+    # shown with the fewest significant digits whose payment is the given one
+    # to the cent (a rate near 0 keeps its sign and its first digit)
+    percent = root * 100
+    if percent == 0:
+        shown = Fraction(0)
+    else:
+        with localcontext() as ctx:
+            ctx.prec = 80
+            for digits in range(1, 18):
+                ctx.prec = digits
+                shown = Fraction(+decimal(percent))
+                ctx.prec = 80
+                exact = payment_at(loan, amount, shown / 100, n)
+                if abs(abs(half_away(exact) - exact) - Fraction(1, 200)) < Fraction(1, 10 ** 9):
+                    raise Ambiguous("a shown rate's payment on a half cent")
+                if half_away(exact) == half_away(payment):
+                    break
+    rate = shown / 100 if cents else root
+    return rate, shown
+
+
+# ---------------------------------------------------------------- APR and effective rate
+
+
+def months_back(date, floor, on_day, step=1, limit=None):
+    """Whole steps of `step` months counted back from date (each from its own
+    day, clamped to the month's end) while they stay on or after floor: the
+    count and the date reached."""
+    count, reached = 0, date
+    while limit is None or count < limit:
+        earlier = add_months(date, -(count + 1) * step, on_day)
+        if earlier < floor:
+            break
+        count, reached = count + 1, earlier
+    return count, reached
+
+
+def unit_periods(loan, loan_date, first):
+    """The US actuarial method's count from the loan date to the first
+    payment: whole unit periods and the fraction left (Regulation Z,
+    Appendix J, as issue 27 words it)."""
+    frequency = loan.frequency
+    if frequency in ("weekly", "biweekly"):
+        unit = 7 if frequency == "weekly" else 14
+        whole, left = divmod((first - loan_date).days, unit)
+        return whole, Fraction(left, unit)
+    if frequency == "annually":
+        years, reached = months_back(first, loan_date, first.day, step=12)
+        months, reached = months_back(reached, loan_date, first.day)
+        # the months go on from the year's steps, each still from the first payment's day
+        months, reached2 = 0, reached
+        while True:
+            earlier = add_months(first, -(12 * years + months + 1), first.day)
+            if earlier < loan_date:
+                break
+            months, reached2 = months + 1, earlier
+        days = (reached2 - loan_date).days
+        return years, Fraction(months, 12) + Fraction(days, 365)
+    months, reached = months_back(first, loan_date, first.day)
+    days = (reached - loan_date).days
+    if frequency == "monthly":
+        if days == 30:
+            return months + 1, Fraction(0)
+        return months, Fraction(days, 30)
+    unit = 15 if frequency == "semimonthly" else 30 * (12 // loan.p)
+    whole, left = divmod(30 * months + days, unit)
+    return whole, Fraction(left, unit)
+
+
+def holds_leap_day(a, b):
+    day = a
+    while day < b:
+        if day.month == 2 and day.day == 29:
+            return True
+        day += datetime.timedelta(days=1)
+    return False
+
+
+def eu_years(loan_date, date):
+    months, reached = months_back(date, loan_date, date.day)
+    days = (reached - loan_date).days
+    return Fraction(months, 12) + Fraction(days, 366 if holds_leap_day(loan_date, reached) else 365)
+
+
+def stated_rates(book, loan, schedule, rows, received):
+    """The APR and the effective annual rate of the schedule's own payments."""
+    p = loan.p
+    paid = [(r.k, r.payment) for r in rows if r.payment != 0]
+    total = sum(a for _, a in paid)
+    if total == received:
+        book.put("apr_percent", Fraction(0), Fraction(0))
+        book.put("effective_annual_percent", Fraction(0), Fraction(0))
+        return
+    flows = [(k, float(a)) for k, a in paid]
+    target = float(received)
+    odd = None
+    if loan.day_count:
+        whole, fraction = unit_periods(loan, schedule.dates[0], schedule.dates[1])
+        odd = float(fraction)
+        flows = [(whole + k - 1, a) for k, a in flows]
+
+    def us(i):
+        one = 1.0 + i
+        first = 1.0 + odd * i if odd else 1.0
+        return math.fsum(a / (first * one ** t) for t, a in flows) - target
+
+    i = float(falling_root(us, -1.0 + 1e-15, 1.0))
+    slack = Fraction(1, 10 ** 7) * (1 + abs(Fraction(i) * p * 100))
+    book.put("apr_percent", Fraction(i) * p * 100, slack)
+    if loan.day_count:
+        start = schedule.dates[0]
+        eu_flows = [(float(eu_years(start, schedule.dates[k])), float(a)) for k, a in paid]
+
+        def eu(x):
+            one = 1.0 + x
+            return math.fsum(a * one ** -t for t, a in eu_flows) - target
+
+        x = falling_root(eu, -1.0 + 1e-15, 1.0)
+        book.put("effective_annual_percent", x * 100, Fraction(1, 10 ** 7) * (1 + abs(x * 100)))
+    else:
+        effective = ((1 + Fraction(i)) ** p - 1) * 100
+        book.put("effective_annual_percent", effective, Fraction(1, 10 ** 7) * (1 + abs(effective)))
+
+
+def expect_quietly(argv, history=None):
+    """expect(), or None where the program must refuse or the model cannot say."""
+    try:
+        return expect(argv, history)
+    except (Refused, Ambiguous):
+        return None
+
+
+def main(argv):
+    book = expect(argv)
+    for key, value in book.figures.items():
+        print(key, float(value) if isinstance(value, Fraction) else value)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
