@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,43 @@ int write_text(std::ostream& out, std::ostream& err, std::string_view text)
     return 0;
 }
 
+// A stream that takes every byte and keeps none.
+class discarding_buffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// The longest term typed in years that is tried as months: 100,000 months is
+// over 8,000 years, and nobody means years of that number.
+constexpr int most_years_tried_as_months = 100000;
+
+// Where a term typed in years is refused and the same number of months would
+// be taken ("200000 6.5 360" means 360 months more often than 360 years),
+// the hint that says so; nothing otherwise, or where a plan's months, a
+// history or a payoff were judged against the term in years.
+std::string months_instead(const loan_request& loan, const report_layout& layout)
+{
+    const loan_figures& figures = loan.figures;
+    const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
+    if (figures.years == 0 || figures.months != 0 || !figures.basis.monthly() || !plain ||
+        loan.paid_path || loan.payoff || figures.years > most_years_tried_as_months)
+        return "";
+    loan_request as_months = loan;
+    as_months.figures.months = figures.years;
+    as_months.figures.years = 0;
+    discarding_buffer nothing;
+    std::ostream out(&nothing);
+    try {
+        if (write_report(out, as_months, layout))
+            return "";
+    } catch (const output_failure&) {
+        return "";
+    }
+    return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
+           std::to_string(figures.years);
+}
+
 // The first thing wrong with the words of the command line, if any.
 std::optional<usage_error> usage_problem(const parsed_line& line)
 {
@@ -165,6 +204,8 @@ int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& er
     std::optional<problem> refused;
     try {
         refused = write_report(out, request.loan, request.layout);
+        if (refused)
+            refused->message += months_instead(request.loan, request.layout);
     } catch (const output_failure& failure) {
         refused = problem{write_error(failure.reason)};
     }

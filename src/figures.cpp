@@ -8,6 +8,7 @@
 #include "cents.h"
 #include "day_rules.h"
 #include "figure_solving.h"
+#include "figure_text.h"
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "loan_math.h"
@@ -112,6 +113,42 @@ std::optional<problem> book_in_cents(const parsed_line& line, const placed& figu
     return std::nullopt;
 }
 
+// A word as a message repeats it: a rate without its own '%'.
+std::string_view without_percent(std::string_view word)
+{
+    return !word.empty() && word.back() == '%' ? word.substr(0, word.size() - 1) : word;
+}
+
+// A term is solved from a payment that must not repay more than the whole
+// loan and its first period's interest: such a payment is a misreading, most
+// often of "-p 1800 6.75 30", whose operands fill AMOUNT and RATE. The
+// problem, naming the figures as read and, where operands gave both, the
+// named form that means a rate and a term.
+std::optional<problem> overpaying_problem(const parsed_line& line, const placed& figures,
+                                          const loan_request& loan)
+{
+    const loan_figures& given = loan.figures;
+    const double owed =
+        given.amount + given.amount * given.periods().factor(given.annual_rate(), 1);
+    if (!(*loan.payment > owed))
+        return std::nullopt;
+    char owed_text[money_text_size];
+    std::string why = "the payment " + quoted(line.payment) +
+                      " is more than the whole loan as read, an amount of " +
+                      std::string(figures.words[0]) + " at " +
+                      std::string(without_percent(figures.words[1])) +
+                      " %, and its first period's interest: " +
+                      std::string(money_text(owed_text, owed)) + " in all";
+    // A hint only where the words would read as a rate and a term.
+    if (line.amount == nullptr && line.rate == nullptr &&
+        judge_answer(figures.words[0], figure::rate).accepted &&
+        judge_answer(figures.words[1], figure::years).accepted)
+        why += "; operands fill AMOUNT, then RATE: for a rate and a term, name them, as --rate=" +
+               std::string(without_percent(figures.words[0])) + " --years=" +
+               std::string(figures.words[1]);
+    return problem{why};
+}
+
 } // namespace
 
 std::optional<usage_error> figures_problem(const parsed_line& line)
@@ -193,6 +230,10 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
     // dates a report can hold, which bound the walks.
     if (loan.figures.days && loan.figures.term_periods() > 0) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
+            return refused;
+    }
+    if (loan.payment && missing_figure(figures) == figure::years) {
+        if (std::optional<problem> refused = overpaying_problem(line, figures, loan))
             return refused;
     }
     if (loan.payment) {

@@ -166,7 +166,8 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         if (pair.first.in(line) && pair.second.in(line))
             return usage_error{apart_message(pair)};
     }
-    if (std::optional<usage_error> journal = journal_usage_problem(line.layout, line.start != nullptr))
+    if (std::optional<usage_error> journal =
+            journal_usage_problem(line.layout, line.start != nullptr))
         return journal;
     return day_count_problem(line);
 }
