@@ -33,6 +33,7 @@ struct period_row {
     double rate_percent = 0.0; // the yearly rate in force
     double factor = 0.0;       // the rate by which the balance grew in the period
     long long days = 0;        // by the day: the period's days by the convention
+    bool holiday = false;      // a payment holiday: no payment is due
     civil_date date{};  // with a first payment's date: this payment's; year and
                         // month are then the calendar's
 };
@@ -138,6 +139,7 @@ public:
         row.opening = balance_;
         row.rate_percent = rate_percent_;
         row.factor = period_rate_;
+        row.holiday = holiday_ && method_ != repayment::flat;
         if (method_ == repayment::flat)
             next_flat(row);
         else if (holiday_)

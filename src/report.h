@@ -36,9 +36,9 @@ struct loan_report {
     // The date of the last payment, where the first's is known.
     std::optional<civil_date> paid_off() const
     {
-        if (!request.start || summary.payments == 0)
+        if (!request.start || summary.periods == 0)
             return std::nullopt;
-        return payment_date(*request.start, static_cast<int>(summary.payments),
+        return payment_date(*request.start, static_cast<int>(summary.periods),
                             request.figures.basis);
     }
     // The extras paid with the first payment, where one is.

@@ -5,12 +5,13 @@
 
 #include "period_rows.h"
 
-// Whether a period's row is a payment made: a holiday's pays nothing, and
-// counts as none wherever payments are counted.
+// Whether a period's row is a payment made: a holiday's is none, wherever
+// payments are counted (an interest-only period at 0 % pays nothing and is
+// one all the same: it is due).
 template <typename Money>
 bool is_payment_made(const period_row<Money>& row)
 {
-    return row.payment != Money{};
+    return !row.holiday;
 }
 
 // A year of a loan: the sums of its months, and the balance at its end.
@@ -69,6 +70,7 @@ private:
 template <typename Money>
 struct loan_summary {
     long long payments = 0; // made: a holiday's periods are none
+    long long periods = 0;  // every period, holidays too: the last one's date
     Money paid{};
     Money interest{};
     Money principal{};
