@@ -32,14 +32,14 @@ double rate_where_worth(double received, Worth worth)
 }
 
 template <booking books>
-std::optional<typename loan_report<books>::yearly_cost> cost_of_equal_periods(
-    const loan_report<books>& loan, double received)
+std::optional<yearly_cost> cost_of_equal_periods(const loan_plan<money_of<books>>& plan,
+                                                 const loan_figures& figures, double received)
 {
-    const double rate = rate_where_worth(received, [&loan](double rate) {
+    const double rate = rate_where_worth(received, [&plan](double rate) {
         const double discount = 1.0 / (1.0 + rate);
         double factor = 1.0;
         double sum = 0.0;
-        period_rows<books> months = loan.rows();
+        period_rows<books> months(plan);
         period_row<money_of<books>> row;
         while (months.next(row)) {
             factor *= discount;
@@ -48,23 +48,22 @@ std::optional<typename loan_report<books>::yearly_cost> cost_of_equal_periods(
         }
         return sum;
     });
-    const int per_year = loan.request.figures.basis.payments_per_year;
-    return typename loan_report<books>::yearly_cost{
+    const int per_year = figures.basis.payments_per_year;
+    return yearly_cost{
         rate * per_year * percent, std::expm1(per_year * std::log1p(rate)) * percent};
 }
 
 template <booking books>
-std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
-    const loan_report<books>& loan, double received)
+std::optional<yearly_cost> cost_by_day(const loan_plan<money_of<books>>& plan,
+                                       const loan_figures& figures, double received)
 {
-    const loan_figures& figures = loan.request.figures;
     const day_terms& terms = *figures.days;
     const unit_periods_back back = periods_back(terms.loan_date, terms.first_due, figures.basis);
     const double rate = rate_where_worth(received, [&](double rate) {
         const double discount = 1.0 / (1.0 + rate);
         double factor = std::pow(discount, back.whole) / (1.0 + back.fraction * rate);
         double sum = 0.0;
-        period_rows<books> months = loan.rows();
+        period_rows<books> months(plan);
         period_row<money_of<books>> row;
         while (months.next(row)) {
             if (row.payment != money_of<books>{})
@@ -76,7 +75,7 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
     const double effective = rate_where_worth(received, [&](double rate) {
         const double growth = std::log1p(rate);
         double sum = 0.0;
-        period_rows<books> months = loan.rows();
+        period_rows<books> months(plan);
         period_row<money_of<books>> row;
         while (months.next(row)) {
             if (row.payment != money_of<books>{})
@@ -85,7 +84,7 @@ std::optional<typename loan_report<books>::yearly_cost> cost_by_day(
         }
         return sum;
     });
-    return typename loan_report<books>::yearly_cost{
+    return yearly_cost{
         rate * figures.basis.payments_per_year * percent, effective * percent};
 }
 
@@ -173,18 +172,18 @@ double years_between(const civil_date& lent, const civil_date& paid)
 }
 
 template <booking books>
-std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
-    const loan_report<books>& loan, double received)
+std::optional<yearly_cost> yearly_cost_of(const loan_plan<money_of<books>>& plan,
+                                          const loan_figures& figures, double received)
 {
-    const std::optional<typename loan_report<books>::yearly_cost> cost =
-        loan.request.figures.days ? cost_by_day(loan, received)
-                                  : cost_of_equal_periods(loan, received);
+    const std::optional<yearly_cost> cost = figures.days
+                                                ? cost_by_day<books>(plan, figures, received)
+                                                : cost_of_equal_periods<books>(plan, figures, received);
     if (!std::isfinite(cost->percent) || !std::isfinite(cost->effective_percent))
         return std::nullopt;
     return cost;
 }
 
-template std::optional<loan_report<booking::unrounded>::yearly_cost> yearly_cost_of(
-    const loan_report<booking::unrounded>&, double);
-template std::optional<loan_report<booking::whole_cents>::yearly_cost> yearly_cost_of(
-    const loan_report<booking::whole_cents>&, double);
+template std::optional<yearly_cost> yearly_cost_of<booking::unrounded>(const loan_plan<double>&,
+                                                                       const loan_figures&, double);
+template std::optional<yearly_cost> yearly_cost_of<booking::whole_cents>(
+    const loan_plan<cent_count>&, const loan_figures&, double);

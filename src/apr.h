@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "report.h"
+#include "loan.h"
+#include "period_rows.h"
 
-// What a loan really costs: the yearly rate at which its own payments, as
-// the schedule makes them, are worth `received` (the amount less the fees)
-// when the loan is made; nothing where a rate is not a figure. Each rate is
+// What a loan really costs: the yearly rate at which the payments of `plan`
+// (whose figures are `figures`), as the schedule makes them, are worth
+// `received` (the amount less the fees) when the loan is made; nothing where a rate is not a figure. Each rate is
 // found by halving the doubles (see first_where): at most 65 walks of the
 // loan each.
 //
@@ -22,9 +23,13 @@
 //   sum of paid_k (1 + X)^-t_k, t_k in years: the whole months counted back
 //   from payment k while they stay on or after the loan date, / 12, plus the
 //   days left / 365.
+struct yearly_cost {
+    double percent;           // the rate a period times the periods a year
+    double effective_percent; // compounded over a year
+};
 template <booking books>
-std::optional<typename loan_report<books>::yearly_cost> yearly_cost_of(
-    const loan_report<books>& loan, double received);
+std::optional<yearly_cost> yearly_cost_of(const loan_plan<money_of<books>>& plan,
+                                          const loan_figures& figures, double received);
 
 // By the US actuarial method, where payment 1 lies from a loan made on
 // `lent`: the whole periods counted back from `first_due` (each a month of

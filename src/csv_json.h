@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 // Writes `loan` as CSV: a header line, then a row a month (or a year), and
 // no totals row, so that every column can be summed.

@@ -4,46 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "date_text.h"
 #include "loan_math.h"
-
-// A day of the proleptic Gregorian calendar.
-struct civil_date {
-    int year = 1970;
-    int month = 1; // 1 to 12
-    int day = 1;   // 1 to the month's last
-
-    bool operator==(const civil_date& other) const
-    {
-        return year == other.year && month == other.month && day == other.day;
-    }
-};
-
-// The date written YYYY-MM-DD, if it is one: four digits of year, two of
-// month and two of day, and a day the month has. Nothing otherwise.
-std::optional<civil_date> parse_date(std::string_view text);
-
-// A month written YYYY-MM, if it is one: the year and the month, day 1.
-std::optional<civil_date> parse_month(std::string_view text);
-
-// Whether `year` has a 29 February.
-bool is_leap_year(long long year);
-
-// The days of `month` (1 to 12) in `year`.
-int days_in_month(long long year, int month);
 
 // The number of `date`'s day in the proleptic Gregorian calendar: the days
 // between two dates are the difference of their numbers.
 long long day_number(const civil_date& date);
 
-// The date as a message writes it: YYYY-MM-DD.
-std::string date_text(const civil_date& date);
-
 // The date whose day_number is `number`.
 civil_date date_of_day(long long number);
-
-// Writes the date as YYYY-MM-DD into `first`, which holds 10 characters or
-// more (years past 9999 take more); returns one past the last.
-char* format_date(char* first, char* last, const civil_date& date);
 
 // The date of payment `period` (1 for the first, on `start`): the same day
 // of the month, or the month's last day where it has no such day, every 12 /

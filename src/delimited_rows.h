@@ -10,7 +10,7 @@
 
 #include "figure_text.h"
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 namespace delimited {
 

@@ -1,5 +1,7 @@
 #include "journal_rules.h"
 
+#include "ledger.h"
+
 #include <string>
 #include <string_view>
 

@@ -43,12 +43,3 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
 // given (null where not), into `loan`; the first problem, if any.
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
                                      loan_request& loan);
-
-// Whether `name` can stand as an account in a journal: not empty, letters,
-// digits and ":-_." with single spaces inside, nothing the format gives a
-// meaning (";", two spaces, brackets, "@" and the like).
-bool is_journal_account(std::string_view name);
-
-// Whether `symbol` can stand as a commodity: one to ten letters, or one of
-// $, € and £.
-bool is_journal_commodity(std::string_view symbol);

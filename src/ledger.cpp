@@ -1,6 +1,5 @@
 #include "ledger.h"
 
-#include "journal_rules.h"
 #include "journal_writer.h"
 
 #include <algorithm>

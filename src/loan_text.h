@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 // Writes the line that states the loan, and an empty line: its amount, rate,
 // term and payment, an extra payment with the first, the booking, and which

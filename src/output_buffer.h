@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "dates.h"
+#include "date_text.h"
 #include "money.h"
 
 // Thrown when the stream under an output_buffer fails: a full disk, a

@@ -9,7 +9,7 @@
 
 #include "journal_writer.h"
 #include "paid_loan.h"
-#include "report.h"
+#include "loan_report.h"
 
 namespace paid_text {
 

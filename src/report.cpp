@@ -91,8 +91,8 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     }
     // A flat rate understates what the loan costs: its APR is always stated.
     if (request.fees || request.method == repayment::flat) {
-        const std::optional<typename loan_report<books>::yearly_cost> cost =
-            yearly_cost_of(loan, request.figures.amount - request.fees.value_or(0.0));
+        const std::optional<yearly_cost> cost = yearly_cost_of<books>(
+            loan.plan, request.figures, request.figures.amount - request.fees.value_or(0.0));
         if (!cost)
             return problem{"no APR can be worked out for these payments and fees"};
         loan.apr = cost;
@@ -102,24 +102,6 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     text.flush_all();
     return std::nullopt;
 }
-
-} // namespace
-
-template <booking books>
-std::optional<money_of<books>> loan_report<books>::first_extra() const
-{
-    std::optional<money> first;
-    for (const extra_payment<money>& extra : changes().extras) {
-        if (extra.from <= 1)
-            first = first.value_or(money{}) + extra.amount;
-    }
-    return first;
-}
-
-template struct loan_report<booking::unrounded>;
-template struct loan_report<booking::whole_cents>;
-
-namespace {
 
 // The plan of a loan that is not level: the principal part of an
 // equal-principal loan, or a flat loan's payment and interest.

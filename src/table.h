@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 // Writes `loan` as a table for a person: a line that states the loan, the
 // column titles, a row a month (or a year) with every figure right-aligned
