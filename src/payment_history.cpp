@@ -49,10 +49,6 @@ std::optional<cent_count> amount_cents(std::string_view text)
     return *units * cents_per_unit + cents;
 }
 
-} // namespace
-
-namespace {
-
 // A file of the program's own, gone from its folder as soon as made: in
 // $TMPDIR where it is set, as every program's temporary files are, else in
 // /tmp. Null, errno set, if none can be made.
