@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -48,9 +49,26 @@ std::optional<cent_count> amount_cents(std::string_view text)
     return *units * cents_per_unit + cents;
 }
 
-} // namespace
-
-namespace {
+// A file of the program's own, gone from its folder as soon as made: in
+// $TMPDIR where it is set, as every program's temporary files are, else in
+// /tmp. Null, errno set, if none can be made.
+std::FILE* private_file()
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                       "/amortize-history-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd == -1)
+        return nullptr;
+    unlink(path.c_str());
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) {
+        const int reason = errno;
+        close(fd);
+        errno = reason;
+    }
+    return file;
+}
 
 // Copies `from` into `to` a block at a time; false, errno set, if a read or
 // a write fails.
@@ -86,7 +104,7 @@ std::variant<payment_history, problem> payment_history::open(const std::string& 
         if (fstat(fileno(original.get()), &status) == 0 && S_ISDIR(status.st_mode))
             return problem{name + ": is a directory, not a file of payments"};
     }
-    std::unique_ptr<std::FILE, closer> copy(std::tmpfile());
+    std::unique_ptr<std::FILE, closer> copy(private_file());
     if (!copy)
         return problem{name + ": cannot make a temporary copy: " + std::strerror(errno)};
     std::FILE* const from = standard_input ? stdin : original.get();

@@ -25,8 +25,8 @@ struct history_payment {
 // amount of digits with at most one point and two decimals, above zero.
 // Blank lines are skipped. Read from the start as often as asked, so that
 // memory stays flat: every history, standard input ("-") as any file, is
-// first copied to a private temporary file, so that a pipe can be read again
-// and what was judged is what is written.
+// first copied to a private temporary file ($TMPDIR, else /tmp), so that a
+// pipe can be read again and what was judged is what is written.
 class payment_history {
 public:
     // Opens `path`; the problem, naming it, if it cannot be read.

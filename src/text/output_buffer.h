@@ -214,5 +214,5 @@ private:
 
     output_buffer& out_;
     char* at_;
-    char* const end_; // past the row's room
+    [[maybe_unused]] char* const end_; // past the row's room: for the assertions
 };
