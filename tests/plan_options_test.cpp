@@ -424,3 +424,29 @@ TEST(plan_options, a_years_row_states_the_rate_in_force_at_its_end)
 }
 
 } // namespace
+
+TEST(plan_options, a_rate_that_changes_in_month_one_is_the_rate_of_the_stated_payment)
+{
+    // 1000 over a year at 7 % from month 1: 86.5267... a month (at 5 %, which
+    // no month charges, it would be 85.6075...).
+    const program_result run =
+        run_with_arguments({"-s", "-f", "json", "--rate-change=7@1", "1000", "5", "1"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"monthly_payment\": 86.53,"), std::string::npos) << run.out;
+}
+
+TEST(plan_options, a_part_on_a_half_cent_worked_out_again_is_no_change)
+{
+    // 328311.54 / 12 = 27359.295 exactly: each rework's double lands on
+    // either side of the half cent. Only the holiday changes the part.
+    const program_result run = run_with_arguments(
+        {"-s", "-f", "json", "--method=equal-principal", "--frequency=quarterly", "--holiday=6",
+         "--periods=12", "328311.54", "13.3"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::size_t at = run.out.find("\"scheduled_payments\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_EQ(line.find("\"from_period\": 2"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\"from_period\": 3"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"from_period\": 7"), std::string::npos) << line;
+}

@@ -111,3 +111,48 @@ TEST(whole_cents, a_historys_interest_is_exact)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], "1999-10-29,45,250000.00,10196.50,10196.50,0.00,250000.00,27072.74");
 }
+
+TEST(whole_cents, the_rate_booked_is_the_decimal_also_where_doubles_work_with_it)
+{
+    struct booked_case {
+        std::vector<std::string> args;
+        std::size_t line;
+        const char* expected;
+        const char* why;
+    };
+    const booked_case cases[] = {
+        {{"--compounding=biweekly", "--payment=1486.14", "--amount=106452.30", "--months=195"},
+         5,
+         "5,1,5,105943.88,1486.14,1354.94,131.20,105812.68",
+         "a rate solved and printed 15.2946 % compounds as 15.2946 %: month 5 charges what "
+         "typing 15.2946 again charges"},
+        {{"--compounding=semiannual", "--recast", "--extra=548.36@237", "1291002.85", "0.0",
+          "26"},
+         297,
+         "297,25,9,52315.28,3818.07,0.00,3818.07,48497.21,548.36",
+         "at 0 % a compounding takes no power: recast over the 16 periods left, 52315.28 / 16 "
+         "= 3269.705 exactly rounds up to 3269.71, with the extra 548.36 3818.07, as without "
+         "--compounding"},
+        {{"--method=flat", "--payment=21393.59", "--amount=302077.38", "--periods=14"},
+         7,
+         "7,1,7,172615.62,21393.60,-183.37,21576.97,151038.65",
+         "a flat interest of -2567.05: 7/14 of it is -1283.525, rounded away from zero "
+         "-1283.53; 6/14 is -1100.16; the step -183.37"},
+    };
+    for (const booked_case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = {"--cents", "-f", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_LT(c.line, lines.size());
+        EXPECT_EQ(lines[c.line], c.expected);
+    }
+    // Typed again, the printed rate gives the same month 5.
+    const program_result typed = run_with_arguments(
+        {"--cents", "-f", "csv", "--compounding=biweekly", "--months=195", "106452.30",
+         "15.2946"});
+    ASSERT_EQ(typed.exit_status, 0) << typed.err;
+    EXPECT_EQ(lines_of(typed.out).at(5), "5,1,5,105943.88,1486.14,1354.94,131.20,105812.68");
+}

@@ -89,7 +89,8 @@ decimal_rate& decimal_rate::operator=(decimal_rate&& other) noexcept = default;
 
 decimal_rate::decimal_rate(const decimal_rate& other)
     : big_(other.big_ ? std::make_unique<big>(*other.big_) : nullptr),
-      numerator_(other.numerator_), denominator_(other.denominator_), small_(other.small_)
+      numerator_(other.numerator_), denominator_(other.denominator_), small_(other.small_),
+      percent_(other.percent_)
 {
 }
 
@@ -100,6 +101,7 @@ decimal_rate& decimal_rate::operator=(const decimal_rate& other)
         numerator_ = other.numerator_;
         denominator_ = other.denominator_;
         small_ = other.small_;
+        percent_ = other.percent_;
     }
     return *this;
 }
@@ -114,6 +116,10 @@ std::optional<decimal_rate> decimal_rate::read(std::string_view percent)
     std::string digits = std::string(parts->whole) + std::string(parts->fraction);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
     decimal_rate rate;
+    std::string_view number = percent;
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    std::from_chars(number.data(), number.data() + number.size(), rate.percent_);
     if (digits.empty())
         return rate;
     // percent = digits x 10^power; a fraction of one is that over 100.

@@ -40,6 +40,10 @@ public:
 
     bool is_zero() const { return numerator_ == 0 && small_; }
 
+    // The double nearest the rate in percent: what a rate compounded apart
+    // from its payments takes its fractional power of.
+    double percent() const { return percent_; }
+
     // The interest of `balance` cents over `part` of a year: the exact
     // product, rounded to the cent, halves away from zero; nothing where it
     // does not fit 64 bits.
@@ -81,6 +85,7 @@ private:
     std::int64_t numerator_ = 0;
     std::int64_t denominator_ = 1;
     bool small_ = true;
+    double percent_ = 0.0;
 };
 
 // Whether `units` x 100 lies so near a half cent that a double worked out

@@ -90,7 +90,8 @@ std::optional<cent_count> booked_level_payment(const loan_periods& periods, cent
     const double estimate =
         level_payment_over(periods, units_of(balance), annual_rate, first, last);
     const long long count = static_cast<long long>(last) - first + 1;
-    if (!periods.exact_parts() || !near_half_cent(estimate, count))
+    // At 0 % the compounding takes no power: the payment is exact too.
+    if ((!periods.exact_parts() && !rate.is_zero()) || !near_half_cent(estimate, count))
         return booked_payment(estimate);
     std::optional<cent_count> exact;
     if (!periods.by_day()) {

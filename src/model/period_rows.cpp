@@ -94,10 +94,11 @@ void period_rows<books>::next_flat(row_type& row)
         // part at zero or more. The last payment settles.
         __extension__ using wide = __int128;
         const auto share_to = [&](int period) {
+            // Halves away from zero: a rate below zero has interest below zero.
             const wide whole = static_cast<wide>(flat_interest_) * period;
-            const wide quotient = whole / term_;
-            const wide rest = whole % term_;
-            return static_cast<money>(quotient + (2 * rest >= term_ ? 1 : 0));
+            const wide size = whole < 0 ? -whole : whole;
+            const wide rounded = size / term_ + (2 * (size % term_) >= term_ ? 1 : 0);
+            return static_cast<money>(whole < 0 ? -rounded : rounded);
         };
         if (period_ == last_period_) {
             row.interest = flat_interest_ - flat_paid_;

@@ -166,8 +166,15 @@ private:
         annual_rate_ = rate_percent * one_hundredth;
         period_rate_ = periods_.by_day() ? annual_rate_ * year_fraction_
                                          : period_rate_of(annual_rate_, basis());
-        if constexpr (books == booking::whole_cents)
+        if constexpr (books == booking::whole_cents) {
+            // The rate booked is the decimal's (a solved rate's printed
+            // digits), also where doubles work with it: a payment reworked,
+            // a rate compounded apart from its payments.
             rate_decimal_ = decimal ? *decimal : decimal_rate::nearest(rate_percent);
+            annual_rate_ = rate_decimal_.percent() * one_hundredth;
+            period_rate_ = periods_.by_day() ? annual_rate_ * year_fraction_
+                                             : period_rate_of(annual_rate_, basis());
+        }
     }
 
     // In whole cents, a period's interest on `balance`: exact where the

@@ -206,6 +206,14 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
     if (request.method != repayment::level) {
         if (std::optional<problem> refused = plan_method<books>(request, plan))
             return refused;
+    } else if (!request.payment && !changes.rate_changes.empty() &&
+               changes.rate_changes.front().month == 1 && changes.interest_only == 0) {
+        // A rate that changes in month 1 is the rate of every payment: the
+        // loan's payment is the one worked out at it, as its first row pays.
+        period_rows<books> first(plan);
+        period_row<money> row;
+        if (first.next(row))
+            plan.payment = row.scheduled;
     }
     return work_out_and_write<books>(out, request, plan, layout);
 }

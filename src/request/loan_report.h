@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "apr.h"
 #include "figure_text.h"
@@ -80,12 +83,18 @@ bool payments_may_change(const loan_changes<Money>& changes)
 }
 
 // Whether two figures print the same: a change no reader can see is none.
+// Nor is one of a double's last bits: a part that lies on a half cent,
+// worked out again, may print a cent apart from the same part before it.
 template <typename Money>
 bool prints_the_same(Money a, Money b)
 {
     char a_text[money_text_size];
     char b_text[money_text_size];
-    return money_text(a_text, a) == money_text(b_text, b);
+    if (money_text(a_text, a) == money_text(b_text, b))
+        return true;
+    if constexpr (std::is_floating_point_v<Money>)
+        return std::fabs(a - b) <= 0x1p-40 * std::max(std::fabs(a), std::fabs(b));
+    return false;
 }
 
 // Walks the loan once more and calls `take` for month 1 and every month
