@@ -164,7 +164,8 @@ def draw(rng, families):
         for a in args:
             if a.startswith("--loan-date="):
                 loan_date = datetime.date.fromisoformat(a[12:])
-        args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, 40 * n))).isoformat())
+        span = 365 * n // p
+        args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, span))).isoformat())
     return args, history
 
 
@@ -185,8 +186,9 @@ def draw_plan(rng, n, amount, cents):
             args.append("--lump=%s@%d" % (money_text(rng, 1, float(len(amount)) - 3), rng.randint(1, n)))
         elif kind == "rate-change":
             # from month 2: a change in month 1 is in dispute (MODEL_FINDINGS.md)
-            first = 1 if strict_draws else min(2, n)
-            args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
+            first = 1 if strict_draws else 2
+            if first <= n:
+                args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
         elif kind == "interest-only" and n > 1:
             args.append("--interest-only=%d" % rng.randint(1, n - 1))
         elif kind == "balloon" and n > 2:
@@ -260,6 +262,7 @@ class Tally:
         self.refusals = self.ambiguous = 0
         self.verbose = verbose
         self.last_line, self.shown = None, 0
+        self.ties = self.loans_apart = self.loans_with_ties = 0
 
     def report(self, args, figure, program, expected):
         """Each loan's command line once, then its first few figures that
@@ -268,7 +271,12 @@ class Tally:
         line = " ".join(args)
         if line != self.last_line:
             self.last_line, self.shown = line, 0
-            print("amortize " + line)
+            self.loans_apart += 1
+            note = ""
+            if self.ties:
+                self.loans_with_ties += 1
+                note = "   # the model rounds %d exact half cents (issue 27, 1)" % self.ties
+            print("amortize " + line + note)
         self.shown += 1
         if self.shown <= 4 or self.verbose:
             print("    %s: program %s, model %s" % (figure, program, expected))
@@ -367,13 +375,15 @@ def check(program, args, history, tally):
             else:
                 read_summary_json(out, printed)
         if book.loan.solving == "rate":
-            status, out, err = run(program, ["-s"] + args)
+            status, out, err = run(program, (["-s"] if book.loan.payoff is None else []) + args)
             title = out.split("\n", 1)[0]
             shown = title.split(" at ", 1)[1].split(" %", 1)[0] if " at " in title else title
             tally.figures += 1
             if Fraction(shown) != book.shown_rate and (book.loan.method == "level" or "solved-rate-digits" in tally.strict):
                 tally.report(args, "the rate shown", shown, show(book.shown_rate))
+        tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
+        tally.ties = 0
 
 
 def pairs_first(rng, families):
@@ -419,6 +429,9 @@ def main():
             print("[%s] amortize %s" % (",".join(chosen), " ".join(args)), flush=True)
         check(options.program, args, history, tally)
     print("seed %d: %d refused by both, %d skipped as too close to call" % (seed, tally.refusals, tally.ambiguous))
+    if tally.loans_apart:
+        print("%d loans disagree, %d of them where the model rounds an exact half cent"
+              % (tally.loans_apart, tally.loans_with_ties))
     print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
     return 1 if tally.disagreements else 0
 

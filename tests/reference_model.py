@@ -268,6 +268,7 @@ class Schedule:
     def __init__(self, loan, amount, rate, n, cents):
         self.loan, self.amount, self.rate, self.n, self.cents = loan, amount, rate, n, cents
         self.given = None
+        self.ties = 0  # exact half cents rounded, where doubles go astray
         self.p = loan.p
         self.dates = None
         if loan.start is not None:
@@ -321,6 +322,8 @@ class Schedule:
                 raise Refused("a holiday that leaves no period after it")
         if loan.interest_only >= n:
             raise Refused("interest-only months that leave none to repay")
+        if any(self.rates[k] < 0 for k in range(1, loan.interest_only + 1)):
+            raise Refused("interest only at a rate below zero")
         self.has_prepayment = any(self.prepay)
 
     def money(self, text):
@@ -363,7 +366,11 @@ class Schedule:
         return rate / self.p
 
     def round(self, x):
-        return half_away(x) if self.cents else carried(x)
+        if not self.cents:
+            return carried(x)
+        if (x * 100).denominator == 2:
+            self.ties += 1
+        return half_away(x)
 
     def level(self, balance, k, rate):
         """The level payment of balance over periods k to n at rate."""
@@ -581,7 +588,10 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     first_payment = getattr(schedule, "first_scheduled", rows[0].payment)
     if loan.method == "equal-principal":
         # the first payment due, without what it prepays
-        first_payment = rows[0].payment - rows[0].extra
+        first = rows[0]
+        part = schedule.round(amount / (n - loan.interest_only))
+        first_payment = (Fraction(0) if first.holiday else first.interest if loan.interest_only
+                         else part + first.interest)
     if loan.method == "flat":
         first_payment = rows[0].payment if len(rows) > 1 else rows[0].payment
     bound = Fraction(0) if cents else error_bound(rows, factors, first_payment)
@@ -642,11 +652,31 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     book.put("scheduled", [(k, p, r * 100) for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
+    if loan.payoff is not None:
+        settle(book, loan, schedule, rows, amount, row_slack)
     if loan.fees is not None or loan.method == "flat":
         fees = Fraction(loan.fees or 0)
         if cents:
             fees = half_away(fees)
         stated_rates(book, loan, schedule, rows, amount - fees)
+
+
+def settle(book, loan, schedule, rows, amount, row_slack):
+    """What settles the loan on the payoff day: the balance after the last
+    payment due on or before it, and the interest since at the rate then in
+    force (that of the period the day falls in)."""
+    day, dates = loan.payoff, schedule.dates
+    if day < dates[0] or day > dates[rows[-1].k]:
+        raise Refused("a payoff day outside the loan")
+    done = [r for r in rows if dates[r.k] <= day]
+    balance = done[-1].closing if done else amount
+    k = done[-1].k if done else 0
+    rate = schedule.rates[k + 1] if k < schedule.n else schedule.rates[k]
+    interest = schedule.round(balance * rate * year_fraction(loan.day_count, dates[k], day))
+    book.put("payoff.date", day.isoformat())
+    book.put("payoff.balance", balance, row_slack(balance))
+    book.put("payoff.interest", interest, row_slack(interest))
+    book.put("payoff.payoff", balance + interest, row_slack(balance + interest))
 
 
 def schedule_days(schedule, k):
@@ -836,6 +866,12 @@ def eu_years(loan_date, date):
     return Fraction(months, 12) + Fraction(days, 366 if holds_leap_day(loan_date, reached) else 365)
 
 
+def discount(i, t):
+    """(1 + i)^-t in doubles, 0 or infinity where it is beyond them."""
+    e = -t * math.log1p(i)
+    return 0.0 if e < -745 else math.inf if e > 709 else math.exp(e)
+
+
 def stated_rates(book, loan, schedule, rows, received):
     """The APR and the effective annual rate of the schedule's own payments."""
     p = loan.p
@@ -854,9 +890,8 @@ def stated_rates(book, loan, schedule, rows, received):
         flows = [(whole + k - 1, a) for k, a in flows]
 
     def us(i):
-        one = 1.0 + i
         first = 1.0 + odd * i if odd else 1.0
-        return math.fsum(a / (first * one ** t) for t, a in flows) - target
+        return math.fsum(a * discount(i, t) / first for t, a in flows) - target
 
     i = float(falling_root(us, -1.0 + 1e-15, 1.0))
     slack = Fraction(1, 10 ** 7) * (1 + abs(Fraction(i) * p * 100))
@@ -866,8 +901,7 @@ def stated_rates(book, loan, schedule, rows, received):
         eu_flows = [(float(eu_years(start, schedule.dates[k])), float(a)) for k, a in paid]
 
         def eu(x):
-            one = 1.0 + x
-            return math.fsum(a * one ** -t for t, a in eu_flows) - target
+            return math.fsum(a * discount(x, t) for t, a in eu_flows) - target
 
         x = falling_root(eu, -1.0 + 1e-15, 1.0)
         book.put("effective_annual_percent", x * 100, Fraction(1, 10 ** 7) * (1 + abs(x * 100)))
