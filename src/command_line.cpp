@@ -62,6 +62,7 @@ constexpr char usage_end[] =
     "      --amount=AMOUNT, --rate=RATE, --years=YEARS\n"
     "                       a figure by name; operands fill the others in order\n"
     "  -m, --months=MONTHS  the term in months instead of years\n"
+    "  -n, --periods=N      the term in payments of any frequency\n"
     "  -s, --summary        the loan's figures and totals, without its rows\n"
     "      --fees=AMOUNT    charges when the loan is made: state the APR\n"
     "      --frequency=monthly|semimonthly|biweekly|fortnightly|weekly|quarterly|\n"
@@ -71,6 +72,13 @@ constexpr char usage_end[] =
     "                       how often its interest compounds (as it pays by default)\n"
     "      --start=YYYY-MM-DD  the first payment's date: every row gets its date,\n"
     "                         years are the calendar's, a month may be YYYY-MM\n"
+    "      --day-count=30/360|30E/360|actual/365|actual/360|actual/actual\n"
+    "                       count each period's interest by its days (needs --start)\n"
+    "      --loan-date=YYYY-MM-DD\n"
+    "                       the day the money is lent, with --day-count\n"
+    "      --payoff=YYYY-MM-DD  what settles the loan on that day, with --day-count\n"
+    "      --paid=FILE      a history of payments made (CSV of date and amount, or -\n"
+    "                         for standard input), each split by the day\n"
     "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
     "                       a journal's accounts and commodity\n"
     "  -h, --help           display this help and exit\n"
@@ -81,7 +89,9 @@ constexpr char usage_end[] =
     "Months count from 1, the first payment. Prepaying states what it saves.\n"
     "\n"
     "Example: the interest paid in each year of a mortgage, for a spreadsheet:\n"
-    "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n";
+    "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n"
+    "\n"
+    "The whole of it, with the rules of every option: man amortize\n";
 
 // The figures first, then the plan, whose months lie within the term.
 std::optional<problem> judge(const parsed_line& line, loan_request& loan)

@@ -26,14 +26,6 @@ std::optional<usage_error> paid_problem(const parsed_line& line)
     if (!line.convention || line.start == nullptr)
         return usage_error{"--paid needs --day-count and --start: each payment's interest is "
                            "counted in days from the loan's dates"};
-    const char* other = line.fees != nullptr             ? "--fees"
-                        : line.payment != nullptr        ? "--payment"
-                        : !line.plan.holidays.empty()    ? "--holiday"
-                        : line.method == repayment::flat ? "--method=flat"
-                                                         : nullptr;
-    if (other != nullptr)
-        return usage_error{std::string("--paid with ") + other +
-                           ": a history is split as it was paid; leave out " + other};
     return std::nullopt;
 }
 
@@ -43,26 +35,15 @@ std::optional<usage_error> day_count_problem(const parsed_line& line)
 {
     if (std::optional<usage_error> paid = paid_problem(line))
         return paid;
-    if (line.convention) {
-        if (line.start == nullptr)
-            return usage_error{"--day-count needs --start: its periods run from due date to due "
-                               "date"};
-        if (line.basis.compounds_per_year != 0)
-            return usage_error{"--compounding goes with equal periods; not with --day-count, "
-                               "whose interest is simple within each period"};
-    }
+    if (line.convention && line.start == nullptr)
+        return usage_error{"--day-count needs --start: its periods run from due date to due "
+                           "date"};
     if (line.loan_date != nullptr && !line.convention)
         return usage_error{"--loan-date needs --day-count: a first period of any length is "
                            "counted in days"};
-    if (line.payoff != nullptr) {
-        if (!line.convention)
-            return usage_error{"--payoff needs --day-count: the interest to the payoff date is "
-                               "counted in days"};
-        if (line.paid == nullptr &&
-            (line.layout.yearly || line.summary || line.layout.format == report_format::ledger))
-            return usage_error{"--payoff writes a statement of its own; not with --yearly, "
-                               "--summary or --format=ledger"};
-    }
+    if (line.payoff != nullptr && !line.convention)
+        return usage_error{"--payoff needs --day-count: the interest to the payoff date is "
+                           "counted in days"};
     return std::nullopt;
 }
 

@@ -8,9 +8,10 @@
 
 // What interest by the day asks of a command line, each rule in one place.
 
-// The usage problem of a day count without the first payment's date or with
-// a compounding, of a loan date or a payoff without a day count, or of a
-// payoff asked for with rows a year, the summary or a journal; nothing else.
+// The usage problem of a history given twice or without a day count and the
+// first payment's date, of a day count without that date, or of a loan date
+// or a payoff without a day count; nothing else (the options that cannot go
+// with these are option_rules' pairs).
 std::optional<usage_error> day_count_problem(const parsed_line& line);
 
 // With a day count, fills the loan's day terms: the convention, the first

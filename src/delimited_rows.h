@@ -3,6 +3,8 @@
 // The rows of a loan as CSV or JSON write them: the shape of a row, and a
 // writer that fills it a month or a year at a time.
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string_view>
 
@@ -77,9 +79,9 @@ public:
     // its period; with `with_days`, it ends with the period's days.
     row_writer(output_buffer& out, const row_shape& shape, bool with_month, bool with_extra,
                bool with_rate, bool with_date, bool with_days)
-        : out_(out), shape_(shape), room_(room_of(shape)), with_month_(with_month),
-          with_extra_(with_extra), with_rate_(with_rate), with_date_(with_date),
-          with_days_(with_days)
+        : out_(out), shape_(shape), with_month_(with_month), with_extra_(with_extra),
+          with_rate_(with_rate), with_date_(with_date), with_days_(with_days),
+          month_room_(room_of(month_fields)), year_room_(room_of(year_fields))
     {
     }
 
@@ -89,7 +91,7 @@ public:
             put_csv(row);
             return;
         }
-        row_cursor at(out_, room_);
+        row_cursor at(out_, month_room_);
         start(at);
         at.put(shape_.before[0]);
         at.put_block(period_.text(row.period));
@@ -117,7 +119,7 @@ public:
 
     void put(const year_row<money>& row)
     {
-        row_cursor at(out_, room_);
+        row_cursor at(out_, year_room_);
         start(at);
         at.put(shape_.before[0]);
         at.put_block(year_.text(row.year));
@@ -138,7 +140,7 @@ public:
 private:
     void put_csv(const period_row<money>& row)
     {
-        row_cursor at(out_, room_);
+        row_cursor at(out_, month_room_);
         at.put_block(period_.text(row.period));
         date_field(at, row.date);
         at.put(',');
@@ -191,15 +193,32 @@ private:
         }
     }
 
-    // The most a row can take: its texts, and room for every field.
-    static std::size_t room_of(const row_shape& shape)
+    // The most each field of a row takes, in the order of row_shape::before:
+    // a month's period, year, month and its five sums (the texts of
+    // remembered sums are copied as blocks where short); a year's number,
+    // its count of payments and its four sums.
+    static constexpr std::size_t count = row_cursor::count_room;
+    static constexpr std::size_t sum = row_cursor::money_room;
+    static constexpr std::size_t month_fields[8] = {count, count, count, sum,
+                                                    sum,   sum,   sum,   sum};
+    static constexpr std::size_t year_fields[8] = {count, count, sum, sum, sum, sum, 0, 0};
+
+    // The most a row can take: its texts, each field's room, and the fields
+    // this loan's rows have besides.
+    std::size_t room_of(const std::size_t (&fields)[8]) const
     {
-        std::size_t room = shape.first_start.size() + shape.start.size() + shape.end.size() +
-                           shape.extra_before.size() + shape.rate_before.size() +
-                           shape.date_before.size() + shape.date_after.size() +
-                           shape.days_before.size() + 4 * row_cursor::piece_room;
-        for (const std::string_view before : shape.before)
-            room += before.size() + row_cursor::piece_room;
+        std::size_t room =
+            std::max(shape_.first_start.size(), shape_.start.size()) + shape_.end.size();
+        for (std::size_t at = 0; at < std::size(fields); ++at)
+            room += shape_.before[at].size() + fields[at];
+        if (with_date_)
+            room += shape_.date_before.size() + row_cursor::date_room + shape_.date_after.size();
+        if (with_extra_)
+            room += shape_.extra_before.size() + row_cursor::money_room;
+        if (with_rate_)
+            room += shape_.rate_before.size() + row_cursor::rate_room;
+        if (with_days_)
+            room += shape_.days_before.size() + row_cursor::count_room;
         return room;
     }
 
@@ -211,12 +230,13 @@ private:
 
     output_buffer& out_;
     const row_shape& shape_;
-    std::size_t room_;
     bool with_month_; // a monthly loan's rows say the month within the year
     bool with_extra_;
     bool with_rate_;
     bool with_date_;
     bool with_days_;
+    std::size_t month_room_;
+    std::size_t year_room_;
     bool first_ = true;
     counted_whole period_;
     counted_whole year_;

@@ -39,6 +39,8 @@ std::optional<problem> solve_by_method(figure missing, double payment, loan_requ
         given.rate_percent = std::get<double>(rate);
         if (std::optional<payment_refusal> refused = refuse_rate(given.rate_percent, given.basis))
             return problem{refused->problem};
+        loan.rate_digits = method_rate_digits(loan.method, given.rate_percent, payment, given);
+        given.rate_decimal = decimal_rate::with_digits(given.rate_percent, loan.rate_digits);
         loan.solved = solved_figure::rate;
         return std::nullopt;
     }
@@ -126,18 +128,30 @@ std::optional<problem> book_solved(loan_request& loan)
                                        payments, loan.figures.term_periods())));
             return std::nullopt;
         }
+        // The booked loan's own payments: its cents may take a few more
+        // than the unrounded term, so the walk may go past it, to a bound
+        // where a payment that still does not settle it is refused.
+        const int solved = loan.figures.term_periods();
+        const int bound = static_cast<int>(
+            std::min<long long>(most_months, 2LL * solved + 100LL * loan.figures.basis.payments_per_year));
         loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
-                                   loan.figures.term_periods(), loan.payment_cents,
+                                   bound,       loan.payment_cents,
                                    nullptr,     loan.figures.basis,
                                    loan.start,  loan.figures.days};
         plan.rate_decimal = loan.figures.exact_rate();
         period_rows<booking::whole_cents> months(plan);
         period_row<cent_count> row;
         int payments = 0;
-        while (months.next(row))
+        bool settled = false;
+        while (months.next(row)) {
             ++payments;
+            settled = row.payment <= plan.payment;
+        }
         if (months.overflowed())
             return problem{fault_message(schedule_fault::beyond_cents)};
+        if (!settled)
+            return problem{"in whole cents this payment does not repay the loan within " +
+                           std::to_string(bound) + " payments; type a larger payment"};
         set_term(loan.figures, payments);
     }
     return std::nullopt;

@@ -26,7 +26,9 @@ std::optional<problem> judge_into(const std::vector<const char*>& values, const 
         const std::optional<int> from = month_in_term(first, term);
         if (!from)
             return problem{month_problem("holiday", value, first, term)};
-        const std::optional<int> to = last_in_term(end.value_or(first), term);
+        // A range open at its end runs through the term.
+        const std::optional<int> to =
+            end && end->empty() ? term.periods : last_in_term(end.value_or(first), term);
         if (!to)
             return problem{month_problem("holiday", value, end.value_or(first), term)};
         if (*to < *from)

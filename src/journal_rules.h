@@ -10,20 +10,13 @@
 
 // What a journal asks of a loan, each rule in one place.
 
-// Every entry of a journal has a date, and it books every payment: the
-// usage problem of a journal without a first payment's date, or asked for a
-// row a year or the summary alone; nothing for another format.
-inline std::optional<usage_error> journal_usage_problem(const report_layout& layout, bool dated,
-                                                        bool summary)
+// Every entry of a journal has a date: the usage problem of a journal
+// without a first payment's date; nothing for another format.
+inline std::optional<usage_error> journal_usage_problem(const report_layout& layout, bool dated)
 {
-    if (layout.format != report_format::ledger)
+    if (layout.format != report_format::ledger || dated)
         return std::nullopt;
-    if (!dated)
-        return usage_error{"--format=ledger needs --start: every entry of a journal has a date"};
-    if (layout.yearly || summary)
-        return usage_error{
-            "--format=ledger writes every payment; not with --yearly or --summary"};
-    return std::nullopt;
+    return usage_error{"--format=ledger needs --start: every entry of a journal has a date"};
 }
 
 // A journal records money that changed hands: it is always booked in whole

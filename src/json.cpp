@@ -59,7 +59,15 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
         out.put(monthly ? ", \"balloon_month\": null"
                         : ", \"balloon_month\": null, \"balloon_period\": null");
     }
-    out.put(plan.recast ? ", \"recast\": true}" : ", \"recast\": false}");
+    out.put(plan.recast ? ", \"recast\": true" : ", \"recast\": false");
+    out.put(", \"holidays\": [");
+    for (std::size_t at = 0; at < plan.holidays.size(); ++at) {
+        put_period(out, monthly, at > 0 ? ", {\"from_month\": " : "{\"from_month\": ",
+                   ", \"from_period\": ", plan.holidays[at].from);
+        put_period(out, monthly, ", \"to_month\": ", ", \"to_period\": ", plan.holidays[at].to);
+        out.put('}');
+    }
+    out.put("]}");
     if (!payments_may_change(plan))
         return;
     out.put(",\n  \"scheduled_payments\": [");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "frequencies.h"
@@ -97,6 +99,25 @@ judged<double> solve_method_rate(repayment method, double payment, const loan_fi
     if (!std::isfinite(percent) || !(1.0 + share > 0.0))
         return problem{"no rate gives a first payment this small on this amount and term"};
     return percent;
+}
+
+int method_rate_digits(repayment method, double rate_percent, double payment,
+                       const loan_figures& loan)
+{
+    // A double's shortest round trip never needs more.
+    constexpr int most_digits = 17;
+    const std::optional<cent_count> wanted = cents_of(payment);
+    loan_figures at = loan;
+    for (int digits = 1; digits < most_digits; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", digits, rate_percent);
+        at.rate_percent = std::strtod(text, nullptr);
+        const double first = loan.amount / loan.term_periods() +
+                             loan.amount * first_share_rate(method, at);
+        if (cents_of(first) == wanted)
+            return digits;
+    }
+    return most_digits;
 }
 
 judged<int> solve_method_term(repayment method, double payment, const loan_figures& loan)

@@ -49,4 +49,10 @@ double first_share_rate(repayment method, const loan_figures& loan);
 // payment is at most the one given); or why none.
 judged<double> solve_method_amount(repayment method, double payment, const loan_figures& loan);
 judged<double> solve_method_rate(repayment method, double payment, const loan_figures& loan);
+// The fewest significant digits of `rate_percent`, a rate solved from a
+// method's first `payment`, that give back that payment to the cent: the
+// digits the rate is printed and booked with.
+int method_rate_digits(repayment method, double rate_percent, double payment,
+                       const loan_figures& loan);
+
 judged<int> solve_method_term(repayment method, double payment, const loan_figures& loan);

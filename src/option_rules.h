@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,30 @@ std::optional<std::string> compounding_named(std::string_view name, rate_basis& 
 // The usage message of a day count of no such name.
 std::string day_count_problem_of(std::string_view name);
 
+// An option, or a choice of one, as the pairs below name it, and whether a
+// command line gives it.
+struct option_given {
+    const char* name; // as a message names it: "--method=flat"
+    bool (*in)(const parsed_line& line);
+};
+
+// Two options that cannot go together, and why.
+struct options_apart {
+    option_given first;
+    option_given second;
+    const char* why;
+};
+
+// Every pair of options that cannot go together, in the order they are
+// checked: a line that gives two pairs is told of the first. A new option's
+// conflicts join by a row.
+extern const options_apart apart_options[];
+extern const std::size_t apart_option_count;
+
+// The usage message of a pair: "--paid with --fees: ...", the same whichever
+// of the two stands first on the line.
+std::string apart_message(const options_apart& pair);
+
 // The first pair of options that cannot go together, or an option missing
-// what it needs: two terms, a journal without dates, months of another
-// frequency, and the rules of days (day_rules) and methods (method_rules).
+// what it needs: a journal without dates, and the needs of days (day_rules).
 std::optional<usage_error> combination_problem(const parsed_line& line);

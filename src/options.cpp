@@ -31,12 +31,8 @@ struct problem_note {
 };
 
 // A figure given by name: the last one given counts, as with any option.
-void take_figure(int code, parsed_line& line, const problem_note& note)
+void take_figure(int code, parsed_line& line)
 {
-    if (*optarg == '\0') {
-        note(std::string("option \"--") + long_name_of(code) + "\" needs a value");
-        return;
-    }
     switch (code) {
     case 'p':
         line.payment = optarg;
@@ -125,6 +121,11 @@ void take_wrong_option(int code, const char* word, const problem_note& note)
 void parse_option(int code, parsed_line& line, char* argv[], int start)
 {
     const problem_note note{line};
+    // A value of no shape at all, for every option alike: what was meant
+    // cannot be told, so it is the command line's fault, not the loan's.
+    const char* const name = long_name_of(code);
+    if (name != nullptr && optarg != nullptr && *optarg == '\0')
+        return note(std::string("option \"--") + name + "\" needs a value");
     switch (code) {
     case 'f':
         return take_format(line, note);
@@ -151,7 +152,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case 'm':
     case 'n':
     case fees_code:
-        return take_figure(code, line, note);
+        return take_figure(code, line);
     case 's':
         line.summary = true;
         return;
@@ -203,7 +204,13 @@ parsed_line parse_command_line(int argc, char* argv[])
 {
     parsed_line line;
     opterr = 0; // its messages would start with argv[0], not with "amortize: "
-    optind = 1;
+    // getopt_long keeps its place inside a group of short options, and its
+    // reading of the option string, from one vector to the next unless it
+    // finds optind at 0; it then starts again at argv[1]. One call over the
+    // program's name alone does that here, so that the words are read from
+    // argv[1] whether the first is an option or an operand.
+    optind = 0;
+    getopt_long(1, argv, short_options, long_options, nullptr);
     for (bool only_operands = false; optind < argc;) {
         const char* word = argv[optind];
         if (only_operands || word[0] != '-' || word[1] == '\0' || is_negative_number(word)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <istream>
@@ -75,6 +76,9 @@ public:
     // instructions, one of a variable size a call.
     static constexpr std::size_t copy_block = 32;
 
+    // The most a date takes as format_date writes it (a year of any sign).
+    static constexpr std::size_t longest_date = 24;
+
     // `text`, whose characters may be read copy_block far.
     void put_block(std::string_view text)
     {
@@ -120,7 +124,6 @@ public:
     }
     void put_date(const civil_date& date)
     {
-        constexpr std::size_t longest_date = 24;
         commit(format_date(reserve(longest_date), buffer_ + size, date));
     }
 
@@ -144,19 +147,33 @@ private:
 };
 
 // Writes one row into room taken from an output_buffer once, for the whole
-// row: no check of the room for each piece. Whoever makes one knows the
-// most the row can take; what it wrote is the buffer's when it goes.
+// row: no check of the room for each piece in a release build. Whoever makes
+// one works out the most the row can take from its fields, with the rooms
+// below; a debug or sanitizer build asserts that every piece stays within
+// it. What it wrote is the buffer's when it goes.
 class row_cursor {
 public:
-    // Room for a piece of a row: a money figure, or a text copied in a block.
-    static constexpr std::size_t piece_room = money_text_size;
+    // The most each kind of piece can take: a money figure, a rate, a date,
+    // a count's digits (copied in a block, as every text of at most
+    // copy_block characters is).
+    static constexpr std::size_t money_room = money_text_size;
+    static constexpr std::size_t rate_room = rate_text_size;
+    static constexpr std::size_t date_room = output_buffer::longest_date;
+    static constexpr std::size_t count_room = output_buffer::copy_block;
 
-    row_cursor(output_buffer& out, std::size_t room) : out_(out), at_(out.reserve(room)) {}
+    row_cursor(output_buffer& out, std::size_t room)
+        : out_(out), at_(out.reserve(room)), end_(at_ + room)
+    {
+    }
     row_cursor(const row_cursor&) = delete;
     row_cursor& operator=(const row_cursor&) = delete;
     ~row_cursor() { out_.commit(at_); }
 
-    void put(char c) { *at_++ = c; }
+    void put(char c)
+    {
+        assert(at_ < end_);
+        *at_++ = c;
+    }
 
     void put(std::string_view text)
     {
@@ -164,6 +181,7 @@ public:
             put(text[0]);
             return;
         }
+        assert(text.size() <= static_cast<std::size_t>(end_ - at_));
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
@@ -175,16 +193,26 @@ public:
             put(text);
             return;
         }
+        assert(output_buffer::copy_block <= static_cast<std::size_t>(end_ - at_));
         std::memcpy(at_, text.data(), output_buffer::copy_block);
         at_ += text.size();
     }
 
-    void put_money(double value) { at_ = format_report_money(at_, at_ + piece_room, value); }
-    void put_money(cent_count cents) { at_ = format_cents(at_, at_ + piece_room, cents); }
-    void put_rate(double rate) { at_ = format_rate(at_, at_ + piece_room, rate); }
-    void put_date(const civil_date& date) { at_ = format_date(at_, at_ + piece_room, date); }
+    void put_money(double value) { at_ = format_report_money(at_, room_for(money_room), value); }
+    void put_money(cent_count cents) { at_ = format_cents(at_, room_for(money_room), cents); }
+    void put_rate(double rate) { at_ = format_rate(at_, room_for(rate_room), rate); }
+    void put_date(const civil_date& date) { at_ = format_date(at_, room_for(date_room), date); }
 
 private:
+    // The end of a piece's room: the formatting is told that much, and no
+    // more than the row's room is left.
+    char* room_for(std::size_t piece)
+    {
+        assert(piece <= static_cast<std::size_t>(end_ - at_));
+        return at_ + piece;
+    }
+
     output_buffer& out_;
     char* at_;
+    char* const end_; // past the row's room
 };

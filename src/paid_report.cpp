@@ -92,6 +92,23 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
         in_force = due.scheduled;
     }
     totals.ahead = totals.expected - (totals.balance + totals.unpaid);
+    if constexpr (books == booking::unrounded) {
+        // Unrounded, the figures are printed rounded: how far ahead is the
+        // difference of the printed ones, as a reader adds them up.
+        const auto printed = [](double units) {
+            char text[money_text_size];
+            const char* end = format_report_money(text, text + sizeof text, units);
+            return cents_from_text(std::string_view(text, static_cast<std::size_t>(end - text)));
+        };
+        const std::optional<cent_count> expected = printed(totals.expected);
+        const std::optional<cent_count> balance = printed(totals.balance);
+        const std::optional<cent_count> unpaid = printed(totals.unpaid);
+        cent_count ahead = 0;
+        if (expected && balance && unpaid &&
+            !__builtin_sub_overflow(*expected, *balance, &ahead) &&
+            !__builtin_sub_overflow(ahead, *unpaid, &ahead))
+            totals.ahead = units_of(ahead);
+    }
     const double payment = units_of(in_force);
     totals.ahead_payments =
         payment > 0.0 ? std::round(units_of(totals.ahead) / payment * 100.0) / 100.0 : 0.0;
@@ -131,18 +148,19 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         figures.date = *request.payoff;
         figures.since = totals.last;
         figures.balance = totals.balance;
-        money since{};
+        figures.unpaid = totals.unpaid;
+        money owed{};
         if constexpr (books == booking::whole_cents) {
             const std::optional<cent_count> interest =
                 paid_interest(terms, totals.balance, totals.last, *request.payoff);
-            if (!interest || __builtin_add_overflow(*interest, totals.unpaid, &since))
+            if (!interest || __builtin_add_overflow(*interest, totals.unpaid, &owed))
                 return problem{fault_message(schedule_fault::beyond_cents)};
+            figures.interest = *interest;
         } else {
-            since = totals.unpaid +
-                    totals.balance * paid_factor(terms, totals.last, *request.payoff);
+            figures.interest = totals.balance * paid_factor(terms, totals.last, *request.payoff);
+            owed = totals.unpaid + figures.interest;
         }
-        figures.interest = since;
-        figures.payoff = figures.balance + since;
+        figures.payoff = figures.balance + owed;
         output_buffer out(stream);
         write_payoff(out, contract, figures, layout.format);
         out.flush_all();
@@ -171,14 +189,22 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
             put_totals_json(out, totals);
             out.put("\n}\n");
         }
-        if (format == report_format::table)
+        // The table's titles and totals without its rows, as a schedule's.
+        if (format == report_format::table) {
+            out.put(layout.yearly ? year_titles : table_titles);
+            if (layout.yearly)
+                put_year_total(out, totals);
+            else
+                put_table_total(out, totals);
             put_totals_text(out, totals);
+        }
         out.flush_all();
         return std::nullopt;
     }
     if (format == report_format::json) {
+        // Not "years": the loan's figures name its term so.
         write_json_figures(out, contract);
-        out.put(layout.yearly ? ",\n  \"years\": [" : ",\n  \"payments\": [");
+        out.put(layout.yearly ? ",\n  \"yearly\": [" : ",\n  \"payments\": [");
     } else if (format == report_format::csv) {
         out.put(layout.yearly ? year_names : row_names);
         out.put('\n');
@@ -200,6 +226,10 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         put_totals_json(out, totals);
         out.put("\n}\n");
     } else if (format == report_format::table) {
+        if (layout.yearly)
+            put_year_total(out, totals);
+        else
+            put_table_total(out, totals);
         put_totals_text(out, totals);
     }
     out.flush_all();

@@ -80,6 +80,8 @@ void put_totals_json(output_buffer& out, const paid_totals<Money>& t)
     out.put('}');
 }
 
+// The table's closing lines: where the history stands, and against the
+// contract.
 template <typename Money>
 void put_totals_text(output_buffer& out, const paid_totals<Money>& t)
 {
@@ -116,6 +118,33 @@ void put_table_row(output_buffer& out, const paid_row<Money>& row)
     out.put_right(days, 6);
     for (const Money figure :
          {row.opening, row.payment, row.interest, row.principal, row.closing, row.unpaid}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
+// The last line of the table of payments: what they paid, of interest and
+// of principal, under their columns.
+template <typename Money>
+void put_table_total(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("Total");
+    out.put_right("", 10 + 6 + table_column - 5);
+    for (const Money figure : {t.paid, t.interest, t.principal}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
+// The last line of the table of years: the payments and what they paid.
+template <typename Money>
+void put_year_total(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("Total");
+    out.put_right(std::to_string(t.payments), 9);
+    for (const Money figure : {t.paid, t.interest, t.principal}) {
         char text[money_text_size];
         out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
     }

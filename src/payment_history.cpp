@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "number_text.h"
 
 namespace {
@@ -46,29 +50,52 @@ std::optional<cent_count> amount_cents(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// Copies `from` into `to` a block at a time; false, errno set, if a read or
+// a write fails.
+bool copy_file(std::FILE* from, std::FILE* to)
+{
+    char buffer[1 << 15];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+        if (std::fwrite(buffer, 1, got, to) != got)
+            return false;
+    }
+    return !std::ferror(from) && std::fflush(to) == 0;
+}
+
+} // namespace
+
 std::variant<payment_history, problem> payment_history::open(const std::string& path)
 {
-    if (path == "-") {
-        // Standard input is read once: a copy is read as often as needed.
-        std::unique_ptr<std::FILE, closer> copy(std::tmpfile());
-        if (!copy)
-            return problem{"standard input: cannot make a temporary copy: " +
-                           std::string(std::strerror(errno))};
-        char buffer[1 << 15];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-            if (std::fwrite(buffer, 1, got, copy.get()) != got)
-                return problem{"standard input: cannot copy it: " +
-                               std::string(std::strerror(errno))};
-        }
-        if (std::ferror(stdin))
-            return problem{"standard input: read error"};
-        payment_history history(std::move(copy), "standard input");
-        return history;
+    // A history is read twice: once to judge it, once to write it. Both
+    // read a private copy, so that a pipe (which cannot go back), or a file
+    // someone changes meanwhile, is written as it was judged.
+    const bool standard_input = path == "-";
+    const std::string name = standard_input ? std::string("standard input") : quoted(path);
+    std::unique_ptr<std::FILE, closer> original;
+    if (standard_input) {
+        // Closed, its descriptor would be the next file's: the copy's own.
+        if (fcntl(STDIN_FILENO, F_GETFD) == -1)
+            return problem{"standard input cannot be read: it is closed"};
+    } else {
+        original.reset(std::fopen(path.c_str(), "rb"));
+        if (!original)
+            return problem{name + ": " + std::strerror(errno)};
+        struct stat status {};
+        if (fstat(fileno(original.get()), &status) == 0 && S_ISDIR(status.st_mode))
+            return problem{name + ": is a directory, not a file of payments"};
     }
-    std::unique_ptr<std::FILE, closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return problem{quoted(path) + ": " + std::strerror(errno)};
-    payment_history history(std::move(file), path);
+    std::unique_ptr<std::FILE, closer> copy(std::tmpfile());
+    if (!copy)
+        return problem{name + ": cannot make a temporary copy: " + std::strerror(errno)};
+    std::FILE* const from = standard_input ? stdin : original.get();
+    if (!copy_file(from, copy.get())) {
+        const int reason = errno;
+        return problem{name + (std::ferror(from) ? ": cannot be read: " : ": cannot copy it: ") +
+                       std::strerror(reason)};
+    }
+    payment_history history(std::move(copy), standard_input ? name : path);
     return history;
 }
 
@@ -76,6 +103,23 @@ problem payment_history::at_line(long long line, const std::string& what) const
 {
     return problem{name_ + ": line " + std::to_string(line) + ": " + what};
 }
+
+namespace {
+
+// Whether `c` ends a line: LF, CRLF (its LF is taken here) or, as old Mac
+// files have it, CR alone.
+bool ends_line(int c, std::FILE* in)
+{
+    if (c == '\r') {
+        const int after = std::getc(in);
+        if (after != '\n' && after != EOF)
+            std::ungetc(after, in);
+        return true;
+    }
+    return c == '\n';
+}
+
+} // namespace
 
 std::variant<bool, problem> payment_history::record(std::vector<std::string>& fields)
 {
@@ -105,13 +149,25 @@ std::variant<bool, problem> payment_history::record(std::vector<std::string>& fi
                         break;
                     c = after;
                 } else {
-                    if (c == '\n')
+                    // A line break within quotes is the field's, and a line
+                    // of the file all the same.
+                    if (c == '\r') {
+                        const int after = std::getc(in);
+                        if (after == '\n') {
+                            fields.back() += '\r';
+                            c = after;
+                        } else if (after != EOF) {
+                            std::ungetc(after, in);
+                        }
                         ++line_;
+                    } else if (c == '\n') {
+                        ++line_;
+                    }
                     fields.back() += static_cast<char>(c);
                     continue;
                 }
             }
-            if (c == '\n')
+            if (ends_line(c, in))
                 break;
             any = true;
             if (c == ',')
@@ -124,8 +180,6 @@ std::variant<bool, problem> payment_history::record(std::vector<std::string>& fi
         ++line_;
         if (quoted_field)
             return at_line(first_line, "a quoted field is not closed");
-        if (!fields.empty() && !fields.back().empty() && fields.back().back() == '\r')
-            fields.back().pop_back();
         if (any && !(fields.size() == 1 && fields[0].empty())) {
             record_line_ = first_line;
             return true;
@@ -159,9 +213,17 @@ std::optional<problem> payment_history::restart()
         }
         if (found == 1)
             return std::nullopt;
-        return at_line(1, std::string("the header ") +
-                              (found == 0 ? "names no column " : "names twice the column ") +
-                              wanted);
+        if (found > 1)
+            return at_line(1, std::string("the header names twice the column ") + wanted);
+        // What it does name shows a misspelling or another delimiter.
+        constexpr std::size_t most_names = 8;
+        std::string names;
+        for (std::size_t i = 0; i < fields_.size() && i < most_names; ++i)
+            names += (i == 0 ? "" : ", ") + quoted(trimmed(fields_[i]));
+        if (fields_.size() > most_names)
+            names += " and " + std::to_string(fields_.size() - most_names) + " more";
+        return at_line(1, std::string("the header names no column ") + wanted +
+                              "; its columns are " + names);
     };
     if (std::optional<problem> refused = column("date", date_at_))
         return refused;

@@ -19,13 +19,14 @@ struct history_payment {
 };
 
 // A payment history: CSV (RFC 4180 quoting, commas, UTF-8 with an optional
-// byte-order mark, LF or CRLF lines) whose header names the columns `date`
+// byte-order mark, LF, CRLF or CR lines) whose header names the columns `date`
 // and `amount` (names compared after trimming spaces, each once; others are
 // ignored), then one payment a row, oldest first: a date YYYY-MM-DD and an
 // amount of digits with at most one point and two decimals, above zero.
 // Blank lines are skipped. Read from the start as often as asked, so that
-// memory stays flat: standard input ("-") is first copied to a temporary
-// file.
+// memory stays flat: every history, standard input ("-") as any file, is
+// first copied to a private temporary file, so that a pipe can be read again
+// and what was judged is what is written.
 class payment_history {
 public:
     // Opens `path`; the problem, naming it, if it cannot be read.

@@ -68,11 +68,16 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
 {
     switch (format) {
     case report_format::csv:
-        out.put("date,balance,interest,payoff\n");
+        out.put(payoff.unpaid ? "date,balance,unpaid_interest,interest,payoff\n"
+                              : "date,balance,interest,payoff\n");
         out.put_date(payoff.date);
         out.put(',');
         out.put_money(payoff.balance);
         out.put(',');
+        if (payoff.unpaid) {
+            out.put_money(*payoff.unpaid);
+            out.put(',');
+        }
         out.put_money(payoff.interest);
         out.put(',');
         out.put_money(payoff.payoff);
@@ -84,6 +89,10 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
         out.put_date(payoff.date);
         out.put("\", \"balance\": ");
         out.put_money(payoff.balance);
+        if (payoff.unpaid) {
+            out.put(", \"unpaid_interest\": ");
+            out.put_money(*payoff.unpaid);
+        }
         out.put(", \"interest\": ");
         out.put_money(payoff.interest);
         out.put(", \"payoff\": ");
@@ -104,7 +113,13 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
                 ? "the loan date, "
                 : "the payment of ");
     out.put_date(payoff.since);
-    out.put(", and ");
+    if (payoff.unpaid) {
+        out.put(", ");
+        out.put_money(*payoff.unpaid);
+        out.put(" unpaid and ");
+    } else {
+        out.put(", and ");
+    }
     out.put_money(payoff.interest);
     out.put(" interest since: ");
     out.put_money(payoff.payoff);

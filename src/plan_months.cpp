@@ -25,18 +25,26 @@ bool digits_at(std::string_view text, std::size_t from, std::size_t count)
 constexpr std::size_t month_size = 7; // YYYY-MM
 constexpr std::size_t date_size = 10; // YYYY-MM-DD
 
+// A text may end anywhere: every character is asked for by its place, never
+// read past the end.
+bool dash_at(std::string_view text, std::size_t at)
+{
+    return at < text.size() && text[at] == '-';
+}
+
 // Four digits, '-', two digits, then the end or a '-': the shape of YYYY-MM
 // standing first in a range, whether or not its month is one of the twelve.
 bool starts_with_month(std::string_view text)
 {
-    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) &&
-           (text.size() == month_size || text[month_size] == '-');
+    return digits_at(text, 0, 4) && dash_at(text, 4) && digits_at(text, 5, 2) &&
+           (text.size() == month_size || dash_at(text, month_size));
 }
 
 bool starts_with_date(std::string_view text)
 {
-    return digits_at(text, 0, 4) && text[4] == '-' && digits_at(text, 5, 2) && text[7] == '-' &&
-           digits_at(text, 8, 2) && (text.size() == date_size || text[date_size] == '-');
+    return digits_at(text, 0, 4) && dash_at(text, 4) && digits_at(text, 5, 2) &&
+           dash_at(text, 7) && digits_at(text, 8, 2) &&
+           (text.size() == date_size || dash_at(text, date_size));
 }
 
 } // namespace
@@ -114,8 +122,10 @@ std::optional<usage_error> shape_problem(const char* name, const char* value)
         if (holds_full_date(value))
             return usage_error{"invalid value " + quoted(value) + " for --" + name +
                                "; a month is a payment's number or YYYY-MM, not a full date"};
+        // A range may be open at its end (through the term), never at its
+        // start.
         const auto [first, last] = split_range(value, true);
-        if (!first.empty() && !(last && last->empty()) && std::strchr(value, '@') == nullptr)
+        if (!first.empty() && first.front() != '-' && std::strchr(value, '@') == nullptr)
             return std::nullopt;
         return usage_error{"invalid value " + quoted(value) + " for --holiday; expected FROM[-TO]"};
     }
@@ -127,7 +137,8 @@ std::optional<usage_error> shape_problem(const char* name, const char* value)
         // Dates are not known yet: a range is parted as if they were, which
         // parts it the same way or at a '-' further on.
         const auto [first, last] = split_range(*parts.after, true);
-        right = right && takes_month && !first.empty() && !(last && last->empty());
+        right = right && takes_month && !first.empty() && first.front() != '-' &&
+                !(last && last->empty());
         right = right && (std::strcmp(name, "extra") == 0 || !last);
     } else {
         right = right && !needs_month;
@@ -157,6 +168,16 @@ std::string named(const char* option, std::string_view value)
 std::string month_problem(const char* option, const char* value, std::string_view month,
                           const term_context& term)
 {
+    // Without dates a range parts at the first '-': "2025" may be the year
+    // of a month typed as YYYY-MM, which only the first payment's date reads.
+    const std::string_view whole = value;
+    const std::size_t at = whole.find(month);
+    const std::size_t end = at + month_size;
+    if (!term.start && at != std::string_view::npos && parse_month(whole.substr(at, month_size)) &&
+        (end == whole.size() || whole[end] == '-'))
+        return named(option, value) + ": a month as YYYY-MM needs --start, the first payment's "
+                                      "date; or type a whole number from 1 to " +
+               std::to_string(term.periods);
     return named(option, value) + ": " + quoted(month) + " is not a " +
            period_noun(term.basis.monthly()) + " of the term; type a whole number from 1 to " +
            std::to_string(term.periods) + (term.start ? ", or a month as YYYY-MM" : "");

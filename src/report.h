@@ -4,6 +4,7 @@
 #include <string>
 #include <ostream>
 
+#include "figure_text.h"
 #include "messages.h"
 #include "period_rows.h"
 #include "output_buffer.h"
@@ -74,14 +75,27 @@ bool payments_may_change(const loan_changes<Money>& changes)
            !changes.holidays.empty();
 }
 
+// Whether two figures print the same: a change no reader can see is none.
+template <typename Money>
+bool prints_the_same(Money a, Money b)
+{
+    char a_text[money_text_size];
+    char b_text[money_text_size];
+    return money_text(a_text, a) == money_text(b_text, b);
+}
+
 // Walks the loan once more and calls `take` for month 1 and every month
-// whose payment due or rate differs from the month before's.
+// whose rate or interest-only state differs from the month before's, or whose
+// payment due prints otherwise than the last one taken (an unrounded
+// equal-principal part is worked out again after a holiday, period by
+// period, to the same cents).
 template <booking books, typename Take>
 void walk_payment_changes(const loan_report<books>& loan, Take take)
 {
     period_rows<books> months = loan.rows();
     period_row<money_of<books>> row;
     payment_change<money_of<books>> last;
+    payment_change<money_of<books>> said;
     while (months.next(row)) {
         if (loan.changes().on_holiday(row.period))
             continue; // the plan's lines name the holidays
@@ -96,8 +110,10 @@ void walk_payment_changes(const loan_report<books>& loan, Take take)
                           : row.scheduled;
         now.rate_changed = row.period == 1 || now.rate_percent != last.rate_percent;
         if (now.rate_changed || now.interest_only != last.interest_only ||
-            now.payment != last.payment)
+            !prints_the_same(now.payment, said.payment)) {
             take(now);
+            said = now;
+        }
         last = now;
     }
 }

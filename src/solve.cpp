@@ -64,17 +64,14 @@ std::optional<problem> refuse_rate_over(double rate_percent, const loan_periods&
 // By the day the periods differ, and the term is found by paying them one by
 // one. The dates end at 9999-12-31, so the walk does too; a balance that has
 // not fallen over four years of payments (every kind of year between) never
-// will.
+// will. The first period may be long and its interest more than a payment,
+// so the years are counted from its end: only a balance that does not fall
+// is refused.
 judged<int> walk_term(double amount, double payment, double rate_percent,
                       const loan_periods& periods)
 {
     const double annual = rate_percent * one_hundredth;
-    const double first_interest = amount * periods.factor(annual, 1);
     const char* noun = period_noun(periods.basis().monthly());
-    if (!(payment > first_interest))
-        return problem{std::string("the payment must be more than the first ") + noun +
-                       "'s interest, " + money_text(first_interest) +
-                       ", or the loan is never repaid"};
     const int window = 4 * periods.basis().payments_per_year;
     const long long last_day = day_number(civil_date{9999, 12, 31});
     double balance = amount;
@@ -85,7 +82,9 @@ judged<int> walk_term(double amount, double payment, double rate_percent,
         balance = (balance - payment) + balance * periods.factor(annual, k);
         if (!(balance > whole_months_tolerance * payment))
             return k;
-        if (k % window == 0) {
+        if (k == 1) {
+            window_start = balance;
+        } else if ((k - 1) % window == 0) {
             if (!(balance < window_start))
                 return problem{std::string("this payment does not repay the loan: the balance "
                                            "does not fall from one ") +

@@ -96,7 +96,7 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_row
             return in_cents ? schedule_fault::beyond_cents : schedule_fault::interest_not_finite;
         if (!add_size(sizes[2], row.principal))
             return in_cents ? schedule_fault::beyond_cents : schedule_fault::principal_not_finite;
-        ++summary.payments;
+        summary.payments += is_payment_made(row) ? 1 : 0;
         summary.paid += row.payment;
         summary.interest += row.interest;
         summary.principal += row.principal;

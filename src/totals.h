@@ -5,11 +5,19 @@
 
 #include "period_rows.h"
 
+// Whether a period's row is a payment made: a holiday's pays nothing, and
+// counts as none wherever payments are counted.
+template <typename Money>
+bool is_payment_made(const period_row<Money>& row)
+{
+    return row.payment != Money{};
+}
+
 // A year of a loan: the sums of its months, and the balance at its end.
 template <typename Money>
 struct year_row {
     int year = 0;
-    int payments = 0;
+    int payments = 0; // made: a holiday's periods are none
     Money paid{};
     Money interest{};
     Money principal{};
@@ -39,7 +47,7 @@ public:
         row = row_type();
         row.year = month_.year;
         do {
-            ++row.payments;
+            row.payments += is_payment_made(month_) ? 1 : 0;
             row.paid += month_.payment;
             row.interest += month_.interest;
             row.principal += month_.principal;
@@ -60,7 +68,7 @@ private:
 // A loan's sums over all its months, in month order.
 template <typename Money>
 struct loan_summary {
-    long long payments = 0;
+    long long payments = 0; // made: a holiday's periods are none
     Money paid{};
     Money interest{};
     Money principal{};

@@ -1,6 +1,9 @@
 // Loans whose interest is counted by the day, run through the program and
 // compared with what tests/make_by_day_loans.py works out independently.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -195,17 +198,17 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
         {{"--day-count=act/365", s, "1000", "5", "1"}, 2,
          "invalid day count \"act/365\"; valid ones are 30/360, 30E/360, actual/365, actual/360 and actual/actual"},
         {{d, s, "--compounding=monthly", "1000", "5", "1"}, 2,
-         "--compounding goes with equal periods; not with --day-count, whose interest is simple within each period"},
+         "--compounding with --day-count: interest by the day is simple within each period"},
         {{"--loan-date=2025-01-01", s, "1000", "5", "1"}, 2,
          "--loan-date needs --day-count: a first period of any length is counted in days"},
         {{"--payoff=2025-03-01", s, "1000", "5", "1"}, 2,
          "--payoff needs --day-count: the interest to the payoff date is counted in days"},
         {{d, s, "--payoff=2025-03-01", "--yearly", "1000", "5", "1"}, 2,
-         "--payoff writes a statement of its own; not with --yearly, --summary or --format=ledger"},
+         "--payoff with --yearly: a payoff writes a statement of its own"},
         {{d, s, "--payoff=2025-03-01", "-f", "ledger", "1000", "5", "1"}, 2,
-         "--payoff writes a statement of its own; not with --yearly, --summary or --format=ledger"},
+         "--payoff with --format=ledger: a payoff writes a statement of its own"},
         {{"--periods=12", "--years=1", "1000", "5"}, 2,
-         "--years and --periods both give the term; give one of them"},
+         "--years with --periods: both give the term; give one of them"},
         {{"--pay=100", "1000", "5", "1"}, 2,
          "option \"--pay=100\" is ambiguous; possibilities: --payment --payoff"},
         {{d, s, "--loan-date=2025-02-01", "1000", "5", "1"}, 1,
@@ -223,7 +226,7 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
         {{d, "--start=2025-03-01", "--loan-date=2024-01-01", "--", "1000", "-90", "1"}, 1,
          "at this yearly rate a period's interest takes the whole balance or more; type a larger rate"},
         {{d, s, "--payment=4", "--amount=1000", "--rate=5"}, 1,
-         "the payment must be more than the first month's interest, 4.25, or the loan is never repaid"},
+         "this payment does not repay the loan: the balance does not fall from one month to the next over four years"},
         {{d, "--start=9990-01-01", "--payment=5", "--amount=1000", "--rate=5"}, 1,
          "this payment does not repay the loan by 9999-12-31, the last date a schedule holds"},
     };
@@ -236,4 +239,115 @@ TEST(by_day, what_days_cannot_do_is_refused_by_name)
     }
 }
 
+TEST(by_day, an_amount_solved_from_the_payment_sums_the_terms_own_periods)
+{
+    // 12 payments of 500.00 from 2024-02-01, lent on 2024-01-01 at 6 %: the
+    // amount is the sum of each payment discounted by its periods'
+    // 1 + 6 % x days / 365 (or 30/360: 1.005 a month), in exact arithmetic.
+    const struct {
+        const char* convention;
+        const char* amount;
+        std::vector<std::string> totals; // paid, interest, principal
+    } loans[] = {
+        {"actual/365", "5809.35", {"6000.00", "190.65", "5809.35"}},
+        {"30/360", "5809.47", {"6000.00", "190.53", "5809.47"}},
+    };
+    for (const auto& loan : loans) {
+        SCOPED_TRACE(loan.convention);
+        const program_result run = run_with_arguments(
+            {"-s", "-p", "500", "--rate=6", "--years=1",
+             std::string("--day-count=") + loan.convention, "--start=2024-02-01"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("Loan " + std::string(loan.amount) + " at 6 % ", 0), 0u)
+            << lines[0];
+        std::vector<std::string> totals;
+        for (const std::string& line : lines) {
+            if (line.rfind("Total", 0) == 0)
+                totals = words_of(line);
+        }
+        ASSERT_FALSE(totals.empty()) << run.out;
+        EXPECT_EQ(std::vector<std::string>(totals.begin() + 1, totals.end()), loan.totals);
+    }
+}
+
 } // namespace
+
+TEST(by_day, a_term_is_solved_wherever_the_balance_falls)
+{
+    // A first period longer than a payment's worth of interest does not make
+    // a loan unpayable: only a balance that does not fall over four years of
+    // payments is refused. Terms by paying the periods one by one in exact
+    // rationals (rate x actual days / 365).
+    struct term_case {
+        std::vector<std::string> args;
+        const char* first_line_start;
+    };
+    const term_case repaid[] = {
+        // Lent 1998-05-17, first paid 1998-11-01: 168 days of interest,
+        // 207.02, more than the payment; repaid by payment 29.
+        {{"--day-count=actual/365", "--start=1998-11-01", "--loan-date=1998-05-17",
+          "--frequency=quarterly", "--payment=150.92", "--amount=2044.57", "--rate=22.0"},
+         "Loan 2044.57 at 22 % a year over 29 payments,"},
+        // 31-day months' interest (764.38) is above the payment, the year's
+        // (9000) below twelve payments: repaid by month 876, 73 years.
+        {{"-p", "760", "--amount=150000", "--rate=6", "--day-count=actual/365",
+          "--start=2025-01-31"},
+         "Loan 150000.00 at 6 % a year over 73 years,"},
+    };
+    for (const term_case& c : repaid) {
+        SCOPED_TRACE(c.first_line_start);
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).at(0).rfind(c.first_line_start, 0), 0u) << run.out;
+    }
+    const program_result never = run_with_arguments(
+        {"-s", "-p", "740", "--amount=150000", "--rate=6", "--day-count=actual/365",
+         "--start=2025-01-31"});
+    EXPECT_EQ(never.exit_status, 1);
+    EXPECT_EQ(never.err, "amortize: this payment does not repay the loan: the balance does not "
+                         "fall from one month to the next over four years\n");
+}
+
+TEST(by_day, a_term_solved_in_whole_cents_is_the_payments_the_booked_loan_makes)
+{
+    // The unrounded term is 323 payments; booked in cents, with every
+    // interest rounded, the balance needs two more, the last 4.82 + 0.10 of
+    // interest (paid period by period in exact decimals: 30E/360 days, each
+    // interest 336.46... x 24.3 % x days / 360 rounded half away from zero).
+    const program_result run = run_with_arguments(
+        {"--day-count=30E/360", "--start=2000-05-30", "--loan-date=2000-05-14", "--cents",
+         "--payment=6.76", "--amount=336.46", "--rate=24.3", "-f", "csv"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 326u);
+    EXPECT_EQ(lines.back(), "325,2027-05-30,2027,5,4.82,4.92,0.10,4.82,0.00,30");
+}
+
+TEST(by_day, how_far_a_history_is_ahead_is_the_difference_of_the_figures_printed)
+{
+    // Lent 2024-12-30: 33 and 32 days at 12 % leave 8428.5126... owed
+    // (exact rationals), printed 8428.51; the schedule's balance after
+    // 2025-02-28 is printed 8413.44. A reader subtracts the two: -15.07. The
+    // unrounded difference, -15.078..., would print -15.08.
+    char name[] = "/tmp/amortize-ahead-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string history = "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n";
+    ASSERT_EQ(write(fd, history.data(), history.size()), static_cast<ssize_t>(history.size()));
+    close(fd);
+    const program_result run = run_with_arguments(
+        {"--start=2025-01-15", "--frequency=semimonthly", "--day-count=actual/365",
+         std::string("--paid=") + name, "10000", "12", "1"});
+    std::remove(name);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "After 2 payments, the last on 2025-03-05: 8428.51 owed and 0.00 of interest unpaid.");
+    EXPECT_EQ(lines.back(),
+              "The schedule expects 8413.44 owed by then: -15.07 ahead, -0.03 payments.");
+}

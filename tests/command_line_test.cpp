@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "expected_messages.h"
+#include "option_table.h"
 #include "program_runner.h"
 
 namespace {
@@ -165,6 +166,44 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         } else {
             EXPECT_EQ(run.out.rfind(r.output_starts, 0), 0u) << run.out.substr(0, 200);
         }
+    }
+}
+
+TEST(command_line, an_empty_value_is_a_usage_error_for_every_option)
+{
+    // Nothing typed has no shape to judge, whatever the option: a usage
+    // error, before any option's rules. Each option taken from the table
+    // the program reads, with what it needs where a value would be judged.
+    int options = 0;
+    for (const option* known = long_options; known->name != nullptr; ++known) {
+        if (known->has_arg != required_argument)
+            continue;
+        ++options;
+        const std::string name = std::string("--") + known->name;
+        SCOPED_TRACE(name);
+        const program_result run = run_with_arguments(
+            {name + "=", "--day-count=actual/365", "--start=2025-01-15", "1000", "5", "1"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "amortize: option \"" + name +
+                               "\" needs a value\nTry 'amortize --help' for more information.\n");
+    }
+    EXPECT_GE(options, 20);
+    // A short option's empty word is the same.
+    EXPECT_EQ(run_with_arguments({"-f", "", "1000", "5", "1"}).err,
+              "amortize: option \"--format\" needs a value\nTry 'amortize --help' for more "
+              "information.\n");
+    // A value of the right shape that does not read is the loan's: status 1.
+    for (const arguments& unread : {arguments{"--start=2025-02-30"},
+                                    arguments{"--day-count=actual/365", "--start=2025-01-15",
+                                              "--payoff=2025-13-01"},
+                                    arguments{"--fees=abc"}}) {
+        SCOPED_TRACE(testing::PrintToString(unread));
+        arguments args = unread;
+        args.insert(args.end(), {"1000", "5", "1"});
+        const program_result run = run_with_arguments(args);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
     }
 }
 
@@ -511,6 +550,18 @@ TEST(command_line, every_table_row_and_total_stands_in_its_columns)
         }
         EXPECT_TRUE(totals_seen);
     }
+}
+
+TEST(command_line, a_csv_summary_states_the_term_and_the_payments_made_apart)
+{
+    // 200000.00 at 6.5 % over 30 years: 360 months of 1264.14 (1264.136 in
+    // exact arithmetic); 200.00 more a month repays it in 250 payments,
+    // 165012.20 of interest, as an exact walk of the rows gives.
+    const program_result run =
+        run_with_arguments({"-s", "-f", "csv", "--extra=200", "200000", "6.5", "30"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "amount,rate_percent,months,payment,payments,paid,interest,principal\n"
+                       "200000.00,6.5,360,1264.14,250,365012.20,165012.20,200000.00\n");
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "option_table.h"
 #include "program_runner.h"
 
 namespace {
@@ -195,6 +197,120 @@ TEST(documents, every_option_of_the_help_is_in_the_manual)
         ++options;
     }
     EXPECT_GE(options, 25);
+}
+
+// Where `text` names `word` whole: not as the start of a longer option.
+bool names(const std::string& text, const std::string& word)
+{
+    for (std::size_t at = text.find(word); at != std::string::npos;
+         at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (end == text.size() ||
+            !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+              text[end] == '\\'))
+            return true;
+    }
+    return false;
+}
+
+// An option as the manual writes it, each hyphen as \-.
+std::string in_roff(const std::string& words)
+{
+    std::string roff;
+    for (const char c : words)
+        roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    return roff;
+}
+
+TEST(documents, every_option_the_program_reads_is_in_the_help_and_the_manual)
+{
+    const program_result help = run_with_arguments({"--help"});
+    ASSERT_EQ(help.exit_status, 0);
+    const std::string manual = whole_file(AMORTIZE_SOURCE "/man/amortize.1.in");
+    int options = 0;
+    for (const option* known = long_options; known->name != nullptr; ++known, ++options) {
+        const std::string name = std::string("--") + known->name;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names(help.out, name));
+        EXPECT_TRUE(names(manual, in_roff(name)));
+        // A short name stands beside its long one.
+        if (known->val < 256) {
+            EXPECT_NE(help.out.find(std::string("-") + static_cast<char>(known->val) + ", " + name),
+                      std::string::npos);
+        }
+    }
+    EXPECT_GE(options, 30);
+    for (const std::string& line : lines_of(help.out))
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(lines_of(help.out).back().find("man amortize"), std::string::npos);
+}
+
+TEST(documents, the_manuals_ambiguous_abbreviations_are_those_of_the_option_table)
+{
+    // Every abbreviation that two options or more begin with and that is no
+    // option's whole name, with the options in the table's order, as
+    // getopt_long reports them; abbreviations that could mean the same
+    // options share a line.
+    std::map<std::string, std::string> meanings;
+    for (const option* known = long_options; known->name != nullptr; ++known) {
+        const std::string name = known->name;
+        for (std::size_t size = 1; size < name.size(); ++size) {
+            const std::string start = name.substr(0, size);
+            std::string could_be;
+            int count = 0;
+            bool whole = false;
+            for (const option* other = long_options; other->name != nullptr; ++other) {
+                const std::string them = other->name;
+                whole = whole || them == start;
+                if (them.rfind(start, 0) == 0) {
+                    could_be += " --" + them;
+                    ++count;
+                }
+            }
+            if (count > 1 && !whole)
+                meanings[start] = could_be;
+        }
+    }
+    std::vector<std::string> expected;
+    std::string last_meaning;
+    for (const auto& [start, could_be] : meanings) {
+        if (could_be == last_meaning)
+            expected.back().insert(expected.back().find(':'), ", --" + start);
+        else
+            expected.push_back("--" + start + ":" + could_be);
+        last_meaning = could_be;
+    }
+    ASSERT_GE(expected.size(), 5u);
+
+    const std::vector<std::string> manual =
+        lines_of(whole_file(AMORTIZE_SOURCE "/man/amortize.1.in"));
+    std::vector<std::string> listed;
+    bool in_list = false;
+    for (const std::string& line : manual) {
+        if (line.find("The ambiguous abbreviations:") != std::string::npos) {
+            in_list = true;
+        } else if (in_list && line == ".fi") {
+            break;
+        } else if (in_list) {
+            std::string plain;
+            for (std::size_t at = 0; at < line.size(); ++at) {
+                if (line.compare(at, 2, "\\-") == 0)
+                    ++at;
+                plain += line[at];
+            }
+            listed.push_back(plain);
+        }
+    }
+    EXPECT_EQ(listed, expected);
+    // And the program says the same of each.
+    for (const std::string& entry : expected) {
+        const std::string start = entry.substr(0, entry.find_first_of(",:"));
+        const program_result run = run_with_arguments({start, "1", "2", "3"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find("possibilities:" + entry.substr(entry.find(':') + 1) + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 TEST(documents, the_map_of_the_code_names_every_source_file)

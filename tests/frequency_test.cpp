@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST(frequency, unknown_names_and_months_of_other_frequencies_are_usage_errors)
          "amortize: invalid compounding \"hourly\"; valid ones are weekly, biweekly, monthly, "
          "quarterly, semiannual and annually"},
         {{"--frequency=weekly", "-m", "12", "100", "5"},
-         "amortize: --months goes with monthly payments only; give the term in years, or in payments with --periods"},
+         "amortize: --months with --frequency other than monthly: months count monthly payments; give the term in years, or in payments with --periods"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.args));
@@ -190,6 +191,46 @@ TEST(dates_options, an_impossible_date_is_refused_by_name)
         run_with_arguments({"-f", "csv", "--start=2027-01-15", "--lump=5@2027-03", "100", "5", "1"});
     EXPECT_EQ(dated.exit_status, 0);
     EXPECT_NE(dated.out.find("\n3,2027-03-15,2027,3,"), std::string::npos);
+}
+
+TEST(frequency, a_yearly_table_of_every_frequency_has_its_payments_and_paid_columns)
+{
+    // 1000.00 at 10 % over 2 years, worked out in exact arithmetic: the
+    // level payment A r / (1 - (1 + r)^-n) and each year's sums of its rows.
+    const struct {
+        const char* frequency;
+        std::vector<std::vector<std::string>> years;
+    } loans[] = {
+        {"monthly",
+         {{"1", "12", "553.74", "78.61", "475.12", "524.88"},
+          {"2", "12", "553.74", "28.86", "524.88", "0.00"}}},
+        {"quarterly",
+         {{"1", "4", "557.87", "82.54", "475.33", "524.67"},
+          {"2", "4", "557.87", "33.20", "524.67", "0.00"}}},
+        {"semiannual",
+         {{"1", "2", "564.02", "88.40", "475.62", "524.38"},
+          {"2", "2", "564.02", "39.65", "524.38", "0.00"}}},
+    };
+    for (const auto& loan : loans) {
+        SCOPED_TRACE(loan.frequency);
+        const program_result run = run_with_arguments(
+            {"-y", std::string("--frequency=") + loan.frequency, "1000", "10", "2"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 5u) << run.out;
+        const auto words = [](const std::string& line) {
+            std::vector<std::string> found;
+            std::istringstream split(line);
+            for (std::string word; split >> word;)
+                found.push_back(word);
+            return found;
+        };
+        const std::vector<std::string> titles = {"Year",      "Payments", "Paid",
+                                                 "Interest", "Principal", "Closing"};
+        EXPECT_EQ(words(lines[2]), titles);
+        EXPECT_EQ(words(lines[3]), loan.years[0]);
+        EXPECT_EQ(words(lines[4]), loan.years[1]);
+    }
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST(ledger, accounts_commodities_and_dates_are_checked)
         {{"-f", "ledger", "100", "5", "1"}, 2,
          "amortize: --format=ledger needs --start: every entry of a journal has a date"},
         {{"-f", "ledger", "-y", "--start=2027-01-01", "100", "5", "1"}, 2,
-         "amortize: --format=ledger writes every payment; not with --yearly or --summary"},
+         "amortize: --format=ledger with --yearly: a journal books every payment"},
         {{"-f", "ledger", "--start=2027-01-01", "--accounts=a;b,c,d", "100", "5", "1"}, 1,
          "amortize: --accounts=\"a;b,c,d\": \"a;b\" cannot be an account of a journal; use "
          "letters, digits, ':', '-', '_', '.' and single spaces"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,70 @@ TEST(holidays, interest_is_added_and_the_payment_worked_out_again)
     EXPECT_EQ(doc["totals"]["interest"], 95.68);
 }
 
+TEST(holidays, payments_made_are_counted_and_the_plan_names_the_holidays)
+{
+    // The loan above: 12 months, of which 3 to 5 pay nothing, so 9 payments:
+    // 2 x 106.62 + 6 x 154.63 + 154.66 = 1295.68, of which 95.68 interest.
+    const arguments loan = {"--cents", "--holiday=3-5", "1200", "12", "1"};
+    const auto run = [&loan](arguments more) {
+        more.insert(more.end(), loan.begin(), loan.end());
+        return run_with_arguments(more).out;
+    };
+    EXPECT_EQ(run({"-s", "-f", "csv"}),
+              "amount,rate_percent,months,payment,payments,paid,interest,principal\n"
+              "1200.00,12,12,106.62,9,1295.68,95.68,1200.00\n");
+    EXPECT_EQ(lines_of(run({"-y", "-f", "csv"})).at(1), "1,9,1295.68,95.68,1200.00,0.00");
+    const std::vector<std::string> table = lines_of(run({"-y"}));
+    EXPECT_NE(std::find(table.begin(), table.end(),
+                        "Total         9  1295.68     95.68    1200.00"),
+              table.end())
+        << run({"-y"});
+    const nlohmann::json doc = nlohmann::json::parse(run({"-f", "json"}));
+    EXPECT_EQ(doc["totals"]["payments"], 9);
+    EXPECT_EQ(doc["months"], 12);
+    EXPECT_EQ(doc["schedule"].size(), 12u);
+    EXPECT_EQ(doc["plan"]["holidays"], nlohmann::json::parse(R"([{"from_month": 3, "to_month": 5}])"));
+    // Of another frequency, under the frequency's keys too; across a year's
+    // end each year counts its own: payments 11 and 12 of the first year,
+    // 13 and 14 of the second, are holidays.
+    const nlohmann::json quarterly = nlohmann::json::parse(
+        run_with_arguments({"--frequency=quarterly", "--holiday=2", "-f", "json", "-s", "1200",
+                            "12", "2"})
+            .out);
+    EXPECT_EQ(quarterly["plan"]["holidays"],
+              nlohmann::json::parse(
+                  R"([{"from_month": 2, "from_period": 2, "to_month": 2, "to_period": 2}])"));
+    EXPECT_EQ(quarterly["totals"]["payments"], 7);
+    const std::vector<std::string> years = lines_of(
+        run_with_arguments({"--cents", "--holiday=11-14", "-y", "-f", "csv", "2400", "12", "2"})
+            .out);
+    ASSERT_EQ(years.size(), 3u);
+    EXPECT_EQ(years[1].substr(0, 5), "1,10,");
+    EXPECT_EQ(years[2].substr(0, 5), "2,10,");
+}
+
+TEST(holidays, a_payment_worked_out_again_is_said_once_where_it_changes)
+{
+    // Unrounded, an equal-principal part is worked out again every period
+    // after a holiday, to the same cents: 200,000 over 360 months, 19 paid
+    // (189,444.44 left), month 20's 947.22 of interest added, then
+    // 190,391.67 / 340 = 559.98 from month 21, and nothing else to say.
+    const arguments loan = {"--holiday=20", "--method=equal-principal", "200000", "6", "30"};
+    arguments summary = {"-s"};
+    summary.insert(summary.end(), loan.begin(), loan.end());
+    const std::vector<std::string> lines = lines_of(run_with_arguments(summary).out);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 5),
+              (std::vector<std::string>{"No payment from month 20 to month 20 (a holiday): the "
+                                        "interest is added to the balance.",
+                                        "From month 21 the principal part is 559.98.", ""}));
+    arguments json = {"-s", "-f", "json"};
+    json.insert(json.end(), loan.begin(), loan.end());
+    EXPECT_EQ(nlohmann::json::parse(run_with_arguments(json).out)["scheduled_payments"],
+              nlohmann::json::parse(R"([{"from_month": 1, "payment": 555.56, "rate_percent": 6},
+                                        {"from_month": 21, "payment": 559.98, "rate_percent": 6}])"));
+}
+
 TEST(holidays, before_and_after_a_rate_change)
 {
     // A holiday before the change: the payment after it is worked out at 12 %,
@@ -306,6 +371,54 @@ TEST(holidays, a_journal_books_the_interest_added_as_owed)
     ASSERT_NE(at, lines.end()) << run.out;
     EXPECT_EQ(*(at + 1), "    expenses:interest                            11.05");
     EXPECT_EQ(*(at + 2), "    liabilities:loan                            -11.05");
+}
+
+TEST(methods, the_flat_interest_runs_over_every_period_of_the_term_not_its_whole_years)
+{
+    // 1000.00 at 10 % flat: 1000 x 10 % x months / 12, the payment the whole
+    // over the months; exact in both books.
+    const struct {
+        const char* months;
+        const char* payment;
+        std::vector<std::string> totals; // paid, interest, principal
+    } terms[] = {
+        {"6", "175.00", {"1050.00", "50.00", "1000.00"}},
+        {"18", "63.89", {"1150.00", "150.00", "1000.00"}}, // 1150 / 18 = 63.888...
+        {"30", "41.67", {"1250.00", "250.00", "1000.00"}}, // 1250 / 30 = 41.666...
+    };
+    for (const auto& term : terms) {
+        for (const char* books : {"--cents", "-s"}) {
+            SCOPED_TRACE(term.months + std::string(" ") + books);
+            const program_result run = run_with_arguments(
+                {"--method=flat", "-s", books, "-m", term.months, "1000", "10"});
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(lines[0].find("monthly payment " + std::string(term.payment)),
+                      std::string::npos)
+                << lines[0];
+            const auto total =
+                std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.rfind("Total", 0) == 0;
+                });
+            ASSERT_NE(total, lines.end()) << run.out;
+            std::istringstream words(*total);
+            std::vector<std::string> figures;
+            for (std::string word; words >> word;)
+                figures.push_back(word);
+            EXPECT_EQ(std::vector<std::string>(figures.begin() + 1, figures.end()), term.totals);
+        }
+    }
+}
+
+TEST(methods, a_half_cent_of_equal_principal_rounds_away_from_zero)
+{
+    // 1000.01 / 2 = 500.005: 500.01 first, the 500.00 left last; 1 % interest
+    // of 1000.01 is 10.0001. 0.03 / 2 = 0.015: 0.02, then 0.01.
+    expect_rows({"--method=equal-principal", "--cents", "--months=2", "1000.01", "12"},
+                {{100001, 51001, 1000, 50001, 50000}, {50000, 50500, 500, 50000, 0}});
+    expect_rows({"--method=equal-principal", "--cents", "--months=2", "0.03", "0"},
+                {{3, 2, 0, 2, 1}, {1, 1, 0, 1, 0}});
 }
 
 } // namespace
@@ -368,4 +481,104 @@ TEST(methods, a_loan_that_costs_nothing_states_a_rate_of_zero)
         EXPECT_NE(json.out.find("\"effective_annual_percent\": 0\n"), std::string::npos)
             << json.out;
     }
+}
+
+TEST(methods, a_solved_rate_is_stated_in_the_fewest_digits_that_give_back_the_payment)
+{
+    // 1100 = 100000 / 120 + 100000 x r / 12: r = 3.2 % exactly in decimals,
+    // 3.1999999999999993 in the double worked out; 437.50 = (10000 + 10000 x
+    // 2 r) / 24: r = 2.5 % flat, 2.4999999999999996 in the double.
+    struct stated {
+        std::vector<std::string> args;
+        const char* title_start;
+    };
+    const stated cases[] = {
+        {{"--method=equal-principal", "-p", "1100", "--amount=100000", "--years=10"},
+         "Loan 100000.00 at 3.2 % a year over 10 years,"},
+        {{"--method=flat", "-p", "437.5", "--amount=10000", "--years=2"},
+         "Loan 10000.00 at 2.5 % flat a year over 2 years,"},
+        {{"--method=flat", "--cents", "-p", "437.5", "--amount=10000", "--years=2"},
+         "Loan 10000.00 at 2.5 % flat a year over 2 years,"},
+    };
+    for (const stated& c : cases) {
+        SCOPED_TRACE(c.title_start);
+        std::vector<std::string> args = {"-s"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out).at(0).rfind(c.title_start, 0), 0u) << run.out;
+    }
+    // Booked in cents at the 2.5 % printed, the flat interest is exactly
+    // 10000 x 2.5 % x 2 = 500.00.
+    const program_result cents = run_with_arguments(
+        {"--method=flat", "--cents", "-s", "-f", "csv", "-p", "437.5", "--amount=10000",
+         "--years=2"});
+    ASSERT_EQ(cents.exit_status, 0) << cents.err;
+    EXPECT_EQ(fields_of(lines_of(cents.out).at(1)).at(6), "500.00");
+}
+
+TEST(methods, a_flat_loan_in_cents_keeps_its_payments_and_no_part_below_zero)
+{
+    // Rounded each on its own, the parts ran below zero at the end of these
+    // loans (a last interest of -0.10, -0.33, a last payment of -28.46). In
+    // cents a flat loan makes all n payments, equal but the last; its
+    // interest parts add up to the flat interest (amount x rate x years,
+    // rounded) and its principal parts to the amount; none is below zero;
+    // the last payment differs from the others by less than a cent each.
+    struct flat_case {
+        std::vector<std::string> args;
+        long long payments;
+        long long amount_cents;
+        long long interest_cents; // amount x rate x years, worked by hand
+    };
+    const flat_case cases[] = {
+        {{"--frequency=weekly", "500", "1", "1"}, 52, 50000, 500},        // 500 x 1 % x 1
+        {{"--frequency=weekly", "500", "9", "5"}, 260, 50000, 22500},     // 500 x 9 % x 5
+        {{"--frequency=weekly", "--periods=100000", "1000000", "1"}, 100000, 100000000,
+         1923076923},                                               // 10^6 x 1 % x 100000 / 52
+        {{"--months=240", "20.19", "5"}, 240, 2019, 2019},                // 20.19 x 5 % x 20
+    };
+    for (const flat_case& c : cases) {
+        SCOPED_TRACE(c.args.at(1));
+        std::vector<std::string> args = {"--method=flat", "--cents", "-f", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(static_cast<long long>(lines.size()), c.payments + 1);
+        const std::vector<std::string> header = fields_of(lines[0]);
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(
+                std::find(header.begin(), header.end(), name) - header.begin());
+        };
+        const std::size_t payment = column("payment"), interest = column("interest"),
+                          principal = column("principal");
+        const auto cents = [](const std::string& text) {
+            return std::llround(std::strtod(text.c_str(), nullptr) * 100.0);
+        };
+        long long interest_sum = 0, principal_sum = 0;
+        long long first_payment = 0, last_payment = 0;
+        for (std::size_t at = 1; at < lines.size(); ++at) {
+            const std::vector<std::string> row = fields_of(lines[at]);
+            for (const std::size_t field : {payment, interest, principal})
+                ASSERT_GE(cents(row.at(field)), 0) << lines[at];
+            interest_sum += cents(row.at(interest));
+            principal_sum += cents(row.at(principal));
+            if (at == 1) {
+                first_payment = cents(row.at(payment));
+            } else if (at + 1 < lines.size()) {
+                ASSERT_EQ(cents(row.at(payment)), first_payment) << lines[at];
+            }
+            last_payment = cents(row.at(payment));
+        }
+        EXPECT_EQ(interest_sum, c.interest_cents);
+        EXPECT_EQ(principal_sum, c.amount_cents);
+        EXPECT_LT(std::llabs(last_payment - first_payment), c.payments);
+    }
+    // Less than a cent of the amount a payment cannot be split so.
+    const program_result refused =
+        run_with_arguments({"--method=flat", "--cents", "--months=300", "2.99", "5"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "amortize: a flat loan in whole cents repays at least a cent of the "
+                           "amount with each payment; type a larger amount or a shorter term\n");
 }

@@ -7,11 +7,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "json_keys.h"
+#include "option_rules.h"
 #include "program_runner.h"
 
 namespace {
@@ -174,12 +177,16 @@ void check_json(const std::string& text, bool rows_of_periods)
 {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << text.substr(0, 200);
+    EXPECT_EQ(keys_named_twice(text), std::vector<std::string>());
     if (doc.contains("payoff")) {
-        // A statement of its own: what is owed, and the interest since.
+        // A statement of its own: what is owed, a history's interest unpaid,
+        // and the interest since.
         const nlohmann::json& payoff = doc["payoff"];
         EXPECT_GE(payoff["balance"].get<double>(), 0.0);
         EXPECT_NEAR(payoff["payoff"].get<double>(),
-                    payoff["balance"].get<double>() + payoff["interest"].get<double>(), 0.0101);
+                    payoff["balance"].get<double>() + payoff.value("unpaid_interest", 0.0) +
+                        payoff["interest"].get<double>(),
+                    0.0151);
         EXPECT_FALSE(doc.contains("schedule"));
         return;
     }
@@ -325,6 +332,84 @@ TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
                 SCOPED_TRACE(testing::PrintToString(input.arguments));
                 check_run(input.arguments, run_program(input));
             }
+        }
+    }
+}
+
+// The words that give each option the pairs name, with whatever it needs of
+// other options, on a loan of 10,000 at 12 % that the fixture history pays.
+const std::map<std::string, arguments>& words_giving()
+{
+    static const std::map<std::string, arguments> words = {
+        {"--years", {"--years=1"}},
+        {"--months", {"--months=12"}},
+        {"--periods", {"--periods=12"}},
+        {"--frequency other than monthly", {"--frequency=quarterly"}},
+        {"--format=ledger", {"-f", "ledger", "--start=2025-02-01"}},
+        {"--yearly", {"--yearly"}},
+        {"--summary", {"--summary"}},
+        {"--payoff", {"--payoff=2025-06-15", "--day-count=actual/365", "--start=2025-02-01"}},
+        {"--paid",
+         {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
+          "--start=2025-02-01"}},
+        {"--fees", {"--fees=100"}},
+        {"--payment", {"--payment=900"}},
+        {"--holiday", {"--holiday=3"}},
+        {"--method=flat", {"--method=flat"}},
+        {"--day-count", {"--day-count=30/360", "--start=2025-02-01"}},
+        {"--compounding", {"--compounding=semiannual"}},
+        {"--extra", {"--extra=50"}},
+        {"--lump", {"--lump=500@3"}},
+        {"--rate-change", {"--rate-change=8@4"}},
+        {"--interest-only", {"--interest-only=2"}},
+        {"--balloon", {"--balloon=10"}},
+        {"--recast", {"--recast"}},
+        {"--payment of an equal-principal loan", {"--method=equal-principal", "--payment=900"}},
+    };
+    return words;
+}
+
+// The words of options, and the loan's figures by name: the term is left to
+// be solved where a payment is given, and to the words where they give it.
+arguments with_figures(arguments words)
+{
+    const auto gives = [&words](const char* start) {
+        return std::any_of(words.begin(), words.end(), [start](const std::string& word) {
+            return word.rfind(start, 0) == 0;
+        });
+    };
+    words.insert(words.end(), {"--amount=10000", "--rate=12"});
+    if (!gives("--payment=") && !gives("--years=") && !gives("--months=") && !gives("--periods="))
+        words.push_back("--years=1");
+    return words;
+}
+
+TEST(option_pairs, every_pair_that_cannot_go_together_is_refused_either_way_round)
+{
+    const std::map<std::string, arguments>& words = words_giving();
+    ASSERT_GT(apart_option_count, 0u);
+    for (std::size_t at = 0; at < apart_option_count; ++at) {
+        const options_apart& pair = apart_options[at];
+        const std::string message = apart_message(pair);
+        SCOPED_TRACE(message);
+        const auto first = words.find(pair.first.name);
+        const auto second = words.find(pair.second.name);
+        ASSERT_NE(first, words.end()) << "give the words of " << pair.first.name << " here";
+        ASSERT_NE(second, words.end()) << "give the words of " << pair.second.name << " here";
+        // Each alone is taken: the refusal is the pair's.
+        for (const arguments& alone : {first->second, second->second}) {
+            const program_result run = run_with_arguments(with_figures(alone));
+            EXPECT_EQ(run.exit_status, 0) << testing::PrintToString(alone) << run.err;
+        }
+        for (const auto& [a, b] : {std::pair{first, second}, std::pair{second, first}}) {
+            arguments both = a->second;
+            both.insert(both.end(), b->second.begin(), b->second.end());
+            SCOPED_TRACE(testing::PrintToString(both));
+            const program_result run = run_with_arguments(with_figures(both));
+            EXPECT_EQ(run.exit_status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "amortize: " + message +
+                                   "\nTry 'amortize --help' for more information.\n");
         }
     }
 }

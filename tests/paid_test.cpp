@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "json_keys.h"
 #include "program_runner.h"
 
 namespace {
@@ -152,13 +153,88 @@ TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
         run_with_arguments(loan_with(part.path(), {"--cents", "-f", "csv", "--payoff=2025-06-15"}))
             .out);
     ASSERT_EQ(payoff.size(), 2u);
-    EXPECT_EQ(payoff[1], "2025-06-15,4737.54,10.90,4748.44");
+    EXPECT_EQ(payoff[1], "2025-06-15,4737.54,0.00,10.90,4748.44");
     // Every calendar year from the loan date's: here one, 2025.
     const std::vector<std::string> years =
         lines_of(run_with_arguments(loan_with(history, {"--cents", "-f", "csv", "-y"})).out);
     ASSERT_EQ(years.size(), 2u);
     EXPECT_EQ(years[0], "year,payments,paid,interest,principal,closing_balance,unpaid_interest");
     EXPECT_EQ(years[1], "2025,7,10364.86,364.86,10000.00,0.00,0.00");
+}
+
+TEST(paid, unpaid_interest_and_the_totals_are_stated_apart)
+{
+    // Two payments of 10.00, each below its interest, by hand: 10,000 at 12 %
+    // for 31 days is 101.92 (91.92 left unpaid), for 28 days 92.05 (82.05
+    // more): 173.97 unpaid, nothing of the principal repaid.
+    const scratch_file file("date,amount\n2025-02-01,10.00\n2025-03-01,10.00\n");
+    // 14 days more to 2025-03-15: 10,000 x 12 % x 14 / 365 = 46.03; the
+    // unpaid interest is owed, but none of those days' interest is its.
+    const arguments payoff = {"--cents", "--payoff=2025-03-15"};
+    std::vector<std::string> lines = lines_of(run_with_arguments(loan_with(file.path(), payoff)).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "Payoff on 2025-03-15: 10000.00 owed after the payment of 2025-03-01, "
+                        "173.97 unpaid and 46.03 interest since: 10220.00.");
+    arguments csv = payoff;
+    csv.insert(csv.end(), {"-f", "csv"});
+    EXPECT_EQ(run_with_arguments(loan_with(file.path(), csv)).out,
+              "date,balance,unpaid_interest,interest,payoff\n"
+              "2025-03-15,10000.00,173.97,46.03,10220.00\n");
+    arguments json = payoff;
+    json.insert(json.end(), {"-f", "json"});
+    const nlohmann::json stated =
+        nlohmann::json::parse(run_with_arguments(loan_with(file.path(), json)).out)["payoff"];
+    EXPECT_EQ(stated["unpaid_interest"], 173.97);
+    EXPECT_EQ(stated["interest"], 46.03);
+    EXPECT_EQ(stated["payoff"], 10220.0);
+
+    // Every table ends with what the payments paid, under the columns, then
+    // says where the history stands; the summary is the table without rows
+    // and without a line that holds nothing.
+    const std::string total_row =
+        "Total                            20.00      20.00       0.00";
+    const std::string total_year =
+        "Total        2      20.00      20.00       0.00";
+    const std::string after = "After 2 payments, the last on 2025-03-01: 10000.00 owed and "
+                              "173.97 of interest unpaid.";
+    const struct {
+        arguments more;
+        std::vector<std::string> lines; // after the title
+    } tables[] = {
+        {{"--cents"},
+         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
+          "2025-02-01    31   10000.00      10.00      10.00       0.00   10000.00      91.92",
+          "2025-03-01    28   10000.00      10.00      10.00       0.00   10000.00     173.97",
+          total_row, "", after}},
+        {{"--cents", "-s"},
+         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
+          total_row, "", after}},
+        {{"--cents", "-y"},
+         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid",
+          "2025         2      20.00      20.00       0.00   10000.00     173.97", total_year, "",
+          after}},
+        {{"--cents", "-y", "-s"},
+         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid", total_year,
+          "", after}},
+    };
+    for (const auto& table : tables) {
+        SCOPED_TRACE(testing::PrintToString(table.more));
+        lines = lines_of(run_with_arguments(loan_with(file.path(), table.more)).out);
+        // The title first; the comparison with the schedule last.
+        ASSERT_EQ(lines.size(), table.lines.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), table.lines);
+        EXPECT_EQ(lines.back().rfind("The schedule expects ", 0), 0u);
+    }
+
+    // In JSON the years have a key of their own: "years" is the loan's term.
+    const std::string years =
+        run_with_arguments(loan_with(file.path(), {"--cents", "-y", "-f", "json"})).out;
+    EXPECT_EQ(keys_named_twice(years), std::vector<std::string>());
+    const nlohmann::json doc = nlohmann::json::parse(years);
+    EXPECT_EQ(doc["years"], 1);
+    ASSERT_EQ(doc["yearly"].size(), 1u);
+    EXPECT_EQ(doc["yearly"][0]["payments"], 2);
+    EXPECT_EQ(doc["yearly"][0]["unpaid_interest"], 173.97);
 }
 
 TEST(paid, a_journal_books_each_split_and_both_tools_read_it)
@@ -206,7 +282,18 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
         std::string message; // after "amortize: " and, for a file, its name
     };
     const std::vector<refusal> refusals = {
-        {"day,amount\n2025-02-01,1\n", {}, 1, ": line 1: the header names no column date"},
+        {"day,amount\n2025-02-01,1\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"day\", \"amount\""},
+        {"date;amount\n2025-02-01;1\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"date;amount\""},
+        {"Date, Amount ,Note\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"Date\", \"Amount\", "
+         "\"Note\""},
+        {"date,paid\n", {}, 1,
+         ": line 1: the header names no column amount; its columns are \"date\", \"paid\""},
+        {"a,b,c,d,e,f,g,h,i,j\n", {}, 1,
+         ": line 1: the header names no column date; its columns are \"a\", \"b\", \"c\", "
+         "\"d\", \"e\", \"f\", \"g\", \"h\" and 2 more"},
         {"date,amount,date\n", {}, 1, ": line 1: the header names twice the column date"},
         {"", {}, 1, ": the file is empty; its first line names the columns date and amount"},
         {"date,amount\n\n", {}, 1,
@@ -259,15 +346,23 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          "in days from the loan's dates"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--fees=5", "1000", "2",
           "3"},
-         2, "amortize: --paid with --fees: a history is split as it was paid; leave out --fees"},
+         2, "amortize: --paid with --fees: a history is split as it was paid"},
         {{"--paid=a.csv", "--day-count=actual/365", "--start=2025-02-01", "--method=flat", "1000",
           "2", "3"},
          2,
-         "amortize: --paid with --method=flat: a history is split as it was paid; leave out "
-         "--method=flat"},
+         "amortize: --paid with --method=flat: a history is split as it was paid"},
         {{"--paid=/no/such/file.csv", "--day-count=actual/365", "--start=2025-02-01", "1000", "2",
           "3"},
          1, "amortize: \"/no/such/file.csv\": No such file or directory"},
+        // A payoff is a statement of its own, with a history as without one:
+        // these were once taken, the journal written as a table, the others
+        // silently dropped.
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "-f", "ledger"}), 2,
+         "amortize: --payoff with --format=ledger: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--payoff=2025-07-15", "--yearly"}), 2,
+         "amortize: --payoff with --yearly: a payoff writes a statement of its own"},
+        {loan_with(fixtures + "/paid_history.csv", {"--summary", "--payoff=2025-07-15"}), 2,
+         "amortize: --payoff with --summary: a payoff writes a statement of its own"},
         {{"--paid=-", "--day-count=actual/365", "--start=2025-02-01", "--", "1000", "-2", "3"}, 1,
          "amortize: a payment history needs a rate of zero or more: its unpaid interest would be "
          "owed by the lender"},
@@ -277,6 +372,151 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
         const program_result run = run_with_arguments(l.args);
         EXPECT_EQ(run.exit_status, l.status);
         EXPECT_EQ(lines_of(run.err).at(0), l.message);
+    }
+}
+
+// Two payments, worked out by hand: 10000.00 x 12 % x 31/365 = 101.9178
+// (101.92, principal 786.57, 9213.43 left), then 9213.43 x 12 % x 32/365 =
+// 96.9296 (96.93, principal 791.56, 8421.87 left).
+const std::vector<std::string> two_payments = {
+    "2025-02-01,31,10000.00,888.49,101.92,786.57,9213.43,0.00",
+    "2025-03-05,32,9213.43,888.49,96.93,791.56,8421.87,0.00"};
+
+TEST(paid, a_history_is_read_whatever_its_line_ends_and_whatever_holds_it)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char* what;
+        std::string text;
+        bool on_a_pipe; // given as /dev/stdin, which cannot go back to the start
+    } files[] = {
+        {"LF", "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n", false},
+        {"CRLF", "date,amount\r\n2025-02-01,888.49\r\n2025-03-05,888.49\r\n", false},
+        {"CR alone, as old Macs wrote", "date,amount\r2025-02-01,888.49\r2025-03-05,888.49\r",
+         false},
+        {"CR alone, with a blank line and no last break",
+         "date,amount\r\r2025-02-01,888.49\r2025-03-05,888.49", false},
+        {"CR alone, a quoted field across a CR",
+         "date,note,amount\r2025-02-01,\"one\rtwo\",888.49\r2025-03-05,,888.49\r", false},
+        {"a pipe", "date,amount\n2025-02-01,888.49\n2025-03-05,888.49\n", true},
+        {"a pipe, a byte-order mark first",
+         bom + "date,amount\r\n2025-02-01,888.49\r\n2025-03-05,888.49\r\n", true},
+        {"a pipe, CR alone", "date,amount\r2025-02-01,888.49\r2025-03-05,888.49\r", true},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        const scratch_file history(file.text);
+        program_input input;
+        input.arguments = {"--day-count=actual/365", "--start=2025-02-01", "--cents",
+                           "-f",
+                           "csv",
+                           "--paid=" + (file.on_a_pipe ? std::string("/dev/stdin") : history.path()),
+                           "10000",
+                           "12",
+                           "1"};
+        if (file.on_a_pipe)
+            input.text = file.text;
+        const program_result run = run_program(input);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[1], two_payments[0]);
+        EXPECT_EQ(lines[2], two_payments[1]);
+    }
+    // A refused row is named by its line, CR alone counting as a break.
+    const scratch_file late("date,amount\r2025-02-01,888.49\r\r2025-02-30,1\r");
+    const program_result run = run_with_arguments(
+        {"--day-count=actual/365", "--start=2025-02-01", "--paid=" + late.path(), "10000", "12",
+         "1"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err,
+              "amortize: " + late.path() + ": line 4: \"2025-02-30\" is not a date YYYY-MM-DD\n");
+}
+
+TEST(paid, what_is_no_file_of_payments_is_named_for_what_it_is)
+{
+    const arguments loan = {"--day-count=actual/365", "--start=2025-02-01", "10000", "12", "1"};
+    const auto with = [&loan](const std::string& paid) {
+        arguments args = {"--paid=" + paid};
+        args.insert(args.end(), loan.begin(), loan.end());
+        return args;
+    };
+    program_input folder;
+    folder.arguments = with("/tmp");
+    program_input closed;
+    closed.arguments = with("-");
+    closed.input_closed = true;
+    program_input empty;
+    empty.arguments = with("-");
+    const struct {
+        const char* what;
+        const program_input& input;
+        const char* message;
+    } cases[] = {
+        {"a folder", folder, "amortize: \"/tmp\": is a directory, not a file of payments\n"},
+        {"standard input closed", closed, "amortize: standard input cannot be read: it is closed\n"},
+        {"standard input empty", empty,
+         "amortize: standard input: the file is empty; its first line names the columns date "
+         "and amount\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const program_result run = run_program(c.input);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST(paid, amounts_unpaid_interest_and_years_are_carried_as_a_lender_books_them)
+{
+    // 10000.00 at 12 %, actual/365, lent on 2025-01-01, worked out by hand
+    // in whole cents; unrounded, every figure rounds to the same cents.
+    // January's interest is 10000.00 x 12 % x 31/365 = 101.9178, 101.92.
+    const arguments loan = {"--day-count=actual/365", "--start=2025-02-01", "-f", "csv"};
+    const struct {
+        const char* what;
+        std::string history;
+        arguments more;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"one decimal is tenths",
+         "date,amount\n2025-02-01,888.5\n",
+         {},
+         {"2025-02-01,31,10000.00,888.50,101.92,786.58,9213.42,0.00"}},
+        {"no decimals are units",
+         "date,amount\n2025-02-01,888\n",
+         {},
+         {"2025-02-01,31,10000.00,888.00,101.92,786.08,9213.92,0.00"}},
+        // Interest left unpaid is carried: 101.92 - 10.00 = 91.92, then
+        // February's 10000.00 x 12 % x 28/365 = 92.0548 on top, less 10.00.
+        {"unpaid interest is carried from payment to payment",
+         "date,amount\n2025-02-01,10.00\n2025-03-01,10.00\n",
+         {},
+         {"2025-02-01,31,10000.00,10.00,10.00,0.00,10000.00,91.92",
+          "2025-03-01,28,10000.00,10.00,10.00,0.00,10000.00,173.97"}},
+        // A year of 365 days on 9213.43: 1105.6116 of interest; each year
+        // sums its own payments only.
+        {"each year sums its own payments",
+         "date,amount\n2025-02-01,888.49\n2026-02-01,2000.00\n",
+         {"-y"},
+         {"2025,1,888.49,101.92,786.57,9213.43,0.00",
+          "2026,1,2000.00,1105.61,894.39,8319.04,0.00"}},
+    };
+    for (const auto& c : cases) {
+        for (const arguments& books : {arguments{"--cents"}, arguments{}}) {
+            SCOPED_TRACE(c.what + std::string(books.empty() ? ", unrounded" : ", in cents"));
+            const scratch_file history(c.history);
+            arguments args = loan;
+            args.insert(args.end(), books.begin(), books.end());
+            args.insert(args.end(), c.more.begin(), c.more.end());
+            args.insert(args.end(), {"--paid=" + history.path(), "10000", "12", "1"});
+            const program_result run = run_with_arguments(args);
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.rows);
+        }
     }
 }
 

@@ -22,13 +22,13 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
     const std::string month_hint = "\" is not a month of the term; type a whole number from 1 to 12";
     const row rows[] = {
         {{"--lump=500"}, 2, "amortize: invalid value \"500\" for --lump; expected AMOUNT@MONTH"},
-        {{"--extra="}, 2, "amortize: invalid value \"\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"--extra="}, 2, "amortize: option \"--extra\" needs a value"},
         {{"--extra=10@2-"}, 2,
          "amortize: invalid value \"10@2-\" for --extra; expected AMOUNT[@FROM[-TO]]"},
         {{"-r", "7"}, 2, "amortize: invalid value \"7\" for --rate-change; expected RATE@MONTH"},
         {{"--lump=5@1-3"}, 2,
          "amortize: invalid value \"5@1-3\" for --lump; expected AMOUNT@MONTH"},
-        {{"--balloon="}, 2, "amortize: invalid value \"\" for --balloon; expected MONTH"},
+        {{"--balloon="}, 2, "amortize: option \"--balloon\" needs a value"},
         {{"--interest-only=3@4"}, 2,
          "amortize: invalid value \"3@4\" for --interest-only; expected MONTHS"},
         {{"--recast=yes"}, 2, "amortize: option \"--recast\" doesn't allow an argument"},
@@ -103,7 +103,7 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--extra=10@1000-1100"}, 1, "amortize: \"--extra=10@1000-1100\": \"1000" + month_hint},
         {{"--extra=10@2027-02-2027-04", "--start=2027-01-15"}, 0, ""},
         // Holidays: their shape, their months, and what they cannot meet.
-        {{"--holiday="}, 2, "amortize: invalid value \"\" for --holiday; expected FROM[-TO]"},
+        {{"--holiday="}, 2, "amortize: option \"--holiday\" needs a value"},
         {{"--holiday=3@4"}, 2, "amortize: invalid value \"3@4\" for --holiday; expected FROM[-TO]"},
         {{"--holiday=2027-03-15", "--start=2027-01-15"}, 2,
          "amortize: invalid value \"2027-03-15\" for --holiday; a month is a payment's number "
@@ -111,6 +111,26 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--holiday=3", "-p", "100", "--amount=1200"}, 2,
          "amortize: --payment with --holiday: the payment changes after a holiday; give the "
          "three figures"},
+        // A range has a start; its end may be left open, through the term,
+        // which leaves no month after a holiday.
+        {{"--holiday=-3"}, 2, "amortize: invalid value \"-3\" for --holiday; expected FROM[-TO]"},
+        {{"--extra=10@-3"}, 2,
+         "amortize: invalid value \"10@-3\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"--holiday=3-"}, 1,
+         "amortize: \"--holiday=3-\": leaves no month after it to repay the loan"},
+        {{"--holiday=2027-03-", "--start=2027-01-15"}, 1,
+         "amortize: \"--holiday=2027-03-\": leaves no month after it to repay the loan"},
+        // Months by date need the first payment's date; without it a range
+        // would part "2027-03" at its dash.
+        {{"--holiday=2027-03"}, 1,
+         "amortize: \"--holiday=2027-03\": a month as YYYY-MM needs --start, the first "
+         "payment's date; or type a whole number from 1 to 12"},
+        {{"--holiday=2027-03-2027-04"}, 1,
+         "amortize: \"--holiday=2027-03-2027-04\": a month as YYYY-MM needs --start, the first "
+         "payment's date; or type a whole number from 1 to 12"},
+        {{"--lump=10@2027-03"}, 1,
+         "amortize: \"--lump=10@2027-03\": a month as YYYY-MM needs --start, the first "
+         "payment's date; or type a whole number from 1 to 12"},
         {{"--holiday=13"}, 1, "amortize: \"--holiday=13\": \"13" + month_hint},
         {{"--holiday=5-3"}, 1, "amortize: \"--holiday=5-3\": month 5 comes after month 3"},
         {{"--holiday=3-5", "--holiday=5-6"}, 1,
@@ -139,19 +159,20 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--frequency=semimonthly", "--start=2027-01-15"}, 0, ""},
         // A flat loan's interest is fixed: nothing of the plan goes with it.
         {{"--method=flat", "--holiday=3"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --holiday: "
-         "changing a precomputed loan needs rebate rules this program does not model"},
+         "amortize: --method=flat with --holiday: a flat loan's interest is fixed when the loan is "
+         "made; changing it needs rebate rules this program does not model"},
         {{"--method=flat", "--lump=5@3"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --lump: "
-         "changing a precomputed loan needs rebate rules this program does not model"},
+         "amortize: --method=flat with --lump: a flat loan's interest is fixed when the loan is "
+         "made; changing it needs rebate rules this program does not model"},
         {{"--method=flat", "--day-count=30/360", "--start=2027-01-15"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with --day-count"},
+         "amortize: --method=flat with --day-count: a flat loan's interest is fixed when the "
+         "loan is made"},
         {{"--method=flat", "--compounding=monthly"}, 2,
-         "amortize: --method=flat fixes its interest when the loan is made; not with "
-         "--compounding"},
+         "amortize: --method=flat with --compounding: a flat loan's interest is fixed when the "
+         "loan is made"},
         {{"--method=equal-principal", "-p", "100", "--amount=1200", "--interest-only=2"}, 2,
-         "amortize: --method=equal-principal solves from its first payment in closed form; not "
-         "with --interest-only"},
+         "amortize: --payment of an equal-principal loan with --interest-only: its first payment "
+         "solves the loan in closed form over equal periods"},
         // 100.00 of principal less 10 % a month of 1200.00 would be below
         // zero (the balance is smaller by then, but a rate is judged at its
         // worst); at -60 % a year, 5 % a month, it is 40.00.
@@ -375,6 +396,31 @@ TEST(plan_options, a_plan_speaks_in_the_words_of_its_frequency_with_its_dates)
         EXPECT_EQ(nlohmann::json::parse(run.out)["plan"]["lumps"][0]["month"], d.period);
     }
     EXPECT_FALSE(monthly["plan"].contains("balloon_period"));
+}
+
+TEST(plan_options, a_years_row_states_the_rate_in_force_at_its_end)
+{
+    // 1000.00 at 5 % over 24 months, 7 % from the change on: the payment
+    // worked out again over the months left, in exact arithmetic.
+    const struct {
+        const char* change;
+        std::vector<std::string> years;
+    } changes[] = {
+        {"7@6",
+         {"1,12,531.51,46.89,484.62,515.38,7", "2,12,535.13,19.75,515.38,0.00,7"}},
+        {"7@18",
+         {"1,12,526.46,38.93,487.53,512.47,5", "2,12,528.49,16.02,512.47,0.00,7"}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const program_result run = run_with_arguments(
+            {"-y", "-f", "csv", std::string("--rate-change=") + c.change, "1000", "5", "2"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0], "year,payments,paid,interest,principal,closing_balance,rate_percent");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.years);
+    }
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
          "amortize: --payment needs two of AMOUNT, RATE and YEARS to solve the third; none is "
          "given"},
         {{"--years=3", "--months=36", "100", "5"}, 2,
-         "amortize: --years and --months both give the term; give one of them"},
+         "amortize: --years with --months: both give the term; give one of them"},
         {{"--rate=5", "100", "5", "3"}, 2, "amortize: extra operand \"3\""},
         {{"-p", "0", "20000", "10"}, 1,
          "amortize: the payment \"0\" must be above zero; type an amount such as 500.00"},
