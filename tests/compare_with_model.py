@@ -126,7 +126,15 @@ def draw(rng, families):
         args.append("--holiday=%d" % first if first == last else "--holiday=%d-%d" % (first, last))
     history = None
     if "paid" in fam:
-        history = draw_history(rng, start, n, p, amount, rate)
+        loan_date = model.due_date(start, 0, "biweekly" if frequency == "fortnightly" else frequency)
+        for a in args:
+            if a.startswith("--loan-date="):
+                loan_date = datetime.date.fromisoformat(a[12:])
+        history = draw_history(rng, loan_date, n, p, amount)
+        args.append("--paid=FILE")
+        if rng.random() < 0.3:
+            args.append("--payoff=" + (datetime.date.fromisoformat(history[-1][0])
+                                       + datetime.timedelta(days=rng.randint(0, 100))).isoformat())
     solving = "solve" in fam and "paid" not in fam and "holiday" not in fam
     if solving and method == "equal-principal" and (by_day or any(a.startswith("--interest-only") for a in args)):
         solving = False
@@ -198,12 +206,18 @@ def draw_plan(rng, n, amount, cents):
     return args
 
 
-def draw_history(rng, start, n, p, amount, rate):
+def draw_history(rng, loan_date, n, p, amount):
+    """Payments as borrowers make them: roughly the contract's, some late,
+    some short, some twice on a day, a few large."""
     rows = []
-    date = start - datetime.timedelta(days=rng.randint(0, 20))
+    date = loan_date + datetime.timedelta(days=rng.randint(0, 400 // p))
+    share = float(amount) / n * 1.2
     for _ in range(rng.randint(1, min(n, 24))):
-        date += datetime.timedelta(days=rng.choice([0, 1, 7, 14, 30, 31, 45, 60]) if rows else 0)
-        rows.append((date.isoformat(), "%.2f" % (float(amount) / n * rng.uniform(0.1, 2.0) + 0.01)))
+        if rows:
+            date += datetime.timedelta(days=rng.choice([0, 1, 7, 14, 30, 31, 45, 60, 365 // p]))
+        pay = share * rng.choice([1, 1, 1, 0.5, 0.05, 2, 5]) * rng.uniform(0.9, 1.1)
+        text = rng.choice(["%.2f", "%.2f", "%.1f", "%.0f"]) % pay
+        rows.append((date.isoformat(), text if float(text) > 0 else "0.01"))
     return rows
 
 
@@ -263,6 +277,7 @@ class Tally:
         self.verbose = verbose
         self.last_line, self.shown = None, 0
         self.ties = self.loans_apart = self.loans_with_ties = 0
+        self.history = None
 
     def report(self, args, figure, program, expected):
         """Each loan's command line once, then its first few figures that
@@ -277,6 +292,8 @@ class Tally:
                 self.loans_with_ties += 1
                 note = "   # the model rounds %d exact half cents (issue 27, 1)" % self.ties
             print("amortize " + line + note)
+            if self.history:
+                print("    # the history: " + " ".join("%s,%s" % row for row in self.history))
         self.shown += 1
         if self.shown <= 4 or self.verbose:
             print("    %s: program %s, model %s" % (figure, program, expected))
@@ -336,6 +353,7 @@ def compare(book, printed, args, tally, prefix=""):
 
 def check(program, args, history, tally):
     tally.loans += 1
+    tally.history = history
     with tempfile.TemporaryDirectory() as folder:
         if history is not None:
             path = os.path.join(folder, "paid.csv")
@@ -358,6 +376,8 @@ def check(program, args, history, tally):
         views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"]]
         if book.loan.payoff is not None:
             views = [["-f", "csv"]]
+        elif history is not None:
+            views = [["-f", "csv"], ["-s", "-f", "json"]]
         for view in views:
             status, out, err = run(program, view + args)
             tally.figures += 1
@@ -381,6 +401,13 @@ def check(program, args, history, tally):
             tally.figures += 1
             if Fraction(shown) != book.shown_rate and (book.loan.method == "level" or "solved-rate-digits" in tally.strict):
                 tally.report(args, "the rate shown", shown, show(book.shown_rate))
+        if history is not None and "totals.ahead" in printed:
+            # the history's ahead is the difference of the figures it prints
+            owed = Fraction(printed["totals.balance"]) + Fraction(printed["totals.unpaid_interest"])
+            tally.figures += 1
+            if Fraction(printed["totals.expected_balance"]) - owed != Fraction(printed["totals.ahead"]):
+                tally.report(args, "ahead against expected_balance - balance - unpaid_interest",
+                             printed["totals.ahead"], "%.2f" % float(Fraction(printed["totals.expected_balance"]) - owed))
         tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
         tally.ties = 0

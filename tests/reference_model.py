@@ -242,7 +242,7 @@ def rate_fraction(text):
 
 class Row:
     __slots__ = ("k", "opening", "payment", "interest", "principal", "closing",
-                 "extra", "rate", "holiday")
+                 "extra", "rate", "holiday", "base")
 
 
 def discount_sum(factors):
@@ -432,9 +432,11 @@ class Schedule:
                 principal = paid - interest
                 closing = opening - principal
                 extra = Fraction(0)
+                base = flat_payment
             else:
                 interest = self.round(opening * self.factor(k, rate))
                 extra = Fraction(0)
+                base = Fraction(0)
                 if on_holiday:
                     paid = Fraction(0)
                 else:
@@ -456,7 +458,7 @@ class Schedule:
             row = Row()
             row.k, row.opening, row.payment, row.interest = k, opening, paid, interest
             row.principal, row.closing, row.extra, row.rate = principal, closing, extra, rate
-            row.holiday = on_holiday
+            row.holiday, row.base = on_holiday, base
             rows.append(row)
             balance = closing
             prepaid_before = prepay > 0 and not on_holiday
@@ -578,6 +580,7 @@ def expect(argv, history=None):
     if loan.method == "equal-principal" and any(r.payment < 0 for r in rows):
         raise Refused("an equal-principal payment below zero")
     book.schedule, book.rows, book.changes = schedule, rows, changes
+    book.history = history
     describe(book, loan, schedule, rows, changes, amount, rate, n, solved)
     return book
 
@@ -626,7 +629,8 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         if loan.day_count:
             book.put(key + "days", schedule_days(schedule, row.k))
     book.put("rows", len(rows))
-    made = [r for r in rows if not r.holiday]
+    # a period that pays nothing (a holiday, interest only at 0 %) is no payment made
+    made = [r for r in rows if r.payment != 0]
     totals = {"paid": sum(r.payment for r in rows), "interest": sum(r.interest for r in rows),
               "principal": sum(r.principal for r in rows)}
     book.put("amount", amount, row_slack(amount))
@@ -638,7 +642,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if schedule.has_prepayment:
         plain, _ = schedule.walk(prepayments=False)
         saved = sum(r.interest for r in plain) - totals["interest"]
-        book.put("totals.payments_saved", len([r for r in plain if not r.holiday]) - len(made))
+        book.put("totals.payments_saved", len([r for r in plain if r.payment != 0]) - len(made))
         book.put("totals.interest_saved", saved, None if cents else 2 * sum_slack(saved))
     if any(schedule.holiday):
         plain, _ = schedule.walk(holidays=False)
@@ -652,7 +656,9 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     book.put("scheduled", [(k, p, r * 100) for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
-    if loan.payoff is not None:
+    if loan.paid is not None:
+        as_paid(book, loan, schedule, rows, changes, amount, row_slack)
+    elif loan.payoff is not None:
         settle(book, loan, schedule, rows, amount, row_slack)
     if loan.fees is not None or loan.method == "flat":
         fees = Fraction(loan.fees or 0)
@@ -677,6 +683,95 @@ def settle(book, loan, schedule, rows, amount, row_slack):
     book.put("payoff.balance", balance, row_slack(balance))
     book.put("payoff.interest", interest, row_slack(interest))
     book.put("payoff.payoff", balance + interest, row_slack(balance + interest))
+
+
+def accrued(schedule, balance, start, end):
+    """The interest on balance from start to end, each rate of the plan over
+    its own part of the days (a change at payment k applies from payment
+    k - 1's due date), before rounding."""
+    dates, rates, n = schedule.dates, schedule.rates, schedule.n
+    cuts = [dates[j] for j in range(1, n) if rates[j + 1] != rates[j] and start < dates[j] < end]
+    total, at = Fraction(0), start
+
+    def rate_on(day):
+        for k in range(1, n + 1):
+            if day < dates[k]:
+                return rates[k]
+        return rates[n]
+
+    for cut in cuts + [end]:
+        total += balance * rate_on(at) * year_fraction(schedule.loan.day_count, at, cut)
+        at = cut
+    return total
+
+
+def as_paid(book, loan, schedule, rows, changes, amount, row_slack):
+    """The loan as it was paid, by the US rule: each payment pays the interest
+    owed first (what it leaves is carried unpaid, never charged interest),
+    then principal."""
+    history = book.history
+    dates = schedule.dates
+    balance, unpaid, at = amount, Fraction(0), dates[0]
+    book.figures = {k: v for k, v in book.figures.items() if not k.startswith("row")}
+    book.slack = {k: v for k, v in book.slack.items() if not k.startswith("row")}
+    sums = {"paid": Fraction(0), "interest": Fraction(0), "principal": Fraction(0)}
+    for i, (day_text, amount_text) in enumerate(history, start=1):
+        day, paid = datetime.date.fromisoformat(day_text), Fraction(amount_text)
+        if paid <= 0:
+            raise Refused("a payment of zero")
+        if day < at:
+            raise Refused("a payment before the loan date or out of order")
+        interest = schedule.round(accrued(schedule, balance, at, day))
+        owed = unpaid + interest
+        to_interest = min(paid, owed)
+        principal = paid - to_interest
+        if principal > balance:
+            raise Refused("a payment larger than everything owed")
+        key = "row%d." % i
+        book.put(key + "date", day.isoformat())
+        book.put(key + "days", day_count_days(loan.day_count, at, day))
+        closing = balance - principal
+        unpaid = owed - to_interest
+        for name, value in (("opening_balance", balance), ("payment", paid), ("interest", to_interest),
+                            ("principal", principal), ("closing_balance", closing), ("unpaid_interest", unpaid)):
+            book.put(key + name, value, row_slack(value))
+        sums["paid"] += paid
+        sums["interest"] += to_interest
+        sums["principal"] += principal
+        balance, at = closing, day
+    book.put("rows", len(history))
+    slack = None if book.cents else Fraction(1, 100) * len(history)
+    book.put("totals.payments", len(history))
+    for name, value in sums.items():
+        book.put("totals." + name, value, slack)
+    book.put("totals.balance", balance, slack)
+    book.put("totals.unpaid_interest", unpaid, slack)
+    due = [r for r in rows if dates[r.k] <= at]
+    expected = due[-1].closing if due else amount
+    book.put("totals.expected_balance", expected, row_slack(expected))
+    ahead = expected - balance - unpaid
+    book.put("totals.ahead", ahead, None if book.cents else 2 * row_slack(ahead) + slack)
+    # the contract's payment then: the payment due (without what the plan
+    # prepays) in the last period due by the last payment; before any is due,
+    # the loan's first payment
+    payment = due[-1].base if due else book.figures["payment"]
+    if payment == 0:
+        raise Ambiguous("ahead in payments of zero")
+    book.put("totals.ahead_payments", half_away(ahead / payment),
+             None if book.cents else Fraction(1, 100) + Fraction(1, 100) * abs(ahead) / payment)
+    for name in ("totals.payments_saved", "totals.interest_saved", "totals.holiday_cost",
+                 "apr_percent", "effective_annual_percent", "paid_off", "scheduled", "payment",
+                 "periods", "principal_part", "flat_interest"):
+        book.figures.pop(name, None)
+    if loan.payoff is not None:
+        if loan.payoff < at:
+            raise Refused("a payoff before the last payment")
+        interest = schedule.round(accrued(schedule, balance, at, loan.payoff))
+        book.put("payoff.date", loan.payoff.isoformat())
+        book.put("payoff.balance", balance, row_slack(balance))
+        book.put("payoff.unpaid_interest", unpaid, slack)
+        book.put("payoff.interest", interest, row_slack(interest))
+        book.put("payoff.payoff", balance + unpaid + interest, slack)
 
 
 def schedule_days(schedule, k):
