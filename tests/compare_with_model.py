@@ -427,6 +427,8 @@ def pairs_first(rng, families):
         chosen = rng.sample(families, rng.randint(1, 3))
         if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
             continue
+        if "paid" in chosen and set(chosen) & {"holiday", "fees", "solve"}:
+            continue
         yield chosen
 
 

@@ -544,6 +544,9 @@ def term_periods(loan):
 
 def expect(argv, history=None):
     loan = Loan(argv)
+    if loan.paid is not None and (loan.holidays or loan.fees is not None or loan.payment is not None
+                                  or loan.method == "flat"):
+        raise Refused("a history with an option it does not go with")
     cents = loan.cents or loan.fmt == "ledger"
     book = Book(loan, cents)
     solved = loan.solving
@@ -815,13 +818,15 @@ def solve_term(loan, payment, amount, rate, cents):
             interest = balance * f
             if cents:
                 interest = half_away(interest)
-            if k == 1 and payment <= interest:
+            if not loan.day_count and k == 1 and payment <= interest:
                 raise Refused("a payment no more than the first period's interest")
             if balance + interest <= payment:
                 if not cents and balance + interest > payment - Fraction(1, 10 ** 6):
                     raise Ambiguous("a last payment within a millionth of the payment")
                 return k
             balance = balance + interest - payment
+            if loan.day_count and k == 4 * p and balance >= amount:
+                raise Refused("a balance that has not fallen over four years of payments")
             if k > 20000:
                 raise Refused("not repaid")
     r = rate / p
