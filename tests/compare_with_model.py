@@ -47,7 +47,7 @@ import reference_model as model  # noqa: E402
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid"]
-DISPUTED = ["cents-rate", "scheduled-repeats", "solved-rate-digits", "rate-change-at-1"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1"]
 strict_draws = False
 
 
@@ -140,8 +140,6 @@ def draw(rng, families):
         solving = False
     if solving:
         unknown = rng.choice(["amount", "rate", "term"])
-        if cents and unknown == "rate" and (method != "level" or "cents-rate" not in fam):
-            unknown = "amount"
         figures = {"amount": amount, "rate": rate}
         loan = model.expect_quietly(["--" + term[0] + "=" + term[1], "--amount=" + amount, "--rate=" + rate]
                                     + [a for a in args])
@@ -399,7 +397,7 @@ def check(program, args, history, tally):
             title = out.split("\n", 1)[0]
             shown = title.split(" at ", 1)[1].split(" %", 1)[0] if " at " in title else title
             tally.figures += 1
-            if Fraction(shown) != book.shown_rate and (book.loan.method == "level" or "solved-rate-digits" in tally.strict):
+            if Fraction(shown) != book.shown_rate:
                 tally.report(args, "the rate shown", shown, show(book.shown_rate))
         if history is not None and "totals.ahead" in printed:
             # the history's ahead is the difference of the figures it prints

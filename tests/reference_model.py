@@ -377,6 +377,29 @@ class Schedule:
         total = discount_sum([self.factor(j, rate) for j in range(k, self.n + 1)])
         return self.round(balance / total)
 
+    def flat_cents_payment(self, interest):
+        """A flat loan's payment in whole cents. Its n payments are equal but
+        the last; the interest parts are the steps of the interest's running
+        total rounded; no payment and no part is below zero, and the last
+        payment differs from the others by less than a cent a payment. The
+        payment is (amount + interest) / n rounded half away from zero, or, where
+        that would repay more principal than the amount before the last
+        payment, the cent on the other side; a loan neither can book is
+        refused."""
+        n, amount = self.n, self.amount
+        exact = (amount + interest) / n
+        nearest = half_away(exact)
+        other = nearest - Fraction(1, 100) if nearest > exact else nearest + Fraction(1, 100)
+        for payment in (nearest, other):
+            before = half_away(interest * (n - 1) / n)  # the interest of the first n - 1
+            steps = [half_away(interest * k / n) - half_away(interest * (k - 1) / n) for k in range(1, n)]
+            principal = (n - 1) * payment - before
+            last = amount + interest - (n - 1) * payment
+            if (payment >= 0 and all(payment >= step for step in steps) and principal <= amount
+                    and last >= interest - before and abs(last - payment) < Fraction(n, 100)):
+                return payment
+        raise Refused("less than a cent of principal a payment")
+
     def walk(self, prepayments=True, holidays=True):
         """The rows, and the changes of the scheduled payment; a solved loan's
         first payment is the one given."""
@@ -391,6 +414,8 @@ class Schedule:
         if method == "flat":
             flat_interest = self.round(self.amount * self.rate * Fraction(n, self.p))
             flat_payment = self.round((self.amount + flat_interest) / n) if payment is None else payment
+            if self.cents and payment is None:
+                flat_payment = self.flat_cents_payment(flat_interest)
             self.flat_interest = flat_interest
         prepaid_before = False
         holiday_before = False
@@ -570,8 +595,10 @@ def expect(argv, history=None):
     elif solved == "years":
         n = solve_term(loan, payment, amount, rate, cents)
     elif solved == "rate":
-        rate, shown = solve_rate(loan, payment, amount, n, cents)
-        book.put("json.rate_percent", shown if cents else rate * 100, None if cents else Fraction(1, 10 ** 9) * (1 + abs(rate * 100)))
+        rate, shown, root = solve_rate(loan, payment, amount, n, cents)
+        # JSON carries the rate found, the table the digits that give back
+        # the payment, and whole cents book those digits
+        book.put("json.rate_percent", root * 100, Fraction(1, 10 ** 9) * (1 + abs(root * 100)))
         book.shown_rate = shown
     schedule = Schedule(loan, amount, rate, n, cents)
     # A level loan's schedule pays the payment given (the last what is left);
@@ -900,7 +927,7 @@ def solve_rate(loan, payment, amount, n, cents):
                 if half_away(exact) == half_away(payment):
                     break
     rate = shown / 100 if cents else root
-    return rate, shown
+    return rate, shown, root
 
 
 # ---------------------------------------------------------------- APR and effective rate
