@@ -47,7 +47,7 @@ import reference_model as model  # noqa: E402
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative"]
 strict_draws = False
 
 
@@ -148,7 +148,9 @@ def draw(rng, families):
             solving = False
         else:
             if unknown != "term":
-                payment = payment * Fraction(rng.choice([1, 1, 1, 0.97, 1.03, 1.2]))
+                # a flat rate below zero in whole cents is in dispute (MODEL_FINDINGS.md)
+                low = 0.97 if not (method == "flat" and cents) or strict_draws else 1
+                payment = payment * Fraction(rng.choice([1, 1, 1, low, 1.03, 1.2]))
             else:
                 payment = payment * Fraction(rng.uniform(1.0, 1.6))
             args.append("--payment=%.2f" % float(payment))
@@ -445,7 +447,7 @@ def main():
     tally = Tally(options.verbose)
     tally.strict = set(families) & set(DISPUTED)
     global strict_draws
-    strict_draws = "rate-change-at-1" in tally.strict
+    strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative"})
     families = [f for f in families if f in FAMILIES] or FAMILIES
     deadline = time.monotonic() + options.budget
     for chosen in pairs_first(rng, families):
