@@ -47,7 +47,7 @@ import reference_model as model  # noqa: E402
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off"]
 strict_draws = False
 
 
@@ -321,6 +321,9 @@ def show(value):
 
 def compare(book, printed, args, tally, prefix=""):
     for key, expected in book.figures.items():
+        if (key == "paid_off" and "paid-off" not in tally.strict
+                and any(row.payment == 0 for row in book.rows)):
+            continue  # the date of the N-th payment made, in dispute (MODEL_FINDINGS.md)
         for name in (key, "csv." + key) if not prefix else (key,):
             if name not in printed:
                 continue

@@ -599,7 +599,7 @@ def expect(argv, history=None):
         # JSON carries the rate found, the table the digits that give back
         # the payment, and whole cents book those digits
         book.put("json.rate_percent", root * 100, Fraction(1, 10 ** 9) * (1 + abs(root * 100)))
-        book.shown_rate = shown
+        book.shown_rate, book.found_rate = shown, root
     schedule = Schedule(loan, amount, rate, n, cents)
     # A level loan's schedule pays the payment given (the last what is left);
     # an equal-principal or a flat loan's is the method's own over the figures
@@ -683,7 +683,10 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if loan.method == "equal-principal":
         part = schedule.round(amount / (n - loan.interest_only))
         book.put("principal_part", part, row_slack(part))
-    book.put("scheduled", [(k, p, r * 100) for k, p, r in changes])
+    # JSON states a solved rate as found, though whole cents book its digits
+    found = getattr(book, "found_rate", None)
+    book.put("scheduled", [(k, p, found * 100 if found is not None and r == rate else r * 100)
+                           for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
     if loan.paid is not None:
