@@ -46,8 +46,8 @@ import reference_model as model  # noqa: E402
 # Families the program and the model agree on; the others are listed in
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
-            "by-day", "solve", "fees", "payoff", "paid"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off"]
+            "by-day", "solve", "fees", "payoff", "paid", "compounding"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off", "compounding-rate"]
 strict_draws = False
 
 
@@ -84,6 +84,8 @@ def draw(rng, families):
         method = "flat"
     if method != "level":
         args.append("--method=" + method)
+    if "compounding" in fam and method != "flat" and not fam & {"by-day", "payoff", "paid"}:
+        args.append("--compounding=" + rng.choice(sorted(model.COMPOUNDINGS)))
     by_day = "by-day" in fam or "payoff" in fam or "paid" in fam
     # the term: short enough for exact arithmetic to be quick
     most = max(1, min(360, 400 * p // 12 if p >= 12 else 40 * p))
@@ -140,6 +142,8 @@ def draw(rng, families):
         solving = False
     if solving:
         unknown = rng.choice(["amount", "rate", "term"])
+        if unknown == "rate" and cents and "compounding" in fam and not strict_draws:
+            unknown = "amount"  # in dispute (MODEL_FINDINGS.md)
         figures = {"amount": amount, "rate": rate}
         loan = model.expect_quietly(["--" + term[0] + "=" + term[1], "--amount=" + amount, "--rate=" + rate]
                                     + [a for a in args])
@@ -239,6 +243,16 @@ def read_rows(text, into):
             if name != "period":
                 into[key + name] = value
     into["rows"] = str(len(body))
+
+
+def read_years(text, into):
+    rows = list(csv.reader(io.StringIO(text)))
+    for cells in rows[1:]:
+        record = dict(zip(rows[0], cells))
+        for name, value in record.items():
+            if name != "year":
+                into["year%s.%s" % (record["year"], name)] = value
+    into["years"] = str(len(rows) - 1)
 
 
 def read_summary_csv(text, into):
@@ -376,7 +390,7 @@ def check(program, args, history, tally):
                 tally.report(args, "exit status", "0", "a refusal (%s)" % why)
             return
         printed = {}
-        views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"]]
+        views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"], ["-y", "-f", "csv"]]
         if book.loan.payoff is not None:
             views = [["-f", "csv"]]
         elif history is not None:
@@ -393,6 +407,8 @@ def check(program, args, history, tally):
                     printed["payoff." + name] = value
             elif view[-1] == "csv" and "-s" in view:
                 read_summary_csv(out, printed)
+            elif "-y" in view:
+                read_years(out, printed)
             elif view[-1] == "csv":
                 read_rows(out, printed)
             else:
@@ -422,6 +438,8 @@ def pairs_first(rng, families):
         yield [f]
     for a, b in itertools.combinations(families, 2):
         if {a, b} in ({"flat", "plan"}, {"flat", "holiday"}, {"flat", "by-day"}, {"flat", "payoff"},
+                      {"compounding", "flat"}, {"compounding", "by-day"}, {"compounding", "payoff"},
+                      {"compounding", "paid"},
                       {"flat", "paid"}, {"equal-principal", "flat"}, {"solve", "paid"},
                       {"fees", "paid"}, {"holiday", "paid"}):
             continue
@@ -429,6 +447,8 @@ def pairs_first(rng, families):
     while True:
         chosen = rng.sample(families, rng.randint(1, 3))
         if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
+            continue
+        if "compounding" in chosen and set(chosen) & {"flat", "by-day", "payoff", "paid"}:
             continue
         if "paid" in chosen and set(chosen) & {"holiday", "fees", "solve"}:
             continue
@@ -450,7 +470,7 @@ def main():
     tally = Tally(options.verbose)
     tally.strict = set(families) & set(DISPUTED)
     global strict_draws
-    strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative"})
+    strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative", "compounding-rate"})
     families = [f for f in families if f in FAMILIES] or FAMILIES
     deadline = time.monotonic() + options.budget
     for chosen in pairs_first(rng, families):

@@ -636,6 +636,14 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     def sum_slack(x):
         return None if cents else half + len(rows) * (3 * bound) + U * 2 * len(rows) * (abs(x) + 1)
 
+    found = getattr(book, "found_rate", None)
+
+    def shown_rate(r):
+        # CSV and JSON state a solved rate as found, though whole cents book its digits
+        return found * 100 if found is not None and r == rate else r * 100
+
+    def rate_slack(shown):
+        return None if solved != "rate" else Fraction(1, 10 ** 9) * (1 + abs(shown))
     for row in rows:
         key = "row%d." % row.k
         for name, value in (("opening_balance", row.opening), ("payment", row.payment),
@@ -645,8 +653,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         if schedule.has_prepayment:
             book.put(key + "extra", row.extra, row_slack(row.extra))
         if loan.rate_changes:
-            book.put(key + "rate_percent", row.rate * 100,
-                     None if solved != "rate" or cents else Fraction(1, 10 ** 9) * (1 + abs(row.rate * 100)))
+            book.put(key + "rate_percent", shown_rate(row.rate), rate_slack(shown_rate(row.rate)))
         if schedule.dates is not None:
             book.put(key + "date", schedule.dates[row.k].isoformat())
             book.put(key + "year", schedule.dates[row.k].year)
@@ -659,6 +666,24 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         if loan.day_count:
             book.put(key + "days", schedule_days(schedule, row.k))
     book.put("rows", len(rows))
+    years = {}
+    for row in rows:
+        year = schedule.dates[row.k].year if schedule.dates is not None else (row.k - 1) // loan.p + 1
+        years.setdefault(year, []).append(row)
+    for year, group in years.items():
+        key = "year%d." % year
+        book.put(key + "payments", len([r for r in group if r.payment != 0]))
+        for name, value in (("paid", sum(r.payment for r in group)), ("interest", sum(r.interest for r in group)),
+                            ("principal", sum(r.principal for r in group))):
+            book.put(key + name, value, sum_slack(value))
+        book.put(key + "closing_balance", group[-1].closing, row_slack(group[-1].closing))
+        if schedule.has_prepayment:
+            extra = sum(r.extra for r in group)
+            book.put(key + "extra", extra, sum_slack(extra))
+        if loan.rate_changes:
+            # a year's rate is that of its last period
+            book.put(key + "rate_percent", shown_rate(group[-1].rate), rate_slack(shown_rate(group[-1].rate)))
+    book.put("years", len(years))
     # a period that pays nothing (a holiday, interest only at 0 %) is no payment made
     made = [r for r in rows if r.payment != 0]
     totals = {"paid": sum(r.payment for r in rows), "interest": sum(r.interest for r in rows),
@@ -683,10 +708,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if loan.method == "equal-principal":
         part = schedule.round(amount / (n - loan.interest_only))
         book.put("principal_part", part, row_slack(part))
-    # JSON states a solved rate as found, though whole cents book its digits
-    found = getattr(book, "found_rate", None)
-    book.put("scheduled", [(k, p, found * 100 if found is not None and r == rate else r * 100)
-                           for k, p, r in changes])
+    book.put("scheduled", [(k, p, shown_rate(r)) for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
     if loan.paid is not None:
@@ -825,10 +847,21 @@ def solve_amount(loan, payment, rate, n, cents):
     return half_away(exact) if cents else exact
 
 
+def period_rate(loan, rate):
+    """The rate of a period without a day count: the yearly rate over the
+    payments a year, or compounded c times a year."""
+    if loan.compounding and COMPOUNDINGS[loan.compounding] != loan.p:
+        c = COMPOUNDINGS[loan.compounding]
+        with localcontext() as ctx:
+            ctx.prec = 60
+            return Fraction(((1 + decimal(rate) / c).ln() * c / loan.p).exp() - 1)
+    return rate / loan.p
+
+
 def solve_term(loan, payment, amount, rate, cents):
     p = loan.p
     if loan.method == "equal-principal":
-        f = rate / p
+        f = period_rate(loan, rate)
         return math.ceil(amount / (payment - amount * f))
     if loan.method == "flat":
         return math.ceil(amount / (payment - amount * rate / p))
@@ -844,7 +877,7 @@ def solve_term(loan, payment, amount, rate, cents):
                 f = rate * year_fraction(loan.day_count, previous, date)
                 previous = date
             else:
-                f = rate / p
+                f = period_rate(loan, rate)
             interest = balance * f
             if cents:
                 interest = half_away(interest)
@@ -859,7 +892,7 @@ def solve_term(loan, payment, amount, rate, cents):
                 raise Refused("a balance that has not fallen over four years of payments")
             if k > 20000:
                 raise Refused("not repaid")
-    r = rate / p
+    r = period_rate(loan, rate)
     if r == 0:
         exact = amount / payment
         return math.ceil(exact)
@@ -893,7 +926,11 @@ def solve_rate(loan, payment, amount, n, cents):
     """The rate (a fraction of 1 a year) and the digits it is shown with."""
     p = loan.p
     if loan.method == "equal-principal":
-        root = (payment - amount / n) / amount * p
+        r = (payment - amount / n) / amount
+        root = r * p
+        if loan.compounding and COMPOUNDINGS[loan.compounding] != p:
+            c = COMPOUNDINGS[loan.compounding]
+            root = c * Fraction(math.expm1(p / c * math.log1p(float(r))))
     elif loan.method == "flat":
         root = (payment * n / amount - 1) * p / n
     else:
@@ -901,16 +938,20 @@ def solve_rate(loan, payment, amount, n, cents):
         fractions = [probe.factor(k, Fraction(1)) if loan.day_count else Fraction(1, p) for k in range(1, n + 1)]
         received, pay = float(amount), float(payment)
         fractions = [float(f) for f in fractions]
+        c = COMPOUNDINGS[loan.compounding] if loan.compounding else None
 
         def value(x):
             # the payments' present value at yearly rate x, less the amount
-            total, discount = 0.0, 1.0
+            if c is not None:
+                r = math.expm1(c / p * math.log1p(x / c))
+                return pay * sum(discount(r, k) for k in range(1, n + 1)) - received
+            total, discounted = 0.0, 1.0
             for f in fractions:
-                discount /= 1 + x * f
-                total += discount
+                discounted /= 1 + x * f
+                total += discounted
             return pay * total - received
 
-        least = -1 / max(fractions)
+        least = -1 / max(fractions) if c is None else -c
         root = falling_root(value, least * (1 - 1e-12), 1.0)
     # shown with the fewest significant digits whose payment is the given one
     # to the cent (a rate near 0 keeps its sign and its first digit)
