@@ -4,17 +4,22 @@ arithmetic, sharing no code with the program: the reference that
 tests/compare_with_model.py holds the program to.
 
 expect(argv, history=None) takes a command line as the program takes it (the
-options in the --name=value form the comparison draws) and returns a Book: the
-figures of the CSV rows, of the summary (CSV and JSON), of a payoff and of a
-payment history, each a Fraction (or an int, or a text where the program prints
-one), keyed as compare_with_model.py reads them from the program's output.
+options in the --name=value form the comparison draws; history, the rows of a
+--paid file as (date, amount) texts) and returns a Book: the figures of the CSV
+rows, the years, the summary (CSV and JSON), a payoff and a payment history,
+each a Fraction (or an int, or a text where the program prints one), keyed as
+compare_with_model.py reads them from the program's output.
 
-Whole cents (--cents, and every journal) are exact: a typed rate is the decimal
-its digits say, a period's interest is the balance in cents times the rate
-times the period's fraction of a year, and every rounding is half away from
-zero on the exact rational value. Unrounded books are exact too; the program
-carries them in doubles, and Book.allowance says by how much a printed figure
-may honestly differ (see the comparison script).
+Whole cents (--cents) are exact: a typed rate is the decimal its digits say, a
+period's interest is the balance in cents times the rate times the period's
+fraction of a year, and every rounding is half away from zero on the exact
+rational value. Unrounded books are exact too (carried to 40 decimals, far
+below anything printed); the program carries them in doubles, and Book.slack
+says by how much each printed figure may honestly differ: half a cent for the
+printing plus the manual's own bound on the error a double carries. A
+--compounding other than the payments' own is a fractional power, worked to 60
+digits. Roots (a solved rate, an APR) are irrational and found in doubles,
+far closer than compared; whatever hangs on exact digits is checked exactly.
 
 Figures the manual leaves to a judgement the model cannot make exactly (a
 solved term within 1e-9 of a whole number, a rate's last digits) are marked
@@ -55,10 +60,6 @@ def half_away(x, unit=Fraction(1, 100)):
 
 def carried(x):
     return Fraction(round(x * CARRIED), CARRIED)
-
-
-def decimal_text(x):
-    return Fraction(str(x)) if not isinstance(x, Fraction) else x
 
 
 # ---------------------------------------------------------------- dates
@@ -536,7 +537,6 @@ class Book:
         self.loan, self.cents = loan, cents
         self.figures = {}
         self.slack = {}
-        self.rows = []
 
     def put(self, key, value, slack=None):
         self.figures[key] = value
@@ -977,13 +977,13 @@ def solve_rate(loan, payment, amount, n, cents):
 # ---------------------------------------------------------------- APR and effective rate
 
 
-def months_back(date, floor, on_day, step=1, limit=None):
-    """Whole steps of `step` months counted back from date (each from its own
-    day, clamped to the month's end) while they stay on or after floor: the
-    count and the date reached."""
+def months_back(date, floor, on_day):
+    """Whole months counted back from date (each step from on_day, clamped to
+    the month's end) while they stay on or after floor: the count and the date
+    reached."""
     count, reached = 0, date
-    while limit is None or count < limit:
-        earlier = add_months(date, -(count + 1) * step, on_day)
+    while True:
+        earlier = add_months(date, -(count + 1), on_day)
         if earlier < floor:
             break
         count, reached = count + 1, earlier
@@ -1000,17 +1000,11 @@ def unit_periods(loan, loan_date, first):
         whole, left = divmod((first - loan_date).days, unit)
         return whole, Fraction(left, unit)
     if frequency == "annually":
-        years, reached = months_back(first, loan_date, first.day, step=12)
-        months, reached = months_back(reached, loan_date, first.day)
-        # the months go on from the year's steps, each still from the first payment's day
-        months, reached2 = 0, reached
-        while True:
-            earlier = add_months(first, -(12 * years + months + 1), first.day)
-            if earlier < loan_date:
-                break
-            months, reached2 = months + 1, earlier
-        days = (reached2 - loan_date).days
-        return years, Fraction(months, 12) + Fraction(days, 365)
+        # whole years of 12 months, then months, each step from the first
+        # payment's own day, then the days left
+        months, reached = months_back(first, loan_date, first.day)
+        days = (reached - loan_date).days
+        return months // 12, Fraction(months % 12, 12) + Fraction(days, 365)
     months, reached = months_back(first, loan_date, first.day)
     days = (reached - loan_date).days
     if frequency == "monthly":
