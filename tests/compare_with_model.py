@@ -473,14 +473,17 @@ def main():
     strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative", "compounding-rate"})
     families = [f for f in families if f in FAMILIES] or FAMILIES
     deadline = time.monotonic() + options.budget
+    drawn = set()
     for chosen in pairs_first(rng, families):
         if time.monotonic() > deadline or (options.loans is not None and tally.loans >= options.loans):
             break
         args, history = draw(rng, chosen)
+        drawn.update(itertools.combinations(sorted(chosen), 2))
         if options.verbose:
             print("[%s] amortize %s" % (",".join(chosen), " ".join(args)), flush=True)
         check(options.program, args, history, tally)
-    print("seed %d: %d refused by both, %d skipped as too close to call" % (seed, tally.refusals, tally.ambiguous))
+    print("seed %d: %d pairs of families drawn, %d loans refused by both, %d skipped as too close to call"
+          % (seed, len(drawn), tally.refusals, tally.ambiguous))
     if tally.loans_apart:
         print("%d loans disagree, %d of them where the model rounds an exact half cent"
               % (tally.loans_apart, tally.loans_with_ties))
