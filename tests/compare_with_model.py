@@ -5,20 +5,27 @@ arithmetic.
 
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
-first period, a solved figure, fees, a payoff, a payment history); every pair
-of families is drawn at least once before the draws go free. For each loan the
-program writes its CSV rows, its JSON summary, its CSV summary and, with a
-solved rate, the table's title; every figure there is compared with the
-model's.
+first period, a solved figure, fees, a payoff, a payment history, compounding);
+every pair of families that can go together is drawn before the draws go free.
+For each loan the program writes its CSV rows, its yearly rows, its JSON and
+CSV summaries, with a solved rate the table's title, with dates its journal,
+and for a history or a payoff their own CSV and JSON; every figure there is
+compared with the model's.
 
-Whole cents must be the same to the cent. Unrounded books (doubles carried from
-period to period) may lie from the exact figure by half a cent (the printing)
-plus the manual's own bound on a double's carried error (see "How far the
-unrounded books can be trusted"), worked out by the model for each loan: the
-manual promises every figure right to the cent, and refuses loans whose bound
-reaches half a cent. Rates (a solved rate unrounded, an APR, an effective
-rate) are irrational, and the program finds them by halving between doubles:
-they may lie within 1e-7 of a percent of the exact root.
+Whole cents (and every journal) must be the same to the cent. Unrounded books
+(doubles carried from period to period) may lie from the exact figure by half a
+cent (the printing) plus the manual's own bound on a double's carried error
+("How far the unrounded books can be trusted"), which the model works out for
+each loan: the manual promises every figure right to the cent and refuses a
+loan whose bound reaches half a cent; a sum (a year's, the totals) may add its
+terms' errors. Rates (a solved rate unrounded, an APR, an effective rate) are
+irrational, and the program finds them by halving between doubles: they may
+lie within 1e-7 of a percent of the exact root (a solved rate, 1e-9 of itself).
+
+Some points are in dispute between the manual and the program
+(tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
+apart unless named with --families: scheduled-repeats, rate-change-at-1,
+flat-negative, paid-off, compounding-rate.
 
 usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
                              [--families a,b,...] [--verbose]
@@ -255,6 +262,48 @@ def read_years(text, into):
     into["years"] = str(len(rows) - 1)
 
 
+def read_journal(text, into):
+    """A journal's entries: the loan received, each payment's postings (the
+    principal, a prepayment, the interest, what the bank pays) and each
+    holiday's interest owed."""
+    for entry in text.strip().split("\n\n"):
+        lines = entry.split("\n")
+        date, _, title = lines[0].partition(" ")
+        postings = []
+        for line in lines[1:]:
+            words = line.split()
+            postings.append((words[0], words[1], "prepayment" in line))
+        if title == "Loan received":
+            into["journal.received.date"] = date
+            into["journal.received.amount"] = dict((a, v) for a, v, _ in postings)["assets:bank"]
+            continue
+        k = title.split()[-1]
+        key = "journal%s." % k
+        into[key + "date"] = date
+        for account, value, prepaid in postings:
+            name = {"liabilities:loan": "prepayment" if prepaid else "loan",
+                    "expenses:interest": "interest", "assets:bank": "bank"}[account]
+            into[key + name] = value
+
+
+def journal_figures(book):
+    """What the journal of a schedule books, from the model's whole cents."""
+    figures = {"journal.received.date": book.schedule.dates[0].isoformat(),
+               "journal.received.amount": book.schedule.amount}
+    for row in book.rows:
+        key = "journal%d." % row.k
+        figures[key + "date"] = book.schedule.dates[row.k].isoformat()
+        figures[key + "interest"] = row.interest
+        if row.holiday:
+            figures[key + "loan"] = -row.interest
+            continue
+        figures[key + "loan"] = row.principal - row.extra
+        if row.extra:
+            figures[key + "prepayment"] = row.extra
+        figures[key + "bank"] = -row.payment
+    return figures
+
+
 def read_summary_csv(text, into):
     rows = list(csv.reader(io.StringIO(text)))
     record = dict(zip(rows[0], rows[1]))
@@ -430,6 +479,34 @@ def check(program, args, history, tally):
         tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
         tally.ties = 0
+        if book.loan.start is not None and book.loan.payoff is None and history is None:
+            journal(program, args, tally)
+
+
+def journal(program, args, tally):
+    """A journal is booked in whole cents, as --cents books the loan."""
+    view = ["-f", "ledger"]
+    try:
+        book = model.expect(args + view)
+    except (model.Refused, model.Ambiguous):
+        return
+    if book.loan.solving == "rate" and book.loan.compounding and "compounding-rate" not in tally.strict:
+        return  # a rate solved under compounding books the double found: in dispute
+    status, out, err = run(program, view + args)
+    tally.figures += 1
+    if status != 0:
+        tally.report(view + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
+        return
+    printed = {}
+    read_journal(out, printed)
+    for key, expected in journal_figures(book).items():
+        tally.figures += 1
+        if key not in printed or not same(expected, printed[key], None):
+            tally.report(view + args, key, printed.get(key, "nothing"), show(expected))
+    extra = set(k for k in printed if k.endswith(".date")) - set(k for k in journal_figures(book) if k.endswith(".date"))
+    tally.figures += 1
+    if extra:
+        tally.report(view + args, "entries the model does not book", sorted(extra)[:3], "none")
 
 
 def pairs_first(rng, families):
