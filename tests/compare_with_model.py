@@ -20,7 +20,8 @@ each loan: the manual promises every figure right to the cent and refuses a
 loan whose bound reaches half a cent; a sum (a year's, the totals) may add its
 terms' errors. Rates (a solved rate unrounded, an APR, an effective rate) are
 irrational, and the program finds them by halving between doubles: they may
-lie within 1e-7 of a percent of the exact root (a solved rate, 1e-9 of itself).
+lie within 1e-7 of a percent of the exact root (a solved rate within 1e-9 of
+itself, or of a percent below 1 %).
 
 Some points are in dispute between the manual and the program
 (tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
@@ -304,6 +305,20 @@ def journal_figures(book):
     return figures
 
 
+def history_journal(book):
+    """What the journal of a history books: each payment's split on its date,
+    a part of zero not posted."""
+    figures = {"journal.received.date": book.schedule.dates[0].isoformat(),
+               "journal.received.amount": book.schedule.amount}
+    for i, (day, principal, interest, paid) in enumerate(book.paid_rows, start=1):
+        key = "journal%d." % i
+        figures[key + "date"] = day.isoformat()
+        figures[key + "bank"] = -paid
+        for name, value in (("loan", principal), ("interest", interest)):
+            figures[key + name] = value if value else "nothing"
+    return figures
+
+
 def read_summary_csv(text, into):
     rows = list(csv.reader(io.StringIO(text)))
     record = dict(zip(rows[0], rows[1]))
@@ -443,7 +458,7 @@ def check(program, args, history, tally):
         if book.loan.payoff is not None:
             views = [["-f", "csv"]]
         elif history is not None:
-            views = [["-f", "csv"], ["-s", "-f", "json"]]
+            views = [["-f", "csv"], ["-s", "-f", "json"], ["-y", "-f", "csv"]]
         for view in views:
             status, out, err = run(program, view + args)
             tally.figures += 1
@@ -479,15 +494,15 @@ def check(program, args, history, tally):
         tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
         tally.ties = 0
-        if book.loan.start is not None and book.loan.payoff is None and history is None:
-            journal(program, args, tally)
+        if book.loan.start is not None and book.loan.payoff is None:
+            journal(program, args, history, tally)
 
 
-def journal(program, args, tally):
+def journal(program, args, history, tally):
     """A journal is booked in whole cents, as --cents books the loan."""
     view = ["-f", "ledger"]
     try:
-        book = model.expect(args + view)
+        book = model.expect(args + view, history)
     except (model.Refused, model.Ambiguous):
         return
     if book.loan.solving == "rate" and book.loan.compounding and "compounding-rate" not in tally.strict:
@@ -499,11 +514,13 @@ def journal(program, args, tally):
         return
     printed = {}
     read_journal(out, printed)
-    for key, expected in journal_figures(book).items():
+    figures = journal_figures(book) if history is None else history_journal(book)
+    for key, expected in figures.items():
         tally.figures += 1
-        if key not in printed or not same(expected, printed[key], None):
-            tally.report(view + args, key, printed.get(key, "nothing"), show(expected))
-    extra = set(k for k in printed if k.endswith(".date")) - set(k for k in journal_figures(book) if k.endswith(".date"))
+        got = printed.get(key, "nothing")
+        if not same(expected, got, None):
+            tally.report(view + args, key, got, show(expected))
+    extra = set(k for k in printed if k.endswith(".date")) - set(k for k in figures if k.endswith(".date"))
     tally.figures += 1
     if extra:
         tally.report(view + args, "entries the model does not book", sorted(extra)[:3], "none")

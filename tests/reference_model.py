@@ -767,9 +767,12 @@ def as_paid(book, loan, schedule, rows, changes, amount, row_slack):
     history = book.history
     dates = schedule.dates
     balance, unpaid, at = amount, Fraction(0), dates[0]
-    book.figures = {k: v for k, v in book.figures.items() if not k.startswith("row")}
-    book.slack = {k: v for k, v in book.slack.items() if not k.startswith("row")}
+    book.figures = {k: v for k, v in book.figures.items() if not k.startswith(("row", "year"))}
+    book.slack = {k: v for k, v in book.slack.items() if not k.startswith(("row", "year"))}
+    slack = None if book.cents else Fraction(1, 100) * len(history)
     sums = {"paid": Fraction(0), "interest": Fraction(0), "principal": Fraction(0)}
+    book.paid_rows = []
+    years = {}
     for i, (day_text, amount_text) in enumerate(history, start=1):
         day, paid = datetime.date.fromisoformat(day_text), Fraction(amount_text)
         if paid <= 0:
@@ -794,8 +797,28 @@ def as_paid(book, loan, schedule, rows, changes, amount, row_slack):
         sums["interest"] += to_interest
         sums["principal"] += principal
         balance, at = closing, day
+        book.paid_rows.append((day, principal, to_interest, paid))
+        year = years.setdefault(day.year, [0, Fraction(0), Fraction(0), Fraction(0)])
+        year[0] += 1
+        year[1] += paid
+        year[2] += to_interest
+        year[3] += principal
+        year.append((closing, unpaid))
+    # every calendar year from the loan date's to the last payment's, a year
+    # without payments summing to zero with its balance carried
+    carried_over = (amount, Fraction(0))
+    for y in range(dates[0].year, at.year + 1):
+        sums_of = years.get(y, [0, Fraction(0), Fraction(0), Fraction(0)])
+        if len(sums_of) > 4:
+            carried_over = sums_of[-1]
+        key = "year%d." % y
+        book.put(key + "payments", sums_of[0])
+        for name, value in zip(("paid", "interest", "principal"), sums_of[1:4]):
+            book.put(key + name, value, slack)
+        book.put(key + "closing_balance", carried_over[0], slack)
+        book.put(key + "unpaid_interest", carried_over[1], slack)
+    book.put("years", at.year - dates[0].year + 1)
     book.put("rows", len(history))
-    slack = None if book.cents else Fraction(1, 100) * len(history)
     book.put("totals.payments", len(history))
     for name, value in sums.items():
         book.put("totals." + name, value, slack)
