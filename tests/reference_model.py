@@ -956,6 +956,8 @@ def solve_rate(loan, payment, amount, n, cents):
             root = c * Fraction(math.expm1(p / c * math.log1p(float(r))))
     elif loan.method == "flat":
         root = (payment * n / amount - 1) * p / n
+    elif payment * n == amount:
+        root = Fraction(0)  # payments that add up to the amount are 0 %
     else:
         probe = Schedule(loan, amount, Fraction(0), n, False)
         fractions = [probe.factor(k, Fraction(1)) if loan.day_count else Fraction(1, p) for k in range(1, n + 1)]
