@@ -26,7 +26,7 @@ itself, or of a percent below 1 %).
 Some points are in dispute between the manual and the program
 (tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
 apart unless named with --families: scheduled-repeats, rate-change-at-1,
-flat-negative, paid-off, compounding-rate.
+flat-negative, paid-off, compounding-rate, zero-payments.
 
 usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
                              [--families a,b,...] [--verbose]
@@ -55,7 +55,8 @@ import reference_model as model  # noqa: E402
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid", "compounding"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off", "compounding-rate"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off", "compounding-rate",
+            "zero-payments"]
 strict_draws = False
 
 
@@ -94,6 +95,8 @@ def draw(rng, families):
         args.append("--method=" + method)
     if "compounding" in fam and method != "flat" and not fam & {"by-day", "payoff", "paid"}:
         args.append("--compounding=" + rng.choice(sorted(model.COMPOUNDINGS)))
+        if cents and Fraction(rate) == 0 and not strict_draws:
+            rate = "0.5"  # 0 % compounded in whole cents is in dispute (MODEL_FINDINGS.md)
     by_day = "by-day" in fam or "payoff" in fam or "paid" in fam
     # the term: short enough for exact arithmetic to be quick
     most = max(1, min(360, 400 * p // 12 if p >= 12 else 40 * p))
@@ -402,6 +405,9 @@ def compare(book, printed, args, tally, prefix=""):
         if (key == "paid_off" and "paid-off" not in tally.strict
                 and any(row.payment == 0 for row in book.rows)):
             continue  # the date of the N-th payment made, in dispute (MODEL_FINDINGS.md)
+        if (key.endswith(("payments", "payments_saved")) and "zero-payments" not in tally.strict
+                and any(row.payment == 0 and not row.holiday for row in book.rows)):
+            continue  # whether a payment of 0.00 is a payment made, in dispute
         for name in (key, "csv." + key) if not prefix else (key,):
             if name not in printed:
                 continue

@@ -295,7 +295,7 @@ class Schedule:
         self.balloon = self.first_period(loan.balloon) if loan.balloon else None
         if self.balloon is not None and self.balloon >= n:
             raise Refused("a balloon in the last month")
-        if self.balloon is not None and loan.interest_only >= self.balloon:
+        if self.balloon is not None and loan.interest_only > self.balloon:
             raise Refused("interest-only months past the balloon")
         for amount, first, last in loan.extras:
             a = self.money(amount)
