@@ -28,6 +28,13 @@ const std::string imprecise =
     "amortize: the figures of this loan cannot be carried to the cent without rounding: they "
     "could be off by half a cent or more; book it in whole cents with --cents";
 
+// Where as many months would be taken as the years refused, the refusal
+// says so.
+std::string in_months(const std::string& n)
+{
+    return "; for a term of " + n + " months, type --months=" + n;
+}
+
 const std::string version_line = std::string("amortize ") + AMORTIZE_VERSION + "\n";
 
 TEST(command_line, exit_status_and_message_for_every_kind_of_line)
@@ -86,7 +93,7 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
          "amortize: booking in whole cents needs an amount borrowed above zero", ""},
         {{"--cents", "100000", "6", "11860"}, 1,
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
-         "longest is 11859 years",
+         "longest is 11859 years; for a term of 11860 months, type --months=11860",
          ""},
         {{"--extra=10", "100000", "6", "11860"}, 1,
          "amortize: no monthly payment can be computed for a term this long at this rate; the "
@@ -99,7 +106,7 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         // 10^15 at 1000 %: the interest in cents outgrows 64 bits within months.
         {{"--cents", "1e15", "1000", "30"}, 1,
          "amortize: the figures of this loan do not fit whole cents in 64-bit integers; nothing "
-         "is written",
+         "is written; for a term of 30 months, type --months=30",
          ""},
         {{"--extra=0", "-c", "-y", "100", "12", "1"}, 0, "", "Loan 100.00 at 12 % a year"},
         // At -1200 % or less a month's interest takes the whole balance, or more.
@@ -111,16 +118,16 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         // Figures past what doubles carry to the cent are refused before
         // anything overflows; whole cents can carry many of them.
         {{"1e308", "5", "30"}, 1, imprecise, ""},
-        {{"1234.56", "10000", "2"}, 1, imprecise, ""},
-        {{"-f", "csv", "25575.38", "193.8", "20"}, 1, imprecise, ""},
-        {{"-f", "csv", "1090.49", "34.25", "100"}, 1, imprecise, ""},
+        {{"1234.56", "10000", "2"}, 1, imprecise + in_months("2"), ""},
+        {{"-f", "csv", "25575.38", "193.8", "20"}, 1, imprecise + in_months("20"), ""},
+        {{"-f", "csv", "1090.49", "34.25", "100"}, 1, imprecise + in_months("100"), ""},
         {{"-s", "-r", "1e5@300", "200000", "6.5", "30"}, 1,
          "amortize: \"--rate-change=1e5@300\": the figures of a loan at this rate could be off "
          "by half a cent or more for any term; type a smaller rate",
          ""},
         {{"-s", "-r", "300@300", "200000", "6.5", "30"}, 1, imprecise, ""},
         {{"-s", "1e13", "10.602", "30"}, 1, imprecise, ""},
-        {{"-f", "csv", "1e9", "50", "50"}, 1, imprecise, ""},
+        {{"-f", "csv", "1e9", "50", "50"}, 1, imprecise + in_months("50"), ""},
         {{"-s", "--cents", "1e13", "10.602", "30"}, 0, "",
          "Loan 10000000000000.00 at 10.602 % a year over 30 years, monthly payment "
          "92237372497.11, booked in whole cents\n"},

@@ -316,11 +316,19 @@ TEST(documents, the_manuals_ambiguous_abbreviations_are_those_of_the_option_tabl
 TEST(documents, the_map_of_the_code_names_every_source_file)
 {
     const std::string hacking = whole_file(AMORTIZE_SOURCE "/HACKING.md");
-    const std::string listing = shell_output("ls " AMORTIZE_SOURCE "/src");
+    // Each file by its name, in a folder the map names: src/FOLDER/FILE.
+    const std::string listing =
+        shell_output("cd " AMORTIZE_SOURCE "/src && find . -type f | sort");
     int files = 0;
-    for (const std::string& file : lines_of(listing)) {
+    for (const std::string& path : lines_of(listing)) {
+        const std::string file = path.substr(path.rfind('/') + 1);
         const std::string stem = file.substr(0, file.find('.'));
-        EXPECT_NE(hacking.find("`" + stem + "`"), std::string::npos) << file;
+        EXPECT_NE(hacking.find("`" + stem + "`"), std::string::npos) << path;
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash > 2 ? path.substr(2, slash - 2) : std::string();
+        if (!folder.empty()) {
+            EXPECT_NE(hacking.find("`src/" + folder + "`"), std::string::npos) << path;
+        }
         ++files;
     }
     EXPECT_GE(files, 40);

@@ -582,3 +582,36 @@ TEST(methods, a_flat_loan_in_cents_keeps_its_payments_and_no_part_below_zero)
     EXPECT_EQ(refused.err, "amortize: a flat loan in whole cents repays at least a cent of the "
                            "amount with each payment; type a larger amount or a shorter term\n");
 }
+
+TEST(methods, a_holiday_is_no_payment_yet_the_loan_ends_on_its_last_period)
+{
+    // Twelve monthly periods from 2025-03-15, three of them holidays: nine
+    // payments, the last still due on 2026-02-15. An interest-only month at
+    // 0 % pays nothing but is due: a payment all the same.
+    struct counted {
+        std::vector<std::string> args;
+        const char* payments;
+        const char* paid_off;
+    };
+    const counted cases[] = {
+        {{"--start=2025-03-15", "--holiday=3-5", "1200", "12", "1"}, "9", "2026-02-15"},
+        {{"--start=2025-03-15", "--interest-only=3", "1200", "0", "1"}, "12", "2026-02-15"},
+    };
+    for (const counted& c : cases) {
+        SCOPED_TRACE(c.args.at(1));
+        std::vector<std::string> args = {"-s", "-f", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::vector<std::string> names = fields_of(lines[0]);
+        const std::vector<std::string> values = fields_of(lines[1]);
+        const auto field = [&](const char* name) {
+            const auto at = std::find(names.begin(), names.end(), name);
+            return at == names.end() ? std::string("(none)") : values.at(at - names.begin());
+        };
+        EXPECT_EQ(field("payments"), c.payments);
+        EXPECT_EQ(field("paid_off"), c.paid_off);
+    }
+}

@@ -1,7 +1,10 @@
 // Every option family with every other: each run keeps the promises that hold
 // for any command line, whatever it asks.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -65,7 +68,9 @@ const std::vector<family>& families()
         {"paid",
          {{},
           {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
-           "--start=2025-02-01"}}},
+           "--start=2025-02-01"},
+          {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=30/360",
+           "--start=2025-02-01", "--payoff=2026-06-30"}}},
     };
     return all;
 }
@@ -141,6 +146,8 @@ void check_rows(const std::vector<std::map<std::string, double>>& rows)
         EXPECT_GE(opening, -0.005);
         EXPECT_GE(closing, -0.005);
         EXPECT_GE(payment, -0.005);
+        // Every loan here lends at a rate of zero or more.
+        EXPECT_GE(interest, -0.005);
         // Three figures, each rounded to the cent on its own.
         EXPECT_NEAR(payment, interest + principal, 0.0151);
         EXPECT_NEAR(opening - principal, closing, 0.0151);
@@ -239,6 +246,28 @@ void check_journal(const std::string& text, bool repaid)
     }
     EXPECT_EQ(entry, 0);
     EXPECT_GT(entries, 1);
+    // The tools its users read it with read it, where they are installed.
+    static const bool hledger = installed("hledger");
+    static const bool ledger = installed("ledger");
+    if (hledger || ledger) {
+        char name[] = "/tmp/amortize-pairs-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        const std::string file = std::string(" -f ") + name;
+        if (hledger) {
+            EXPECT_EQ(shell_output("hledger" + file + " balance >/dev/null 2>&1 && echo read"),
+                      "read\n")
+                << text.substr(0, 300);
+        }
+        if (ledger) {
+            EXPECT_EQ(shell_output("ledger" + file + " balance >/dev/null 2>&1 && echo read"),
+                      "read\n")
+                << text.substr(0, 300);
+        }
+        std::remove(name);
+    }
     if (repaid) {
         EXPECT_EQ(loan_account, 0);
     }
@@ -252,8 +281,10 @@ void check_run(const arguments& args, const program_result& run)
     case 0: {
         EXPECT_EQ(run.err, "");
         ASSERT_FALSE(run.out.empty());
-        // No infinity, no number that is not one, no money of -0.00.
-        static const std::regex bad("(^|[^a-z])(nan|inf|infinity)([^a-z]|$)|(^|[^0-9.])-0\\.00([^0-9]|$)",
+        // No infinity, no number that is not one, no zero with a sign
+        // (-0.00, -0.000), no noise of a double's last bits (1e-14).
+        static const std::regex bad("(^|[^a-z])(nan|inf|infinity)([^a-z]|$)"
+                                    "|(^|[^0-9.])-0\\.0+([^0-9]|$)|[0-9][eE]-[0-9][0-9]",
                                     std::regex::icase);
         EXPECT_FALSE(std::regex_search(run.out, bad)) << run.out.substr(0, 300);
         const bool payoff = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
@@ -309,8 +340,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (47 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 993u);
+    // (48 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1038u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)

@@ -468,6 +468,28 @@ TEST(paid, what_is_no_file_of_payments_is_named_for_what_it_is)
     }
 }
 
+TEST(paid, the_private_copy_is_made_where_tmpdir_says)
+{
+    const scratch_file history("date,amount\n2025-02-01,888.49\n");
+    const arguments args = {"--day-count=actual/365", "--start=2025-02-01", "-f", "csv",
+                            "--paid=" + history.path(), "10000", "12", "1"};
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("TMPDIR", "/no/such/folder", 1);
+    const program_result nowhere = run_with_arguments(args);
+    setenv("TMPDIR", "/tmp", 1);
+    const program_result in_tmp = run_with_arguments(args);
+    if (before != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(nowhere.exit_status, 1);
+    EXPECT_EQ(nowhere.err, "amortize: \"" + history.path() +
+                               "\": cannot make a temporary copy: No such file or directory\n");
+    EXPECT_EQ(in_tmp.exit_status, 0) << in_tmp.err;
+    EXPECT_EQ(lines_of(in_tmp.out).at(1), two_payments[0]);
+}
+
 TEST(paid, amounts_unpaid_interest_and_years_are_carried_as_a_lender_books_them)
 {
     // 10000.00 at 12 %, actual/365, lent on 2025-01-01, worked out by hand

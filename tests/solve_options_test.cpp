@@ -143,6 +143,47 @@ TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
         {{"--frequency=weekly", "-r", "5@53", "1000", "5", "1"}, 1,
          "amortize: \"--rate-change=5@53\": \"53\" is not a payment of the term; type a whole "
          "number from 1 to 52"},
+        // A payment that would repay more than the whole loan and its first
+        // period's interest is a misreading: the manual's "-p 1800 6.75 30"
+        // is 6.75 at 30 %, 6.75 + 6.75 x 2.5 % = 6.92 in all; by name, no
+        // hint; 1000 at 1 % a month is 1010.00, which a payment may be.
+        {{"-p", "1800", "6.75", "30"}, 1,
+         "amortize: the payment \"1800\" is more than the whole loan as read, an amount of 6.75 "
+         "at 30 %, and its first period's interest: 6.92 in all; operands fill AMOUNT, then "
+         "RATE: for a rate and a term, name them, as --rate=6.75 --years=30"},
+        {{"-p", "1800", "--amount=6.75", "30%"}, 1,
+         "amortize: the payment \"1800\" is more than the whole loan as read, an amount of 6.75 "
+         "at 30 %, and its first period's interest: 6.92 in all"},
+        {{"-p", "1010.01", "1000", "12"}, 1,
+         "amortize: the payment \"1010.01\" is more than the whole loan as read, an amount of "
+         "1000 at 12 %, and its first period's interest: 1010.00 in all; operands fill AMOUNT, "
+         "then RATE: for a rate and a term, name them, as --rate=1000 --years=12"},
+        {{"-s", "-p", "1010", "1000", "12"}, 0, ""},
+        // By the day the first period is its days: 59 at 12 % on 1000 are
+        // 19.40 (1000 x 0.12 x 59 / 365 = 19.397).
+        {{"--day-count=actual/365", "--start=2025-03-01", "--loan-date=2025-01-01", "-p", "1020",
+          "--amount=1000", "--rate=12"},
+         1,
+         "amortize: the payment \"1020\" is more than the whole loan as read, an amount of 1000 "
+         "at 12 %, and its first period's interest: 1019.40 in all"},
+        {{"-s", "--day-count=actual/365", "--start=2025-03-01", "--loan-date=2025-01-01", "-p",
+          "1019", "--amount=1000", "--rate=12"},
+         0, ""},
+        // A term in years refused where as many months would be taken says
+        // so; --cents takes it as years.
+        {{"200000", "6.5", "360"}, 1,
+         "amortize: the figures of this loan cannot be carried to the cent without rounding: "
+         "they could be off by half a cent or more; book it in whole cents with --cents; for a "
+         "term of 360 months, type --months=360"},
+        {{"-s", "--months=360", "200000", "6.5"}, 0, ""},
+        // Not where months cannot be given, nor where a plan's months were
+        // judged against the term in years.
+        {{"--frequency=quarterly", "200000", "6.5", "360"}, 1,
+         "amortize: the figures of this loan cannot be carried to the cent without rounding: "
+         "they could be off by half a cent or more; book it in whole cents with --cents"},
+        {{"--extra=10", "200000", "6.5", "360"}, 1,
+         "amortize: the figures of this loan cannot be carried to the cent without rounding: "
+         "they could be off by half a cent or more; book it in whole cents with --cents"},
         // A limit never names a limit that is itself refused: no year works.
         {{"-s", "--compounding=annually", "500000", "1e300", "25"}, 1,
          "amortize: the figures of a loan at this rate could be off by half a cent or more for "
@@ -153,8 +194,12 @@ TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
         const program_result run = run_with_arguments(r.args);
         EXPECT_EQ(run.exit_status, r.status);
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.out.empty(), r.status != 0);
     }
+    // Whole cents carry the loan the years ask for.
+    EXPECT_EQ(lines_of(run_with_arguments({"-s", "--cents", "200000", "6.5", "360"}).out).at(0),
+              "Loan 200000.00 at 6.5 % a year over 360 years, monthly payment 1083.33, booked in "
+              "whole cents");
 }
 
 TEST(solve_options, a_summary_states_the_loan_without_its_rows_in_every_format)

@@ -1,0 +1,217 @@
+#include "command_line.h"
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answers.h"
+#include "loan_math.h"
+#include "messages.h"
+#include "figures.h"
+#include "holiday_options.h"
+#include "options.h"
+#include "plan_options.h"
+#include "cents.h"
+#include "report.h"
+#include "version.h"
+
+namespace {
+
+constexpr char usage_start[] =
+    "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"
+    "  or:  amortize --payment=AMOUNT [OPTION]... (two of AMOUNT RATE YEARS)\n"
+    "  or:  amortize\n"
+    "Print the monthly payment and the whole amortization schedule of a fixed-rate\n"
+    "loan of AMOUNT at RATE percent a year over YEARS years, at once.\n"
+    "With no arguments, ask for the three figures and show the schedule a year per\n"
+    "page, waiting for ENTER.\n"
+    "\n"
+    "AMOUNT and RATE are decimal numbers, such as 1500.00 and 6.5; RATE may end in\n"
+    "'%' and may be negative, down to just above -1200.\n"
+    "YEARS is a whole number from 1 to ";
+constexpr char usage_end[] =
+    ".\n"
+    "\n"
+    "  -f, --format=FORMAT  table (the default), csv, json or ledger (a journal)\n"
+    "  -y, --yearly         one row per year instead of one per month\n"
+    "  -c, --cents          book the loan as a lender does: every figure in whole\n"
+    "                         cents, the last payment settling what is left\n"
+    "  -e, --extra=AMOUNT[@FROM[-TO]]\n"
+    "                       pay AMOUNT of principal more with every payment, from\n"
+    "                         month FROM (1) to month TO (the last); repeatable\n"
+    "  -l, --lump=AMOUNT@MONTH\n"
+    "                       prepay AMOUNT in month MONTH; repeatable\n"
+    "      --recast         after a prepayment, lower the payment so that the loan\n"
+    "                         still ends with its term, instead of ending sooner\n"
+    "  -r, --rate-change=RATE@MONTH\n"
+    "                       from month MONTH the yearly rate is RATE, and the\n"
+    "                         payment is worked out again; repeatable\n"
+    "      --interest-only=MONTHS\n"
+    "                       the first MONTHS payments are the interest alone\n"
+    "      --balloon=MONTH  month MONTH pays everything still owed\n"
+    "      --holiday=FROM[-TO]\n"
+    "                       no payment from FROM to TO: their interest is added to\n"
+    "                         the balance, the payment worked out again; repeatable\n"
+    "      --method=level|equal-principal|flat\n"
+    "                       level payments (the default), the same principal every\n"
+    "                         period plus its interest, or a flat rate's interest\n"
+    "                         fixed when the loan is made (its APR is stated)\n"
+    "  -p, --payment=AMOUNT the monthly payment: the figure left out is solved\n"
+    "      --amount=AMOUNT, --rate=RATE, --years=YEARS\n"
+    "                       a figure by name; operands fill the others in order\n"
+    "  -m, --months=MONTHS  the term in months instead of years\n"
+    "  -n, --periods=N      the term in payments of any frequency\n"
+    "  -s, --summary        the loan's figures and totals, without its rows\n"
+    "      --fees=AMOUNT    charges when the loan is made: state the APR\n"
+    "      --frequency=monthly|semimonthly|biweekly|fortnightly|weekly|quarterly|\n"
+    "                  semiannual|annually\n"
+    "                       how often the loan pays (monthly by default)\n"
+    "      --compounding=weekly|biweekly|monthly|quarterly|semiannual|annually\n"
+    "                       how often its interest compounds (as it pays by default)\n"
+    "      --start=YYYY-MM-DD  the first payment's date: every row gets its date,\n"
+    "                         years are the calendar's, a month may be YYYY-MM\n"
+    "      --day-count=30/360|30E/360|actual/365|actual/360|actual/actual\n"
+    "                       count each period's interest by its days (needs --start)\n"
+    "      --loan-date=YYYY-MM-DD\n"
+    "                       the day the money is lent, with --day-count\n"
+    "      --payoff=YYYY-MM-DD  what settles the loan on that day, with --day-count\n"
+    "      --paid=FILE      a history of payments made (CSV of date and amount, or -\n"
+    "                         for standard input), each split by the day\n"
+    "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
+    "                       a journal's accounts and commodity\n"
+    "  -h, --help           display this help and exit\n"
+    "  -V, --version        output version information and exit\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
+    "output cannot be written, 2 if the command line cannot be parsed.\n"
+    "Months count from 1, the first payment. Prepaying states what it saves.\n"
+    "\n"
+    "Example: the interest paid in each year of a mortgage, for a spreadsheet:\n"
+    "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n"
+    "\n"
+    "The whole of it, with the rules of every option: man amortize\n";
+
+// The figures first, then the plan, whose months lie within the term.
+std::optional<problem> judge(const parsed_line& line, loan_request& loan)
+{
+    if (std::optional<problem> refused = judge_figures(line, loan))
+        return refused;
+    if (std::optional<problem> refused = judge_plan(line.plan, loan))
+        return refused;
+    return judge_holidays(line.plan.holidays, loan);
+}
+
+} // namespace
+
+namespace {
+
+int write_text(std::ostream& out, std::ostream& err, std::string_view text)
+{
+    try {
+        output_buffer buffer(out);
+        buffer.put(text);
+        buffer.flush_all();
+    } catch (const output_failure& failure) {
+        tell(err, write_error(failure.reason));
+        return 1;
+    }
+    return 0;
+}
+
+// A stream that takes every byte and keeps none.
+class discarding_buffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// The longest term typed in years that is tried as months: 100,000 months is
+// over 8,000 years, and nobody means years of that number.
+constexpr int most_years_tried_as_months = 100000;
+
+// Where a term typed in years is refused and the same number of months would
+// be taken ("200000 6.5 360" means 360 months more often than 360 years),
+// the hint that says so; nothing otherwise, or where a plan's months, a
+// history or a payoff were judged against the term in years.
+std::string months_instead(const loan_request& loan, const report_layout& layout)
+{
+    const loan_figures& figures = loan.figures;
+    const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
+    if (figures.years == 0 || figures.months != 0 || !figures.basis.monthly() || !plain ||
+        loan.paid_path || loan.payoff || figures.years > most_years_tried_as_months)
+        return "";
+    loan_request as_months = loan;
+    as_months.figures.months = figures.years;
+    as_months.figures.years = 0;
+    discarding_buffer nothing;
+    std::ostream out(&nothing);
+    try {
+        if (write_report(out, as_months, layout))
+            return "";
+    } catch (const output_failure&) {
+        return "";
+    }
+    return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
+           std::to_string(figures.years);
+}
+
+// The first thing wrong with the words of the command line, if any.
+std::optional<usage_error> usage_problem(const parsed_line& line)
+{
+    if (line.problem)
+        return line.problem;
+    return figures_problem(line);
+}
+
+} // namespace
+
+std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[])
+{
+    const parsed_line line = parse_command_line(argc, argv);
+    command_request request;
+    if (line.help || line.version) {
+        request.what = line.help ? command_request::kind::help : command_request::kind::version;
+        return request;
+    }
+    if (const std::optional<usage_error> wrong = usage_problem(line))
+        return command_refusal{2, wrong->message};
+    request.layout = line.layout;
+    if (std::optional<problem> refused = judge(line, request.loan))
+        return command_refusal{1, refused->message};
+    return request;
+}
+
+int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& err)
+{
+    const auto read = read_command_line(argc, argv);
+    if (const command_refusal* refused = std::get_if<command_refusal>(&read)) {
+        if (refused->status == 2)
+            tell_usage_error(err, refused->message);
+        else
+            tell(err, refused->message);
+        return refused->status;
+    }
+    const command_request& request = std::get<command_request>(read);
+    if (request.what == command_request::kind::help)
+        return write_text(out, err,
+                          std::string(usage_start) + std::to_string(most_years) + usage_end);
+    if (request.what == command_request::kind::version)
+        return write_text(out, err, std::string("amortize ") + amortize_version + "\n");
+    std::optional<problem> refused;
+    try {
+        refused = write_report(out, request.loan, request.layout);
+        if (refused)
+            refused->message += months_instead(request.loan, request.layout);
+    } catch (const output_failure& failure) {
+        refused = problem{write_error(failure.reason)};
+    }
+    if (refused) {
+        tell(err, refused->message);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "journal_rules.h"
+
+#include "ledger.h"
+
+#include <string>
+#include <string_view>
+
+std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
+{
+    const rate_basis& basis = loan.figures.basis;
+    if (basis.semimonthly() && loan.start->day > 15)
+        return problem{quoted("--start=" + date_text(*loan.start)) +
+                       ": semimonthly payments fall on a day from the 1st to the 15th and 15 "
+                       "days later; start on a day from 1 to 15"};
+    const civil_date first =
+        loan.figures.days ? loan.figures.days->loan_date : payment_date(*loan.start, 0, basis);
+    const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
+    const civil_date earliest = earliest_date(layout);
+    const bool journal = layout.format == report_format::ledger;
+    const civil_date latest{9999, 12, 31};
+    const auto before = [](const civil_date& a, const civil_date& b) {
+        return a.year != b.year ? a.year < b.year
+                                : a.month != b.month ? a.month < b.month : a.day < b.day;
+    };
+    if (!before(first, earliest) && !before(latest, last))
+        return std::nullopt;
+    return problem{quoted("--start=" + date_text(*loan.start)) +
+                   (loan.figures.days ? ": the loan is received on the loan date"
+                                      : ": the loan is received a period before the first "
+                                        "payment") +
+                   " and its last payment falls at the end of its term; " +
+                   (journal ? "a journal's dates" : "its dates") + " must lie from " +
+                   date_text(earliest) + " to " + date_text(latest) +
+                   (journal ? ", which hledger and Ledger both read" : "")};
+}
+
+std::optional<problem> judge_journal(const char* accounts, const char* commodity,
+                                     loan_request& loan)
+{
+    if (accounts != nullptr) {
+        const std::string_view given = accounts;
+        std::size_t from = 0;
+        for (std::string& account : loan.accounts) {
+            // Fewer than three names leave the rest empty, and refused.
+            const std::size_t comma = from <= given.size() ? given.find(',', from)
+                                                           : std::string_view::npos;
+            account = from <= given.size()
+                          ? std::string(given.substr(from, comma == std::string_view::npos
+                                                               ? std::string_view::npos
+                                                               : comma - from))
+                          : std::string();
+            if (!is_journal_account(account))
+                return problem{"--accounts=" + quoted(given) + ": " + quoted(account) +
+                               " cannot be an account of a journal; use letters, digits, "
+                               "':', '-', '_', '.' and single spaces"};
+            from = comma == std::string_view::npos ? given.size() + 1 : comma + 1;
+        }
+        if (from <= given.size())
+            return problem{"--accounts=" + quoted(given) +
+                           ": give three accounts, LOAN,INTEREST,PAYING"};
+    }
+    if (commodity != nullptr) {
+        if (!is_journal_commodity(commodity))
+            return problem{"--commodity=" + quoted(commodity) +
+                           ": a commodity is one to ten letters, such as EUR, or a currency "
+                           "sign"};
+        loan.commodity = commodity;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dates.h"
+#include "messages.h"
+#include "request.h"
+
+// What a journal asks of a loan, each rule in one place.
+
+// Every entry of a journal has a date: the usage problem of a journal
+// without a first payment's date; nothing for another format.
+inline std::optional<usage_error> journal_usage_problem(const report_layout& layout, bool dated)
+{
+    if (layout.format != report_format::ledger || dated)
+        return std::nullopt;
+    return usage_error{"--format=ledger needs --start: every entry of a journal has a date"};
+}
+
+// A journal records money that changed hands: it is always booked in whole
+// cents, whether or not they were asked for.
+inline bool books_in_whole_cents(const report_layout& layout, bool asked)
+{
+    return asked || layout.format == report_format::ledger;
+}
+
+// The earliest date that every date of a report, or of a journal, may hold:
+// a year of four digits, or the earliest one that both hledger and Ledger
+// read.
+inline civil_date earliest_date(const report_layout& layout)
+{
+    return {layout.format == report_format::ledger ? 1400 : 1, 1, 1};
+}
+
+// Every date a report may write, from the loan received one period before
+// the first payment to the last payment of the term, lies from
+// earliest_date(`layout`) to 9999-12-31: nothing, or why not, naming --start.
+std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout);
+
+// Judges a journal's accounts (LOAN,INTEREST,PAYING) and commodity, where
+// given (null where not), into `loan`; the first problem, if any.
+std::optional<problem> judge_journal(const char* accounts, const char* commodity,
+                                     loan_request& loan);

@@ -1,0 +1,173 @@
+#include "option_rules.h"
+
+#include <iterator>
+#include <utility>
+
+#include "day_count.h"
+#include "day_rules.h"
+#include "frequencies.h"
+#include "journal_rules.h"
+#include "methods.h"
+
+std::optional<std::string> format_named(std::string_view name, report_format& format)
+{
+    if (name == "table")
+        format = report_format::table;
+    else if (name == "csv")
+        format = report_format::csv;
+    else if (name == "json")
+        format = report_format::json;
+    else if (name == "ledger")
+        format = report_format::ledger;
+    else
+        return "invalid format " + quoted(name) + "; valid formats are table, csv, json and ledger";
+    return std::nullopt;
+}
+
+std::optional<std::string> frequency_named(std::string_view name, rate_basis& basis)
+{
+    const int times = payments_per_year_named(name);
+    if (times == 0)
+        return "invalid frequency " + quoted(name) + "; valid frequencies are " +
+               payment_frequency_names();
+    basis.payments_per_year = times;
+    return std::nullopt;
+}
+
+std::optional<std::string> compounding_named(std::string_view name, rate_basis& basis)
+{
+    const int times = compounds_per_year_named(name);
+    if (times == 0)
+        return "invalid compounding " + quoted(name) + "; valid ones are " + compounding_names();
+    basis.compounds_per_year = times;
+    return std::nullopt;
+}
+
+std::string day_count_problem_of(std::string_view name)
+{
+    return "invalid day count " + quoted(name) + "; valid ones are " + day_count_names();
+}
+
+std::optional<std::string> method_named(std::string_view name, repayment& method)
+{
+    // The names are the methods' own (method_name), listed once.
+    constexpr repayment methods[] = {repayment::level, repayment::equal_principal,
+                                     repayment::flat};
+    std::string names;
+    for (std::size_t at = 0; at < std::size(methods); ++at) {
+        if (name == method_name(methods[at])) {
+            method = methods[at];
+            return std::nullopt;
+        }
+        names += std::string(at == 0 ? "" : at + 1 == std::size(methods) ? " and " : ", ") +
+                 method_name(methods[at]);
+    }
+    return "invalid method " + quoted(name) + "; valid methods are " + names;
+}
+
+namespace {
+
+// The options the pairs name, each once.
+constexpr option_given years{"--years", [](const parsed_line& l) { return l.years != nullptr; }};
+constexpr option_given months{"--months",
+                              [](const parsed_line& l) { return l.months != nullptr; }};
+constexpr option_given periods{"--periods",
+                               [](const parsed_line& l) { return l.periods != nullptr; }};
+constexpr option_given not_monthly{"--frequency other than monthly",
+                                   [](const parsed_line& l) { return !l.basis.monthly(); }};
+constexpr option_given ledger{"--format=ledger", [](const parsed_line& l) {
+                                  return l.layout.format == report_format::ledger;
+                              }};
+constexpr option_given yearly{"--yearly", [](const parsed_line& l) { return l.layout.yearly; }};
+constexpr option_given summary{"--summary", [](const parsed_line& l) { return l.summary; }};
+constexpr option_given payoff{"--payoff", [](const parsed_line& l) { return l.payoff != nullptr; }};
+constexpr option_given paid{"--paid", [](const parsed_line& l) { return l.paid != nullptr; }};
+constexpr option_given fees{"--fees", [](const parsed_line& l) { return l.fees != nullptr; }};
+constexpr option_given payment{"--payment",
+                               [](const parsed_line& l) { return l.payment != nullptr; }};
+constexpr option_given holiday{"--holiday",
+                               [](const parsed_line& l) { return !l.plan.holidays.empty(); }};
+constexpr option_given flat{"--method=flat",
+                            [](const parsed_line& l) { return l.method == repayment::flat; }};
+constexpr option_given by_day{"--day-count",
+                                 [](const parsed_line& l) { return l.convention.has_value(); }};
+constexpr option_given compounding{"--compounding", [](const parsed_line& l) {
+                                       return l.basis.compounds_per_year != 0;
+                                   }};
+constexpr option_given extra{"--extra", [](const parsed_line& l) { return !l.plan.extras.empty(); }};
+constexpr option_given lump{"--lump", [](const parsed_line& l) { return !l.plan.lumps.empty(); }};
+constexpr option_given rate_changes{"--rate-change", [](const parsed_line& l) {
+                                       return !l.plan.rate_changes.empty();
+                                   }};
+constexpr option_given interest_only{"--interest-only", [](const parsed_line& l) {
+                                         return l.plan.interest_only != nullptr;
+                                     }};
+constexpr option_given balloon{"--balloon",
+                               [](const parsed_line& l) { return l.plan.balloon != nullptr; }};
+constexpr option_given recast{"--recast", [](const parsed_line& l) { return l.plan.recast; }};
+constexpr option_given equal_principal_solve{
+    "--payment of an equal-principal loan", [](const parsed_line& l) {
+        return l.payment != nullptr && l.method == repayment::equal_principal;
+    }};
+
+constexpr char one_term[] = "both give the term; give one of them";
+constexpr char every_payment[] = "a journal books every payment";
+constexpr char statement[] = "a payoff writes a statement of its own";
+constexpr char as_paid[] = "a history is split as it was paid";
+constexpr char flat_fixed[] = "a flat loan's interest is fixed when the loan is made";
+constexpr char flat_plan[] = "a flat loan's interest is fixed when the loan is made; changing "
+                             "it needs rebate rules this program does not model";
+constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
+                               "periods";
+
+} // namespace
+
+// A history's pairs stand before a flat loan's: a history needs a day count,
+// which a flat loan refuses, and the history is the more telling of the two.
+const options_apart apart_options[] = {
+    {years, months, one_term},
+    {years, periods, one_term},
+    {months, periods, one_term},
+    {months, not_monthly,
+     "months count monthly payments; give the term in years, or in payments with --periods"},
+    {ledger, yearly, every_payment},
+    {ledger, summary, every_payment},
+    {payoff, yearly, statement},
+    {payoff, summary, statement},
+    {payoff, ledger, statement},
+    {paid, fees, as_paid},
+    {paid, payment, as_paid},
+    {paid, holiday, as_paid},
+    {paid, flat, as_paid},
+    {compounding, by_day, "interest by the day is simple within each period"},
+    {flat, extra, flat_plan},
+    {flat, lump, flat_plan},
+    {flat, rate_changes, flat_plan},
+    {flat, interest_only, flat_plan},
+    {flat, balloon, flat_plan},
+    {flat, recast, flat_plan},
+    {flat, holiday, flat_plan},
+    {flat, by_day, flat_fixed},
+    {flat, compounding, flat_fixed},
+    {payment, holiday, "the payment changes after a holiday; give the three figures"},
+    {equal_principal_solve, by_day, closed_form},
+    {equal_principal_solve, interest_only, closed_form},
+};
+const std::size_t apart_option_count = std::size(apart_options);
+
+std::string apart_message(const options_apart& pair)
+{
+    return std::string(pair.first.name) + " with " + pair.second.name + ": " + pair.why;
+}
+
+std::optional<usage_error> combination_problem(const parsed_line& line)
+{
+    for (const options_apart& pair : apart_options) {
+        if (pair.first.in(line) && pair.second.in(line))
+            return usage_error{apart_message(pair)};
+    }
+    if (std::optional<usage_error> journal =
+            journal_usage_problem(line.layout, line.start != nullptr))
+        return journal;
+    return day_count_problem(line);
+}

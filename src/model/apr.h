@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+
+#include "loan.h"
+#include "period_rows.h"
+
+// What a loan really costs: the yearly rate at which the payments of `plan`
+// (whose figures are `figures`), as the schedule makes them, are worth
+// `received` (the amount less the fees) when the loan is made; nothing where a rate is not a figure. Each rate is
+// found by halving the doubles (see first_where): at most 65 walks of the
+// loan each.
+//
+// With equal periods, i a period such that the sum of paid_k / (1 + i)^k is
+// `received`: the APR is i times the periods a year, the effective rate
+// (1 + i)^p - 1. By the day, the rules lenders publish them by:
+// - the APR by the US actuarial method: whole payment periods are counted
+//   back from the first payment while they stay on or after the loan date;
+//   the days left are a fraction f of a period (days / 30 a month of the
+//   period, / 15 half a month, / 7 a week); payment k lies t_k whole periods after the earliest
+//   date reached, and `received` is the sum of paid_k / ((1 + f i)(1 + i)^t_k);
+// - the effective annual rate by the EU rule: X such that `received` is the
+//   sum of paid_k (1 + X)^-t_k, t_k in years: the whole months counted back
+//   from payment k while they stay on or after the loan date, / 12, plus the
+//   days left / 365.
+struct yearly_cost {
+    double percent;           // the rate a period times the periods a year
+    double effective_percent; // compounded over a year
+};
+template <booking books>
+std::optional<yearly_cost> yearly_cost_of(const loan_plan<money_of<books>>& plan,
+                                          const loan_figures& figures, double received);
+
+// By the US actuarial method, where payment 1 lies from a loan made on
+// `lent`: the whole periods counted back from `first_due` (each a month of
+// the period back from its day, clamped, or 7 or 14 days) and the fraction
+// of a period left.
+struct unit_periods_back {
+    int whole = 0;
+    double fraction = 0.0;
+};
+unit_periods_back periods_back(const civil_date& lent, const civil_date& first_due,
+                               const rate_basis& basis);
+
+// By the EU rule: the years from `lent` to `paid`, whole months counted back
+// from `paid` (its day, clamped) / 12 plus the days left / 365.
+double years_between(const civil_date& lent, const civil_date& paid);

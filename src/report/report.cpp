@@ -1,0 +1,224 @@
+#include "report.h"
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include "cents.h"
+#include "csv_json.h"
+#include "apr.h"
+#include "ledger.h"
+#include "paid_report.h"
+#include "methods.h"
+#include "payoff.h"
+#include "solve.h"
+#include "table.h"
+
+namespace {
+
+
+template <booking books>
+void write_layout(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
+{
+    switch (layout.format) {
+    case report_format::table:
+        write_table(out, loan, layout.yearly);
+        break;
+    case report_format::csv:
+        write_csv(out, loan, layout.yearly);
+        break;
+    case report_format::json:
+        write_json(out, loan, layout.yearly);
+        break;
+    case report_format::ledger:
+        // The command line books a journal in whole cents, always.
+        if constexpr (books == booking::whole_cents)
+            write_ledger(out, loan);
+        break;
+    }
+}
+
+// Walks the loan once to check and sum it (and the same plan without its
+// prepayments, for what they save), then once more to write it.
+template <booking books>
+std::optional<problem> work_out_and_write(std::ostream& out, const loan_request& request,
+                                          const loan_plan<money_of<books>>& plan,
+                                          const report_layout& layout)
+{
+    using money = money_of<books>;
+    const auto summary = summarize(period_rows<books>(plan));
+    if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
+        return problem{fault_message(*fault)};
+    loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
+    if (request.paid_path)
+        return write_paid(out, loan, layout);
+    if (request.payoff) {
+        const auto payoff = payoff_of(loan, *request.payoff);
+        if (const problem* refused = std::get_if<problem>(&payoff))
+            return *refused;
+        output_buffer text(out);
+        write_payoff(text, loan, std::get<payoff_figures<money>>(payoff), layout.format);
+        text.flush_all();
+        return std::nullopt;
+    }
+    if (loan.prepayments_given()) {
+        const loan_changes<money> kept = loan.changes().without_prepayments();
+        loan_plan<money> without = plan;
+        without.changes = kept.empty() ? nullptr : &kept;
+        const auto plain = summarize(period_rows<books>(without));
+        if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
+            return problem{fault_message(*fault)};
+        const loan_summary<money>& base = std::get<loan_summary<money>>(plain);
+        loan.payments_saved = base.payments - loan.summary.payments;
+        loan.interest_saved = base.interest - loan.summary.interest;
+        if constexpr (books == booking::unrounded) {
+            if (!std::isfinite(loan.interest_saved))
+                return problem{fault_message(schedule_fault::interest_not_finite)};
+        }
+    }
+    if (!loan.changes().holidays.empty()) {
+        const loan_changes<money> kept = loan.changes().without_holidays();
+        loan_plan<money> without = plan;
+        without.changes = kept.empty() ? nullptr : &kept;
+        const auto plain = summarize(period_rows<books>(without));
+        if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
+            return problem{fault_message(*fault)};
+        loan.holiday_cost = loan.summary.interest - std::get<loan_summary<money>>(plain).interest;
+        if constexpr (books == booking::unrounded) {
+            if (!std::isfinite(*loan.holiday_cost))
+                return problem{fault_message(schedule_fault::interest_not_finite)};
+        }
+    }
+    // A flat rate understates what the loan costs: its APR is always stated.
+    if (request.fees || request.method == repayment::flat) {
+        const std::optional<yearly_cost> cost = yearly_cost_of<books>(
+            loan.plan, request.figures, request.figures.amount - request.fees.value_or(0.0));
+        if (!cost)
+            return problem{"no APR can be worked out for these payments and fees"};
+        loan.apr = cost;
+    }
+    output_buffer text(out);
+    write_layout(text, loan, layout);
+    text.flush_all();
+    return std::nullopt;
+}
+
+// The plan of a loan that is not level: the principal part of an
+// equal-principal loan, or a flat loan's payment and interest.
+template <booking books>
+std::optional<problem> plan_method(const loan_request& request, loan_plan<money_of<books>>& plan)
+{
+    using money = money_of<books>;
+    const loan_figures& figures = request.figures;
+    plan.method = request.method;
+    if (request.method == repayment::equal_principal) {
+        if (std::optional<payment_refusal> refused = refuse_rate(figures.rate_percent, figures.basis))
+            return problem{refused->problem};
+        const int interest_only = plan.changes != nullptr ? plan.changes->interest_only : 0;
+        plan.payment = principal_part(plan.amount, plan.term_periods - interest_only);
+        // Below zero a period's interest lowers its payment, most where the
+        // balance is largest, the whole amount: a payment below zero would be
+        // money the lender pays, which no report books as a payment.
+        const loan_periods periods = figures.periods();
+        const auto below_zero = [&](double rate_percent) {
+            const double annual = rate_percent * one_hundredth;
+            const double factor =
+                periods.by_day() ? annual * longest_year_fraction(periods, 1, plan.term_periods)
+                                 : period_rate_of(annual, figures.basis);
+            return rate_percent < 0.0 &&
+                   units_of(plan.payment) + factor * units_of(plan.amount) < 0.0;
+        };
+        bool refused = below_zero(figures.rate_percent);
+        if (plan.changes != nullptr) {
+            for (const rate_change& change : plan.changes->rate_changes)
+                refused = refused || below_zero(change.rate_percent);
+        }
+        if (refused)
+            return problem{"at a rate this far below zero an equal-principal payment would be "
+                           "below zero; type a larger rate"};
+        return std::nullopt;
+    }
+    money interest{};
+    money owed{};
+    if constexpr (books == booking::whole_cents) {
+        const std::optional<cent_count> fixed = flat_interest(plan.amount, figures);
+        if (!fixed || __builtin_add_overflow(plan.amount, *fixed, &owed))
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        interest = *fixed;
+        const std::optional<cent_count> payment =
+            flat_payment(plan.amount, interest, plan.term_periods);
+        if (!payment)
+            return problem{"a flat loan in whole cents repays at least a cent of the amount with "
+                           "each payment; type a larger amount or a shorter term"};
+        plan.payment = *payment;
+    } else {
+        interest = flat_interest(figures);
+        owed = plan.amount + interest;
+        plan.payment = owed / plan.term_periods;
+        if (!std::isfinite(owed))
+            return problem{fault_message(schedule_fault::interest_not_finite)};
+    }
+    if (!(owed > money{}))
+        return problem{"at this flat rate the interest takes back the whole amount lent or more; "
+                       "type a larger rate"};
+    plan.flat_interest = interest;
+    return std::nullopt;
+}
+
+// The level payment of `request`, unless another method or a payment given
+// decides it.
+judged<double> level_payment_of(const loan_request& request)
+{
+    if (request.payment || request.method != repayment::level)
+        return request.payment.value_or(0.0);
+    const auto payment = payment_of(request.figures, request.books());
+    if (const payment_refusal* refusal = std::get_if<payment_refusal>(&payment))
+        return problem{refusal->problem};
+    return std::get<double>(payment);
+}
+
+template <booking books>
+std::optional<problem> plan_and_write(std::ostream& out, const loan_request& request,
+                                      const report_layout& layout, double level)
+{
+    using money = money_of<books>;
+    const loan_changes<money>& changes = changes_of<books>(request);
+    loan_plan<money> plan{money{}, request.figures.rate_percent, request.figures.term_periods(),
+                          money{}, changes.empty() ? nullptr : &changes, request.figures.basis,
+                          request.start, request.figures.days};
+    if constexpr (books == booking::whole_cents) {
+        plan.amount = request.amount_cents;
+        plan.rate_decimal = request.figures.exact_rate();
+        const loan_figures& figures = request.figures;
+        const std::optional<cent_count> payment =
+            request.payment ? std::optional<cent_count>(request.payment_cents)
+            : request.method == repayment::level
+                ? booked_level_payment(figures.periods(), plan.amount, figures.annual_rate(),
+                                       *plan.rate_decimal, 1, plan.term_periods)
+                : booked_payment(level);
+        if (!payment)
+            return problem{fault_message(schedule_fault::beyond_cents)};
+        plan.payment = *payment;
+    } else {
+        plan.amount = request.figures.amount;
+        plan.payment = level;
+    }
+    if (request.method != repayment::level) {
+        if (std::optional<problem> refused = plan_method<books>(request, plan))
+            return refused;
+    }
+    return work_out_and_write<books>(out, request, plan, layout);
+}
+
+} // namespace
+
+std::optional<problem> write_report(std::ostream& out, const loan_request& request,
+                                    const report_layout& layout)
+{
+    const judged<double> level = level_payment_of(request);
+    if (const problem* refused = std::get_if<problem>(&level))
+        return *refused;
+    if (request.books() == booking::whole_cents)
+        return plan_and_write<booking::whole_cents>(out, request, layout, std::get<double>(level));
+    return plan_and_write<booking::unrounded>(out, request, layout, std::get<double>(level));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <ostream>
+
+#include "loan_report.h"
+#include "messages.h"
+#include "output_buffer.h"
+#include "request.h"
+
+// Works `loan` out and writes its whole schedule to `out` in `layout`, with
+// its totals and what an extra payment saves. Nothing is written for a loan
+// that has no payment or a figure that cannot be printed: that problem is
+// returned instead. Throws output_failure if `out` fails, and stops there.
+std::optional<problem> write_report(std::ostream& out, const loan_request& loan,
+                                    const report_layout& layout);

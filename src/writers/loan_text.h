@@ -1,0 +1,34 @@
+#pragma once
+
+#include "output_buffer.h"
+#include "loan_report.h"
+
+// Writes the line that states the loan, and an empty line: its amount, rate,
+// term and payment, an extra payment with the first, the booking, and which
+// figure was worked out from the payment.
+template <booking books>
+void write_title(output_buffer& out, const loan_report<books>& loan);
+
+// Writes the rate as the loan states it: a solved one with the digits that
+// give back its payment, another as the shortest number that reads back.
+void put_rate_shown(output_buffer& out, const loan_request& request);
+
+// Writes in words, a line each, what the plan of `loan` changes and when:
+// its prepayments, its interest-only months and balloon, and every month from
+// which the rate or the payment due is new. Writes nothing for a loan with
+// no plan.
+template <booking books>
+void write_plan_text(output_buffer& out, const loan_report<books>& loan);
+
+// Writes what prepaying saves, a sentence on a line, for a loan with prepayments.
+template <booking books>
+void write_savings_text(output_buffer& out, const loan_report<books>& loan);
+
+// Writes the APR and the effective annual rate, with 3 decimals, where fees
+// were given.
+template <booking books>
+void write_apr_text(output_buffer& out, const loan_report<books>& loan);
+
+// The interest the payment holidays add, where the plan has any.
+template <booking books>
+void write_holiday_text(output_buffer& out, const loan_report<books>& loan);

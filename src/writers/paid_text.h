@@ -1,0 +1,268 @@
+#pragma once
+
+// How a payment history's rows, years and totals are written in each format:
+// the pieces paid_report puts together.
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "journal_writer.h"
+#include "paid_loan.h"
+#include "loan_report.h"
+
+namespace paid_text {
+
+// A figure's text as every format writes it, into `text` (money_text_size).
+inline std::size_t format_money_text(char* text, double units)
+{
+    return static_cast<std::size_t>(format_report_money(text, text + money_text_size, units) -
+                                    text);
+}
+
+inline std::size_t format_money_text(char* text, cent_count cents)
+{
+    return static_cast<std::size_t>(format_cents(text, text + money_text_size, cents) - text);
+}
+
+// A history as of its last payment, and against the contract.
+template <typename Money>
+struct paid_totals {
+    long long payments = 0;
+    Money paid{};
+    Money interest{};
+    Money principal{};
+    Money balance{};
+    Money unpaid{};
+    civil_date last{};
+    Money expected{};      // the contract's balance after its last payment due by `last`
+    Money ahead{};         // expected - (balance + unpaid)
+    double ahead_payments = 0.0; // ahead / the contract's payment in force, two decimals
+};
+
+inline constexpr const char* row_names =
+    "date,days,opening_balance,payment,interest,principal,closing_balance,unpaid_interest";
+inline constexpr const char* year_names =
+    "year,payments,paid,interest,principal,closing_balance,unpaid_interest";
+
+template <typename Money>
+void put_totals_csv(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("payments,paid,interest,principal,balance,unpaid_interest,expected_balance,ahead,"
+            "ahead_payments\n");
+    out.put_whole(t.payments);
+    for (const Money figure : {t.paid, t.interest, t.principal, t.balance, t.unpaid, t.expected,
+                               t.ahead}) {
+        out.put(',');
+        out.put_money(figure);
+    }
+    out.put(',');
+    out.put_money(t.ahead_payments);
+    out.put('\n');
+}
+
+template <typename Money>
+void put_totals_json(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("\"totals\": {\"payments\": ");
+    out.put_whole(t.payments);
+    const char* keys[] = {", \"paid\": ",    ", \"interest\": ",        ", \"principal\": ",
+                          ", \"balance\": ", ", \"unpaid_interest\": ", ", \"expected_balance\": ",
+                          ", \"ahead\": "};
+    const Money figures[] = {t.paid,   t.interest, t.principal, t.balance,
+                             t.unpaid, t.expected, t.ahead};
+    for (std::size_t at = 0; at < std::size(figures); ++at) {
+        out.put(keys[at]);
+        out.put_money(figures[at]);
+    }
+    out.put(", \"ahead_payments\": ");
+    out.put_money(t.ahead_payments);
+    out.put('}');
+}
+
+// The table's closing lines: where the history stands, and against the
+// contract.
+template <typename Money>
+void put_totals_text(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("\nAfter ");
+    out.put_whole(t.payments);
+    out.put(t.payments == 1 ? " payment, the last on " : " payments, the last on ");
+    out.put_date(t.last);
+    out.put(": ");
+    out.put_money(t.balance);
+    out.put(" owed and ");
+    out.put_money(t.unpaid);
+    out.put(" of interest unpaid.\nThe schedule expects ");
+    out.put_money(t.expected);
+    out.put(" owed by then: ");
+    out.put_money(t.ahead);
+    out.put(" ahead, ");
+    out.put_money(t.ahead_payments);
+    out.put(" payments.\n");
+}
+
+// The table's columns: a date, then figures right-aligned in columns this
+// wide (wider figures push the rest along, never cut).
+inline constexpr std::size_t table_column = 11;
+inline constexpr const char* table_titles =
+    "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid\n";
+inline constexpr const char* year_titles =
+    "Year  Payments       Paid   Interest  Principal    Closing     Unpaid\n";
+
+template <typename Money>
+void put_table_row(output_buffer& out, const paid_row<Money>& row)
+{
+    out.put_date(row.date);
+    const std::string days = std::to_string(row.days);
+    out.put_right(days, 6);
+    for (const Money figure :
+         {row.opening, row.payment, row.interest, row.principal, row.closing, row.unpaid}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
+// The last line of the table of payments: what they paid, of interest and
+// of principal, under their columns.
+template <typename Money>
+void put_table_total(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("Total");
+    out.put_right("", 10 + 6 + table_column - 5);
+    for (const Money figure : {t.paid, t.interest, t.principal}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
+// The last line of the table of years: the payments and what they paid.
+template <typename Money>
+void put_year_total(output_buffer& out, const paid_totals<Money>& t)
+{
+    out.put("Total");
+    out.put_right(std::to_string(t.payments), 9);
+    for (const Money figure : {t.paid, t.interest, t.principal}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
+    }
+    out.put('\n');
+}
+
+template <typename Money>
+void put_row(output_buffer& out, const paid_row<Money>& row, report_format format)
+{
+    if (format == report_format::table)
+        return put_table_row(out, row);
+    const bool json = format == report_format::json;
+    const bool table = false;
+    const char* const keys[] = {"{\"date\": \"", "\", \"days\": ", ", \"opening_balance\": ",
+                                ", \"payment\": ", ", \"interest\": ", ", \"principal\": ",
+                                ", \"closing_balance\": ", ", \"unpaid_interest\": "};
+    const char* const between = table ? "  " : ",";
+    out.put(json ? keys[0] : "");
+    out.put_date(row.date);
+    out.put(json ? keys[1] : between);
+    out.put_whole(row.days);
+    const Money figures[] = {row.opening, row.payment,  row.interest,
+                             row.principal, row.closing, row.unpaid};
+    for (std::size_t at = 0; at < std::size(figures); ++at) {
+        out.put(json ? keys[at + 2] : between);
+        out.put_money(figures[at]);
+    }
+    out.put(json ? "}" : "\n");
+}
+
+template <typename Money>
+struct year_sums {
+    int year = 0;
+    long long payments = 0;
+    Money paid{}, interest{}, principal{}, closing{}, unpaid{};
+};
+
+template <typename Money>
+void put_year(output_buffer& out, const year_sums<Money>& y, report_format format, bool first)
+{
+    if (format == report_format::table) {
+        out.put_right(std::to_string(y.year), 4);
+        out.put_right(std::to_string(y.payments), 10);
+        for (const Money figure : {y.paid, y.interest, y.principal, y.closing, y.unpaid}) {
+            char text[money_text_size];
+            out.put_right(std::string_view(text, format_money_text(text, figure)),
+                      table_column);
+        }
+        out.put('\n');
+        return;
+    }
+    const bool json = format == report_format::json;
+    const char* between = ",";
+    if (json)
+        out.put(first ? "\n    {\"year\": " : ",\n    {\"year\": ");
+    out.put_whole(y.year);
+    out.put(json ? ", \"payments\": " : between);
+    out.put_whole(y.payments);
+    const char* keys[] = {", \"paid\": ", ", \"interest\": ", ", \"principal\": ",
+                          ", \"closing_balance\": ", ", \"unpaid_interest\": "};
+    const Money figures[] = {y.paid, y.interest, y.principal, y.closing, y.unpaid};
+    for (std::size_t at = 0; at < std::size(figures); ++at) {
+        out.put(json ? keys[at] : between);
+        out.put_money(figures[at]);
+    }
+    out.put(json ? "}" : "\n");
+}
+
+// Every calendar year from the loan date's to the last payment's, a year
+// without payments with sums of zero and the balance carried.
+template <booking books>
+void write_years(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
+                 const paid_totals<money_of<books>>& totals, report_format format)
+{
+    using money = money_of<books>;
+    year_sums<money> year;
+    year.year = contract.request.figures.days->loan_date.year;
+    year.closing = contract.plan.amount;
+    bool first = true;
+    paid_row<money> row;
+    bool more = std::get<bool>(rows.next(row));
+    for (; year.year <= totals.last.year; ++year.year) {
+        for (; more && row.date.year == year.year; more = std::get<bool>(rows.next(row))) {
+            ++year.payments;
+            year.paid += row.payment;
+            year.interest += row.interest;
+            year.principal += row.principal;
+            year.closing = row.closing;
+            year.unpaid = row.unpaid;
+        }
+        put_year(out, year, format, first);
+        first = false;
+        year.payments = 0;
+        year.paid = year.interest = year.principal = money{};
+    }
+}
+
+template <booking books>
+void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract)
+{
+    const loan_request& request = contract.request;
+    journal_writer book(out, request);
+    const auto posting = [&](const std::string& account, cent_count cents) {
+        if (cents != 0) // a zero part is not posted
+            book.posting(account, cents);
+    };
+    book.header(request.figures.days->loan_date, "Loan received");
+    posting(request.accounts[2], contract.plan.amount);
+    posting(request.accounts[0], -contract.plan.amount);
+    book.end_entry();
+    paid_row<cent_count> row;
+    while (std::get<bool>(rows.next(row))) {
+        book.header(row.date, "Loan payment", row.number);
+        posting(request.accounts[0], row.principal);
+        posting(request.accounts[1], row.interest);
+        posting(request.accounts[2], -row.payment);
+        book.end_entry();
+    }
+}
+
+} // namespace paid_text

@@ -1,0 +1,205 @@
+#pragma once
+
+// The promises every run of the program keeps, as the fuzz targets check
+// them on what a run wrote: a refusal is one line, a schedule's CSV is even
+// and its books hold, its JSON parses, a journal's entries balance, and no
+// figure is inf, nan or -0.00.
+
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fuzz_promises {
+
+inline void require(bool promise)
+{
+    if (!promise)
+        std::abort();
+}
+
+// Output past this is thrown away, and the run with it: a solved term may
+// still be long enough to fill the memory of a string.
+inline constexpr std::size_t most_output = std::size_t{1} << 21;
+
+// Keeps what is written, up to most_output; past it, fails as a full disk.
+class capped_output : public std::stringbuf {
+public:
+    bool overflowed = false;
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize length) override
+    {
+        if (str().size() + static_cast<std::size_t>(length) > most_output) {
+            overflowed = true;
+            throw std::system_error(EFBIG, std::generic_category(), "write error");
+        }
+        return std::stringbuf::xsputn(text, length);
+    }
+};
+
+inline bool starts_with(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+inline std::size_t count(const std::string& text, char c)
+{
+    std::size_t found = 0;
+    for (const char at : text)
+        found += at == c ? 1 : 0;
+    return found;
+}
+
+// Every line of a CSV file has as many fields as its header.
+inline void require_even_csv(const std::string& text)
+{
+    require(!text.empty() && text.back() == '\n');
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    const std::size_t commas = count(line, ',');
+    while (std::getline(lines, line))
+        require(count(line, ',') == commas && line.find('"') == std::string::npos);
+}
+
+// The rows of a CSV schedule keep the books' promises: no balance or payment
+// below zero, each payment its interest and principal (to three roundings
+// in the unrounded books), each opening the last closing, and the last
+// closing zero.
+inline void require_sound_rows(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> names;
+    for (std::istringstream fields(line); std::getline(fields, line, ',');)
+        names.push_back(line);
+    const auto column = [&names](const char* name) {
+        for (std::size_t at = 0; at < names.size(); ++at) {
+            if (names[at] == name)
+                return at;
+        }
+        return names.size();
+    };
+    const std::size_t opening = column("opening_balance"), payment = column("payment"),
+                      interest = column("interest"), principal = column("principal"),
+                      closing = column("closing_balance");
+    if (names.empty() || names[0] != "period")
+        return; // a summary, or rows a year
+    bool first = true;
+    double sign = 1.0; // a negative amount borrowed has balances of its sign
+    double last = 0.0;
+    while (std::getline(lines, line)) {
+        std::vector<double> figures;
+        for (std::istringstream fields(line); std::getline(fields, line, ',');)
+            figures.push_back(std::strtod(line.c_str(), nullptr));
+        require(figures.size() == names.size());
+        if (first)
+            sign = figures[opening] < 0.0 ? -1.0 : 1.0;
+        require(sign * figures[opening] >= -0.005 && sign * figures[closing] >= -0.005 &&
+                sign * figures[payment] >= -0.005);
+        require(std::fabs(figures[payment] - figures[interest] - figures[principal]) <= 0.0151);
+        require(first || std::fabs(figures[opening] - last) <= 0.0001);
+        last = figures[closing];
+        first = false;
+    }
+    require(std::fabs(last) <= 0.005);
+}
+
+// No figure of money prints as -0.00. (A rate may: -0.005 is one.)
+inline bool has_minus_zero(const std::string& text)
+{
+    const std::string minus_zero = "-0.00";
+    for (std::size_t at = text.find(minus_zero); at != std::string::npos;
+         at = text.find(minus_zero, at + 1)) {
+        const std::size_t after = at + minus_zero.size();
+        if (after == text.size() || text[after] < '0' || text[after] > '9')
+            return true;
+    }
+    return false;
+}
+
+// A journal: entries of a dated line and postings, each adding up to zero.
+inline void require_balanced_journal(const std::string& text)
+{
+    std::istringstream lines(text);
+    // Each amount fits 64-bit cents; an entry's sum is taken modulo 2^64,
+    // which is zero for a balanced entry whatever its amounts' sizes.
+    std::uint64_t sum = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            require(sum == 0);
+            continue;
+        }
+        if (line.rfind("    ", 0) != 0) {
+            require(sum == 0);
+            continue;
+        }
+        const std::size_t note = line.find("  ;");
+        const std::size_t end = note == std::string::npos ? line.size() : note;
+        std::size_t start = line.rfind("  ", end - 1);
+        require(start != std::string::npos);
+        const std::string amount = line.substr(start + 2, end - start - 2);
+        const std::size_t point = amount.find('.');
+        require(point != std::string::npos && point + 3 <= amount.size());
+        std::size_t first = amount.find_first_of("-0123456789");
+        require(first != std::string::npos);
+        const bool negative = amount[first] == '-';
+        require(!has_minus_zero(amount));
+        std::uint64_t cents = 0;
+        constexpr std::uint64_t most_cents = std::numeric_limits<std::int64_t>::max();
+        // A currency sign may stand between the sign and the digits.
+        for (std::size_t at = amount.find_first_of("0123456789", first); at < point + 3; ++at) {
+            if (at == point)
+                continue;
+            require(amount[at] >= '0' && amount[at] <= '9');
+            const auto digit = static_cast<std::uint64_t>(amount[at] - '0');
+            require(cents <= (most_cents - digit) / 10);
+            cents = cents * 10 + digit;
+        }
+        sum += negative ? std::uint64_t{0} - cents : cents;
+    }
+    require(sum == 0);
+}
+
+inline void require_written_loan(const std::string& shown)
+{
+    const bool journal = !shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-');
+    if (journal) {
+        // Its accounts and commodity are the user's own words, "inf" or
+        // "-0.00" among them: its amounts are read one by one instead.
+        require_balanced_journal(shown);
+        return;
+    }
+    require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
+    require(!has_minus_zero(shown));
+    if (starts_with(shown, "{"))
+        require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
+    else if (starts_with(shown, "period,") || starts_with(shown, "year,") ||
+             starts_with(shown, "amount,")) {
+        require_even_csv(shown);
+        require_sound_rows(shown);
+    }
+    else
+        require(starts_with(shown, "Loan "));
+}
+
+
+// A refusal: nothing written, one line on standard error, the program's name
+// first.
+inline void require_refusal(const std::string& shown, const std::string& said)
+{
+    require(shown.empty() && starts_with(said, "amortize: ") && count(said, '\n') == 1 &&
+            said.back() == '\n');
+}
+
+} // namespace fuzz_promises
