@@ -95,8 +95,6 @@ def draw(rng, families):
         args.append("--method=" + method)
     if "compounding" in fam and method != "flat" and not fam & {"by-day", "payoff", "paid"}:
         args.append("--compounding=" + rng.choice(sorted(model.COMPOUNDINGS)))
-        if cents and Fraction(rate) == 0 and not strict_draws:
-            rate = "0.5"  # 0 % compounded in whole cents is in dispute (MODEL_FINDINGS.md)
     by_day = "by-day" in fam or "payoff" in fam or "paid" in fam
     # the term: short enough for exact arithmetic to be quick
     most = max(1, min(360, 400 * p // 12 if p >= 12 else 40 * p))
@@ -115,6 +113,8 @@ def draw(rng, families):
     rate = rate_text(rng, 0.0, 25.0 if method != "flat" else 15.0)
     if rng.random() < 0.04 and not fam & {"paid", "plan", "flat"}:
         rate = rate_text(rng, -5.0, 0.0)
+    if cents and any(a.startswith("--compounding=") for a in args) and Fraction(rate) == 0 and not strict_draws:
+        rate = "0.5"  # 0 % compounded in whole cents is in dispute (MODEL_FINDINGS.md)
     if cents:
         args.append("--cents")
     start = None

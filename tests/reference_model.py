@@ -883,6 +883,14 @@ def period_rate(loan, rate):
 
 def solve_term(loan, payment, amount, rate, cents):
     p = loan.p
+    if loan.day_count:
+        start = loan.start
+        first = loan.loan_date or due_date(start, 0, loan.frequency)
+        f1 = rate * year_fraction(loan.day_count, first, due_date(start, 1, loan.frequency))
+    else:
+        f1 = period_rate(loan, rate)
+    if payment > amount + amount * f1:
+        raise Refused("a payment of more than the whole loan and its first period's interest")
     if loan.method == "equal-principal":
         f = period_rate(loan, rate)
         return math.ceil(amount / (payment - amount * f))
