@@ -26,7 +26,7 @@ itself, or of a percent below 1 %).
 Some points are in dispute between the manual and the program
 (tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
 apart unless named with --families: scheduled-repeats, rate-change-at-1,
-flat-negative, paid-off, compounding-rate, zero-payments.
+flat-negative, compounding-rate, zero-payments.
 
 usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
                              [--families a,b,...] [--verbose]
@@ -55,8 +55,7 @@ import reference_model as model  # noqa: E402
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid", "compounding"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "paid-off", "compounding-rate",
-            "zero-payments"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "compounding-rate", "zero-payments"]
 strict_draws = False
 
 
@@ -402,9 +401,6 @@ def show(value):
 
 def compare(book, printed, args, tally, prefix=""):
     for key, expected in book.figures.items():
-        if (key == "paid_off" and "paid-off" not in tally.strict
-                and any(row.payment == 0 for row in book.rows)):
-            continue  # the date of the N-th payment made, in dispute (MODEL_FINDINGS.md)
         if (key.endswith(("payments", "payments_saved")) and "zero-payments" not in tally.strict
                 and any(row.payment == 0 and not row.holiday for row in book.rows)):
             continue  # whether a payment of 0.00 is a payment made, in dispute
