@@ -48,6 +48,7 @@ import tempfile
 import time
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_model as model  # noqa: E402
 
