@@ -5,20 +5,28 @@ arithmetic.
 
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
-first period, a solved figure, fees, a payoff, a payment history); every pair
-of families is drawn at least once before the draws go free. For each loan the
-program writes its CSV rows, its JSON summary, its CSV summary and, with a
-solved rate, the table's title; every figure there is compared with the
-model's.
+first period, a solved figure, fees, a payoff, a payment history, compounding);
+every pair of families that can go together is drawn before the draws go free.
+For each loan the program writes its CSV rows, its yearly rows, its JSON and
+CSV summaries, with a solved rate the table's title, with dates its journal,
+and for a history or a payoff their own CSV and JSON; every figure there is
+compared with the model's.
 
-Whole cents must be the same to the cent. Unrounded books (doubles carried from
-period to period) may lie from the exact figure by half a cent (the printing)
-plus the manual's own bound on a double's carried error (see "How far the
-unrounded books can be trusted"), worked out by the model for each loan: the
-manual promises every figure right to the cent, and refuses loans whose bound
-reaches half a cent. Rates (a solved rate unrounded, an APR, an effective
-rate) are irrational, and the program finds them by halving between doubles:
-they may lie within 1e-7 of a percent of the exact root.
+Whole cents (and every journal) must be the same to the cent. Unrounded books
+(doubles carried from period to period) may lie from the exact figure by half a
+cent (the printing) plus the manual's own bound on a double's carried error
+("How far the unrounded books can be trusted"), which the model works out for
+each loan: the manual promises every figure right to the cent and refuses a
+loan whose bound reaches half a cent; a sum (a year's, the totals) may add its
+terms' errors. Rates (a solved rate unrounded, an APR, an effective rate) are
+irrational, and the program finds them by halving between doubles: they may
+lie within 1e-7 of a percent of the exact root (a solved rate within 1e-9 of
+itself, or of a percent below 1 %).
+
+Some points are in dispute between the manual and the program
+(tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
+apart unless named with --families: scheduled-repeats, rate-change-at-1,
+flat-negative, compounding-rate, zero-payments.
 
 usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
                              [--families a,b,...] [--verbose]
@@ -40,14 +48,15 @@ import tempfile
 import time
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_model as model  # noqa: E402
 
 # Families the program and the model agree on; the others are listed in
 # DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
-            "by-day", "solve", "fees", "payoff", "paid"]
-DISPUTED = ["cents-rate", "scheduled-repeats", "solved-rate-digits", "rate-change-at-1"]
+            "by-day", "solve", "fees", "payoff", "paid", "compounding"]
+DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "compounding-rate", "zero-payments"]
 strict_draws = False
 
 
@@ -84,6 +93,8 @@ def draw(rng, families):
         method = "flat"
     if method != "level":
         args.append("--method=" + method)
+    if "compounding" in fam and method != "flat" and not fam & {"by-day", "payoff", "paid"}:
+        args.append("--compounding=" + rng.choice(sorted(model.COMPOUNDINGS)))
     by_day = "by-day" in fam or "payoff" in fam or "paid" in fam
     # the term: short enough for exact arithmetic to be quick
     most = max(1, min(360, 400 * p // 12 if p >= 12 else 40 * p))
@@ -102,6 +113,8 @@ def draw(rng, families):
     rate = rate_text(rng, 0.0, 25.0 if method != "flat" else 15.0)
     if rng.random() < 0.04 and not fam & {"paid", "plan", "flat"}:
         rate = rate_text(rng, -5.0, 0.0)
+    if cents and any(a.startswith("--compounding=") for a in args) and Fraction(rate) == 0 and not strict_draws:
+        rate = "0.5"  # 0 % compounded in whole cents is in dispute (MODEL_FINDINGS.md)
     if cents:
         args.append("--cents")
     start = None
@@ -126,14 +139,22 @@ def draw(rng, families):
         args.append("--holiday=%d" % first if first == last else "--holiday=%d-%d" % (first, last))
     history = None
     if "paid" in fam:
-        history = draw_history(rng, start, n, p, amount, rate)
+        loan_date = model.due_date(start, 0, "biweekly" if frequency == "fortnightly" else frequency)
+        for a in args:
+            if a.startswith("--loan-date="):
+                loan_date = datetime.date.fromisoformat(a[12:])
+        history = draw_history(rng, loan_date, n, p, amount)
+        args.append("--paid=FILE")
+        if rng.random() < 0.3:
+            args.append("--payoff=" + (datetime.date.fromisoformat(history[-1][0])
+                                       + datetime.timedelta(days=rng.randint(0, 100))).isoformat())
     solving = "solve" in fam and "paid" not in fam and "holiday" not in fam
     if solving and method == "equal-principal" and (by_day or any(a.startswith("--interest-only") for a in args)):
         solving = False
     if solving:
         unknown = rng.choice(["amount", "rate", "term"])
-        if cents and unknown == "rate" and (method != "level" or "cents-rate" not in fam):
-            unknown = "amount"
+        if unknown == "rate" and cents and "compounding" in fam and not strict_draws:
+            unknown = "amount"  # in dispute (MODEL_FINDINGS.md)
         figures = {"amount": amount, "rate": rate}
         loan = model.expect_quietly(["--" + term[0] + "=" + term[1], "--amount=" + amount, "--rate=" + rate]
                                     + [a for a in args])
@@ -142,7 +163,9 @@ def draw(rng, families):
             solving = False
         else:
             if unknown != "term":
-                payment = payment * Fraction(rng.choice([1, 1, 1, 0.97, 1.03, 1.2]))
+                # a flat rate below zero in whole cents is in dispute (MODEL_FINDINGS.md)
+                low = 0.97 if not (method == "flat" and cents) or strict_draws else 1
+                payment = payment * Fraction(rng.choice([1, 1, 1, low, 1.03, 1.2]))
             else:
                 payment = payment * Fraction(rng.uniform(1.0, 1.6))
             args.append("--payment=%.2f" % float(payment))
@@ -164,7 +187,8 @@ def draw(rng, families):
         for a in args:
             if a.startswith("--loan-date="):
                 loan_date = datetime.date.fromisoformat(a[12:])
-        args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, 40 * n))).isoformat())
+        span = 365 * n // p
+        args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, span))).isoformat())
     return args, history
 
 
@@ -185,8 +209,9 @@ def draw_plan(rng, n, amount, cents):
             args.append("--lump=%s@%d" % (money_text(rng, 1, float(len(amount)) - 3), rng.randint(1, n)))
         elif kind == "rate-change":
             # from month 2: a change in month 1 is in dispute (MODEL_FINDINGS.md)
-            first = 1 if strict_draws else min(2, n)
-            args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
+            first = 1 if strict_draws else 2
+            if first <= n:
+                args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
         elif kind == "interest-only" and n > 1:
             args.append("--interest-only=%d" % rng.randint(1, n - 1))
         elif kind == "balloon" and n > 2:
@@ -196,12 +221,18 @@ def draw_plan(rng, n, amount, cents):
     return args
 
 
-def draw_history(rng, start, n, p, amount, rate):
+def draw_history(rng, loan_date, n, p, amount):
+    """Payments as borrowers make them: roughly the contract's, some late,
+    some short, some twice on a day, a few large."""
     rows = []
-    date = start - datetime.timedelta(days=rng.randint(0, 20))
+    date = loan_date + datetime.timedelta(days=rng.randint(0, 400 // p))
+    share = float(amount) / n * 1.2
     for _ in range(rng.randint(1, min(n, 24))):
-        date += datetime.timedelta(days=rng.choice([0, 1, 7, 14, 30, 31, 45, 60]) if rows else 0)
-        rows.append((date.isoformat(), "%.2f" % (float(amount) / n * rng.uniform(0.1, 2.0) + 0.01)))
+        if rows:
+            date += datetime.timedelta(days=rng.choice([0, 1, 7, 14, 30, 31, 45, 60, 365 // p]))
+        pay = share * rng.choice([1, 1, 1, 0.5, 0.05, 2, 5]) * rng.uniform(0.9, 1.1)
+        text = rng.choice(["%.2f", "%.2f", "%.1f", "%.0f"]) % pay
+        rows.append((date.isoformat(), text if float(text) > 0 else "0.01"))
     return rows
 
 
@@ -223,6 +254,72 @@ def read_rows(text, into):
             if name != "period":
                 into[key + name] = value
     into["rows"] = str(len(body))
+
+
+def read_years(text, into):
+    rows = list(csv.reader(io.StringIO(text)))
+    for cells in rows[1:]:
+        record = dict(zip(rows[0], cells))
+        for name, value in record.items():
+            if name != "year":
+                into["year%s.%s" % (record["year"], name)] = value
+    into["years"] = str(len(rows) - 1)
+
+
+def read_journal(text, into):
+    """A journal's entries: the loan received, each payment's postings (the
+    principal, a prepayment, the interest, what the bank pays) and each
+    holiday's interest owed."""
+    for entry in text.strip().split("\n\n"):
+        lines = entry.split("\n")
+        date, _, title = lines[0].partition(" ")
+        postings = []
+        for line in lines[1:]:
+            words = line.split()
+            postings.append((words[0], words[1], "prepayment" in line))
+        if title == "Loan received":
+            into["journal.received.date"] = date
+            into["journal.received.amount"] = dict((a, v) for a, v, _ in postings)["assets:bank"]
+            continue
+        k = title.split()[-1]
+        key = "journal%s." % k
+        into[key + "date"] = date
+        for account, value, prepaid in postings:
+            name = {"liabilities:loan": "prepayment" if prepaid else "loan",
+                    "expenses:interest": "interest", "assets:bank": "bank"}[account]
+            into[key + name] = value
+
+
+def journal_figures(book):
+    """What the journal of a schedule books, from the model's whole cents."""
+    figures = {"journal.received.date": book.schedule.dates[0].isoformat(),
+               "journal.received.amount": book.schedule.amount}
+    for row in book.rows:
+        key = "journal%d." % row.k
+        figures[key + "date"] = book.schedule.dates[row.k].isoformat()
+        figures[key + "interest"] = row.interest
+        if row.holiday:
+            figures[key + "loan"] = -row.interest
+            continue
+        figures[key + "loan"] = row.principal - row.extra
+        if row.extra:
+            figures[key + "prepayment"] = row.extra
+        figures[key + "bank"] = -row.payment
+    return figures
+
+
+def history_journal(book):
+    """What the journal of a history books: each payment's split on its date,
+    a part of zero not posted."""
+    figures = {"journal.received.date": book.schedule.dates[0].isoformat(),
+               "journal.received.amount": book.schedule.amount}
+    for i, (day, principal, interest, paid) in enumerate(book.paid_rows, start=1):
+        key = "journal%d." % i
+        figures[key + "date"] = day.isoformat()
+        figures[key + "bank"] = -paid
+        for name, value in (("loan", principal), ("interest", interest)):
+            figures[key + name] = value if value else "nothing"
+    return figures
 
 
 def read_summary_csv(text, into):
@@ -260,6 +357,8 @@ class Tally:
         self.refusals = self.ambiguous = 0
         self.verbose = verbose
         self.last_line, self.shown = None, 0
+        self.ties = self.loans_apart = self.loans_with_ties = 0
+        self.history = None
 
     def report(self, args, figure, program, expected):
         """Each loan's command line once, then its first few figures that
@@ -268,7 +367,14 @@ class Tally:
         line = " ".join(args)
         if line != self.last_line:
             self.last_line, self.shown = line, 0
-            print("amortize " + line)
+            self.loans_apart += 1
+            note = ""
+            if self.ties:
+                self.loans_with_ties += 1
+                note = "   # the model rounds %d exact half cents (issue 27, 1)" % self.ties
+            print("amortize " + line + note)
+            if self.history:
+                print("    # the history: " + " ".join("%s,%s" % row for row in self.history))
         self.shown += 1
         if self.shown <= 4 or self.verbose:
             print("    %s: program %s, model %s" % (figure, program, expected))
@@ -296,6 +402,9 @@ def show(value):
 
 def compare(book, printed, args, tally, prefix=""):
     for key, expected in book.figures.items():
+        if (key.endswith(("payments", "payments_saved")) and "zero-payments" not in tally.strict
+                and any(row.payment == 0 and not row.holiday for row in book.rows)):
+            continue  # whether a payment of 0.00 is a payment made, in dispute
         for name in (key, "csv." + key) if not prefix else (key,):
             if name not in printed:
                 continue
@@ -328,6 +437,7 @@ def compare(book, printed, args, tally, prefix=""):
 
 def check(program, args, history, tally):
     tally.loans += 1
+    tally.history = history
     with tempfile.TemporaryDirectory() as folder:
         if history is not None:
             path = os.path.join(folder, "paid.csv")
@@ -347,9 +457,11 @@ def check(program, args, history, tally):
                 tally.report(args, "exit status", "0", "a refusal (%s)" % why)
             return
         printed = {}
-        views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"]]
+        views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"], ["-y", "-f", "csv"]]
         if book.loan.payoff is not None:
             views = [["-f", "csv"]]
+        elif history is not None:
+            views = [["-f", "csv"], ["-s", "-f", "json"], ["-y", "-f", "csv"]]
         for view in views:
             status, out, err = run(program, view + args)
             tally.figures += 1
@@ -362,18 +474,59 @@ def check(program, args, history, tally):
                     printed["payoff." + name] = value
             elif view[-1] == "csv" and "-s" in view:
                 read_summary_csv(out, printed)
+            elif "-y" in view:
+                read_years(out, printed)
             elif view[-1] == "csv":
                 read_rows(out, printed)
             else:
                 read_summary_json(out, printed)
         if book.loan.solving == "rate":
-            status, out, err = run(program, ["-s"] + args)
+            status, out, err = run(program, (["-s"] if book.loan.payoff is None else []) + args)
             title = out.split("\n", 1)[0]
             shown = title.split(" at ", 1)[1].split(" %", 1)[0] if " at " in title else title
             tally.figures += 1
-            if Fraction(shown) != book.shown_rate and (book.loan.method == "level" or "solved-rate-digits" in tally.strict):
+            if Fraction(shown) != book.shown_rate:
                 tally.report(args, "the rate shown", shown, show(book.shown_rate))
+        if history is not None and "totals.ahead" in printed:
+            # the history's ahead is the difference of the figures it prints
+            owed = Fraction(printed["totals.balance"]) + Fraction(printed["totals.unpaid_interest"])
+            tally.figures += 1
+            if Fraction(printed["totals.expected_balance"]) - owed != Fraction(printed["totals.ahead"]):
+                tally.report(args, "ahead against expected_balance - balance - unpaid_interest",
+                             printed["totals.ahead"], "%.2f" % float(Fraction(printed["totals.expected_balance"]) - owed))
+        tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
+        tally.ties = 0
+        if book.loan.start is not None and book.loan.payoff is None:
+            journal(program, args, history, tally)
+
+
+def journal(program, args, history, tally):
+    """A journal is booked in whole cents, as --cents books the loan."""
+    view = ["-f", "ledger"]
+    try:
+        book = model.expect(args + view, history)
+    except (model.Refused, model.Ambiguous):
+        return
+    if book.loan.solving == "rate" and book.loan.compounding and "compounding-rate" not in tally.strict:
+        return  # a rate solved under compounding books the double found: in dispute
+    status, out, err = run(program, view + args)
+    tally.figures += 1
+    if status != 0:
+        tally.report(view + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
+        return
+    printed = {}
+    read_journal(out, printed)
+    figures = journal_figures(book) if history is None else history_journal(book)
+    for key, expected in figures.items():
+        tally.figures += 1
+        got = printed.get(key, "nothing")
+        if not same(expected, got, None):
+            tally.report(view + args, key, got, show(expected))
+    extra = set(k for k in printed if k.endswith(".date")) - set(k for k in figures if k.endswith(".date"))
+    tally.figures += 1
+    if extra:
+        tally.report(view + args, "entries the model does not book", sorted(extra)[:3], "none")
 
 
 def pairs_first(rng, families):
@@ -382,6 +535,8 @@ def pairs_first(rng, families):
         yield [f]
     for a, b in itertools.combinations(families, 2):
         if {a, b} in ({"flat", "plan"}, {"flat", "holiday"}, {"flat", "by-day"}, {"flat", "payoff"},
+                      {"compounding", "flat"}, {"compounding", "by-day"}, {"compounding", "payoff"},
+                      {"compounding", "paid"},
                       {"flat", "paid"}, {"equal-principal", "flat"}, {"solve", "paid"},
                       {"fees", "paid"}, {"holiday", "paid"}):
             continue
@@ -389,6 +544,10 @@ def pairs_first(rng, families):
     while True:
         chosen = rng.sample(families, rng.randint(1, 3))
         if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
+            continue
+        if "compounding" in chosen and set(chosen) & {"flat", "by-day", "payoff", "paid"}:
+            continue
+        if "paid" in chosen and set(chosen) & {"holiday", "fees", "solve"}:
             continue
         yield chosen
 
@@ -408,17 +567,23 @@ def main():
     tally = Tally(options.verbose)
     tally.strict = set(families) & set(DISPUTED)
     global strict_draws
-    strict_draws = "rate-change-at-1" in tally.strict
+    strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative", "compounding-rate"})
     families = [f for f in families if f in FAMILIES] or FAMILIES
     deadline = time.monotonic() + options.budget
+    drawn = set()
     for chosen in pairs_first(rng, families):
         if time.monotonic() > deadline or (options.loans is not None and tally.loans >= options.loans):
             break
         args, history = draw(rng, chosen)
+        drawn.update(itertools.combinations(sorted(chosen), 2))
         if options.verbose:
             print("[%s] amortize %s" % (",".join(chosen), " ".join(args)), flush=True)
         check(options.program, args, history, tally)
-    print("seed %d: %d refused by both, %d skipped as too close to call" % (seed, tally.refusals, tally.ambiguous))
+    print("seed %d: %d pairs of families drawn, %d loans refused by both, %d skipped as too close to call"
+          % (seed, len(drawn), tally.refusals, tally.ambiguous))
+    if tally.loans_apart:
+        print("%d loans disagree, %d of them where the model rounds an exact half cent"
+              % (tally.loans_apart, tally.loans_with_ties))
     print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
     return 1 if tally.disagreements else 0
 

@@ -4,17 +4,22 @@ arithmetic, sharing no code with the program: the reference that
 tests/compare_with_model.py holds the program to.
 
 expect(argv, history=None) takes a command line as the program takes it (the
-options in the --name=value form the comparison draws) and returns a Book: the
-figures of the CSV rows, of the summary (CSV and JSON), of a payoff and of a
-payment history, each a Fraction (or an int, or a text where the program prints
-one), keyed as compare_with_model.py reads them from the program's output.
+options in the --name=value form the comparison draws; history, the rows of a
+--paid file as (date, amount) texts) and returns a Book: the figures of the CSV
+rows, the years, the summary (CSV and JSON), a payoff and a payment history,
+each a Fraction (or an int, or a text where the program prints one), keyed as
+compare_with_model.py reads them from the program's output.
 
-Whole cents (--cents, and every journal) are exact: a typed rate is the decimal
-its digits say, a period's interest is the balance in cents times the rate
-times the period's fraction of a year, and every rounding is half away from
-zero on the exact rational value. Unrounded books are exact too; the program
-carries them in doubles, and Book.allowance says by how much a printed figure
-may honestly differ (see the comparison script).
+Whole cents (--cents) are exact: a typed rate is the decimal its digits say, a
+period's interest is the balance in cents times the rate times the period's
+fraction of a year, and every rounding is half away from zero on the exact
+rational value. Unrounded books are exact too (carried to 40 decimals, far
+below anything printed); the program carries them in doubles, and Book.slack
+says by how much each printed figure may honestly differ: half a cent for the
+printing plus the manual's own bound on the error a double carries. A
+--compounding other than the payments' own is a fractional power, worked to 60
+digits. Roots (a solved rate, an APR) are irrational and found in doubles,
+far closer than compared; whatever hangs on exact digits is checked exactly.
 
 Figures the manual leaves to a judgement the model cannot make exactly (a
 solved term within 1e-9 of a whole number, a rate's last digits) are marked
@@ -55,10 +60,6 @@ def half_away(x, unit=Fraction(1, 100)):
 
 def carried(x):
     return Fraction(round(x * CARRIED), CARRIED)
-
-
-def decimal_text(x):
-    return Fraction(str(x)) if not isinstance(x, Fraction) else x
 
 
 # ---------------------------------------------------------------- dates
@@ -242,7 +243,7 @@ def rate_fraction(text):
 
 class Row:
     __slots__ = ("k", "opening", "payment", "interest", "principal", "closing",
-                 "extra", "rate", "holiday")
+                 "extra", "rate", "holiday", "base")
 
 
 def discount_sum(factors):
@@ -268,6 +269,7 @@ class Schedule:
     def __init__(self, loan, amount, rate, n, cents):
         self.loan, self.amount, self.rate, self.n, self.cents = loan, amount, rate, n, cents
         self.given = None
+        self.ties = 0  # exact half cents rounded, where doubles go astray
         self.p = loan.p
         self.dates = None
         if loan.start is not None:
@@ -293,7 +295,7 @@ class Schedule:
         self.balloon = self.first_period(loan.balloon) if loan.balloon else None
         if self.balloon is not None and self.balloon >= n:
             raise Refused("a balloon in the last month")
-        if self.balloon is not None and loan.interest_only >= self.balloon:
+        if self.balloon is not None and loan.interest_only > self.balloon:
             raise Refused("interest-only months past the balloon")
         for amount, first, last in loan.extras:
             a = self.money(amount)
@@ -321,6 +323,8 @@ class Schedule:
                 raise Refused("a holiday that leaves no period after it")
         if loan.interest_only >= n:
             raise Refused("interest-only months that leave none to repay")
+        if any(self.rates[k] < 0 for k in range(1, loan.interest_only + 1)):
+            raise Refused("interest only at a rate below zero")
         self.has_prepayment = any(self.prepay)
 
     def money(self, text):
@@ -363,12 +367,39 @@ class Schedule:
         return rate / self.p
 
     def round(self, x):
-        return half_away(x) if self.cents else carried(x)
+        if not self.cents:
+            return carried(x)
+        if (x * 100).denominator == 2:
+            self.ties += 1
+        return half_away(x)
 
     def level(self, balance, k, rate):
         """The level payment of balance over periods k to n at rate."""
         total = discount_sum([self.factor(j, rate) for j in range(k, self.n + 1)])
         return self.round(balance / total)
+
+    def flat_cents_payment(self, interest):
+        """A flat loan's payment in whole cents. Its n payments are equal but
+        the last; the interest parts are the steps of the interest's running
+        total rounded; no payment and no part is below zero, and the last
+        payment differs from the others by less than a cent a payment. The
+        payment is (amount + interest) / n rounded half away from zero, or, where
+        that would repay more principal than the amount before the last
+        payment, the cent on the other side; a loan neither can book is
+        refused."""
+        n, amount = self.n, self.amount
+        exact = (amount + interest) / n
+        nearest = half_away(exact)
+        other = nearest - Fraction(1, 100) if nearest > exact else nearest + Fraction(1, 100)
+        for payment in (nearest, other):
+            before = half_away(interest * (n - 1) / n)  # the interest of the first n - 1
+            steps = [half_away(interest * k / n) - half_away(interest * (k - 1) / n) for k in range(1, n)]
+            principal = (n - 1) * payment - before
+            last = amount + interest - (n - 1) * payment
+            if (payment >= 0 and all(payment >= step for step in steps) and principal <= amount
+                    and last >= interest - before and abs(last - payment) < Fraction(n, 100)):
+                return payment
+        raise Refused("less than a cent of principal a payment")
 
     def walk(self, prepayments=True, holidays=True):
         """The rows, and the changes of the scheduled payment; a solved loan's
@@ -384,6 +415,8 @@ class Schedule:
         if method == "flat":
             flat_interest = self.round(self.amount * self.rate * Fraction(n, self.p))
             flat_payment = self.round((self.amount + flat_interest) / n) if payment is None else payment
+            if self.cents and payment is None:
+                flat_payment = self.flat_cents_payment(flat_interest)
             self.flat_interest = flat_interest
         prepaid_before = False
         holiday_before = False
@@ -425,9 +458,11 @@ class Schedule:
                 principal = paid - interest
                 closing = opening - principal
                 extra = Fraction(0)
+                base = flat_payment
             else:
                 interest = self.round(opening * self.factor(k, rate))
                 extra = Fraction(0)
+                base = Fraction(0)
                 if on_holiday:
                     paid = Fraction(0)
                 else:
@@ -449,7 +484,7 @@ class Schedule:
             row = Row()
             row.k, row.opening, row.payment, row.interest = k, opening, paid, interest
             row.principal, row.closing, row.extra, row.rate = principal, closing, extra, rate
-            row.holiday = on_holiday
+            row.holiday, row.base = on_holiday, base
             rows.append(row)
             balance = closing
             prepaid_before = prepay > 0 and not on_holiday
@@ -502,7 +537,6 @@ class Book:
         self.loan, self.cents = loan, cents
         self.figures = {}
         self.slack = {}
-        self.rows = []
 
     def put(self, key, value, slack=None):
         self.figures[key] = value
@@ -535,6 +569,9 @@ def term_periods(loan):
 
 def expect(argv, history=None):
     loan = Loan(argv)
+    if loan.paid is not None and (loan.holidays or loan.fees is not None or loan.payment is not None
+                                  or loan.method == "flat"):
+        raise Refused("a history with an option it does not go with")
     cents = loan.cents or loan.fmt == "ledger"
     book = Book(loan, cents)
     solved = loan.solving
@@ -558,9 +595,11 @@ def expect(argv, history=None):
     elif solved == "years":
         n = solve_term(loan, payment, amount, rate, cents)
     elif solved == "rate":
-        rate, shown = solve_rate(loan, payment, amount, n, cents)
-        book.put("json.rate_percent", shown if cents else rate * 100, None if cents else Fraction(1, 10 ** 9) * (1 + abs(rate * 100)))
-        book.shown_rate = shown
+        rate, shown, root = solve_rate(loan, payment, amount, n, cents)
+        # JSON carries the rate found, the table the digits that give back
+        # the payment, and whole cents book those digits
+        book.put("json.rate_percent", root * 100, Fraction(1, 10 ** 9) * (1 + abs(root * 100)))
+        book.shown_rate, book.found_rate = shown, root
     schedule = Schedule(loan, amount, rate, n, cents)
     # A level loan's schedule pays the payment given (the last what is left);
     # an equal-principal or a flat loan's is the method's own over the figures
@@ -571,6 +610,7 @@ def expect(argv, history=None):
     if loan.method == "equal-principal" and any(r.payment < 0 for r in rows):
         raise Refused("an equal-principal payment below zero")
     book.schedule, book.rows, book.changes = schedule, rows, changes
+    book.history = history
     describe(book, loan, schedule, rows, changes, amount, rate, n, solved)
     return book
 
@@ -581,7 +621,10 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     first_payment = getattr(schedule, "first_scheduled", rows[0].payment)
     if loan.method == "equal-principal":
         # the first payment due, without what it prepays
-        first_payment = rows[0].payment - rows[0].extra
+        first = rows[0]
+        part = schedule.round(amount / (n - loan.interest_only))
+        first_payment = (Fraction(0) if first.holiday else first.interest if loan.interest_only
+                         else part + first.interest)
     if loan.method == "flat":
         first_payment = rows[0].payment if len(rows) > 1 else rows[0].payment
     bound = Fraction(0) if cents else error_bound(rows, factors, first_payment)
@@ -593,6 +636,14 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     def sum_slack(x):
         return None if cents else half + len(rows) * (3 * bound) + U * 2 * len(rows) * (abs(x) + 1)
 
+    found = getattr(book, "found_rate", None)
+
+    def shown_rate(r):
+        # CSV and JSON state a solved rate as found, though whole cents book its digits
+        return found * 100 if found is not None and r == rate else r * 100
+
+    def rate_slack(shown):
+        return None if solved != "rate" else Fraction(1, 10 ** 9) * (1 + abs(shown))
     for row in rows:
         key = "row%d." % row.k
         for name, value in (("opening_balance", row.opening), ("payment", row.payment),
@@ -602,8 +653,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         if schedule.has_prepayment:
             book.put(key + "extra", row.extra, row_slack(row.extra))
         if loan.rate_changes:
-            book.put(key + "rate_percent", row.rate * 100,
-                     None if solved != "rate" or cents else Fraction(1, 10 ** 9) * (1 + abs(row.rate * 100)))
+            book.put(key + "rate_percent", shown_rate(row.rate), rate_slack(shown_rate(row.rate)))
         if schedule.dates is not None:
             book.put(key + "date", schedule.dates[row.k].isoformat())
             book.put(key + "year", schedule.dates[row.k].year)
@@ -616,7 +666,26 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         if loan.day_count:
             book.put(key + "days", schedule_days(schedule, row.k))
     book.put("rows", len(rows))
-    made = [r for r in rows if not r.holiday]
+    years = {}
+    for row in rows:
+        year = schedule.dates[row.k].year if schedule.dates is not None else (row.k - 1) // loan.p + 1
+        years.setdefault(year, []).append(row)
+    for year, group in years.items():
+        key = "year%d." % year
+        book.put(key + "payments", len([r for r in group if r.payment != 0]))
+        for name, value in (("paid", sum(r.payment for r in group)), ("interest", sum(r.interest for r in group)),
+                            ("principal", sum(r.principal for r in group))):
+            book.put(key + name, value, sum_slack(value))
+        book.put(key + "closing_balance", group[-1].closing, row_slack(group[-1].closing))
+        if schedule.has_prepayment:
+            extra = sum(r.extra for r in group)
+            book.put(key + "extra", extra, sum_slack(extra))
+        if loan.rate_changes:
+            # a year's rate is that of its last period
+            book.put(key + "rate_percent", shown_rate(group[-1].rate), rate_slack(shown_rate(group[-1].rate)))
+    book.put("years", len(years))
+    # a period that pays nothing (a holiday, interest only at 0 %) is no payment made
+    made = [r for r in rows if r.payment != 0]
     totals = {"paid": sum(r.payment for r in rows), "interest": sum(r.interest for r in rows),
               "principal": sum(r.principal for r in rows)}
     book.put("amount", amount, row_slack(amount))
@@ -628,7 +697,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if schedule.has_prepayment:
         plain, _ = schedule.walk(prepayments=False)
         saved = sum(r.interest for r in plain) - totals["interest"]
-        book.put("totals.payments_saved", len([r for r in plain if not r.holiday]) - len(made))
+        book.put("totals.payments_saved", len([r for r in plain if r.payment != 0]) - len(made))
         book.put("totals.interest_saved", saved, None if cents else 2 * sum_slack(saved))
     if any(schedule.holiday):
         plain, _ = schedule.walk(holidays=False)
@@ -639,14 +708,148 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if loan.method == "equal-principal":
         part = schedule.round(amount / (n - loan.interest_only))
         book.put("principal_part", part, row_slack(part))
-    book.put("scheduled", [(k, p, r * 100) for k, p, r in changes])
+    book.put("scheduled", [(k, p, shown_rate(r)) for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
+    if loan.paid is not None:
+        as_paid(book, loan, schedule, rows, changes, amount, row_slack)
+    elif loan.payoff is not None:
+        settle(book, loan, schedule, rows, amount, row_slack)
     if loan.fees is not None or loan.method == "flat":
         fees = Fraction(loan.fees or 0)
         if cents:
             fees = half_away(fees)
         stated_rates(book, loan, schedule, rows, amount - fees)
+
+
+def settle(book, loan, schedule, rows, amount, row_slack):
+    """What settles the loan on the payoff day: the balance after the last
+    payment due on or before it, and the interest since at the rate then in
+    force (that of the period the day falls in)."""
+    day, dates = loan.payoff, schedule.dates
+    if day < dates[0] or day > dates[rows[-1].k]:
+        raise Refused("a payoff day outside the loan")
+    done = [r for r in rows if dates[r.k] <= day]
+    balance = done[-1].closing if done else amount
+    k = done[-1].k if done else 0
+    rate = schedule.rates[k + 1] if k < schedule.n else schedule.rates[k]
+    interest = schedule.round(balance * rate * year_fraction(loan.day_count, dates[k], day))
+    book.put("payoff.date", day.isoformat())
+    book.put("payoff.balance", balance, row_slack(balance))
+    book.put("payoff.interest", interest, row_slack(interest))
+    book.put("payoff.payoff", balance + interest, row_slack(balance + interest))
+
+
+def accrued(schedule, balance, start, end):
+    """The interest on balance from start to end, each rate of the plan over
+    its own part of the days (a change at payment k applies from payment
+    k - 1's due date), before rounding."""
+    dates, rates, n = schedule.dates, schedule.rates, schedule.n
+    cuts = [dates[j] for j in range(1, n) if rates[j + 1] != rates[j] and start < dates[j] < end]
+    total, at = Fraction(0), start
+
+    def rate_on(day):
+        for k in range(1, n + 1):
+            if day < dates[k]:
+                return rates[k]
+        return rates[n]
+
+    for cut in cuts + [end]:
+        total += balance * rate_on(at) * year_fraction(schedule.loan.day_count, at, cut)
+        at = cut
+    return total
+
+
+def as_paid(book, loan, schedule, rows, changes, amount, row_slack):
+    """The loan as it was paid, by the US rule: each payment pays the interest
+    owed first (what it leaves is carried unpaid, never charged interest),
+    then principal."""
+    history = book.history
+    dates = schedule.dates
+    balance, unpaid, at = amount, Fraction(0), dates[0]
+    book.figures = {k: v for k, v in book.figures.items() if not k.startswith(("row", "year"))}
+    book.slack = {k: v for k, v in book.slack.items() if not k.startswith(("row", "year"))}
+    slack = None if book.cents else Fraction(1, 100) * len(history)
+    sums = {"paid": Fraction(0), "interest": Fraction(0), "principal": Fraction(0)}
+    book.paid_rows = []
+    years = {}
+    for i, (day_text, amount_text) in enumerate(history, start=1):
+        day, paid = datetime.date.fromisoformat(day_text), Fraction(amount_text)
+        if paid <= 0:
+            raise Refused("a payment of zero")
+        if day < at:
+            raise Refused("a payment before the loan date or out of order")
+        interest = schedule.round(accrued(schedule, balance, at, day))
+        owed = unpaid + interest
+        to_interest = min(paid, owed)
+        principal = paid - to_interest
+        if principal > balance:
+            raise Refused("a payment larger than everything owed")
+        key = "row%d." % i
+        book.put(key + "date", day.isoformat())
+        book.put(key + "days", day_count_days(loan.day_count, at, day))
+        closing = balance - principal
+        unpaid = owed - to_interest
+        for name, value in (("opening_balance", balance), ("payment", paid), ("interest", to_interest),
+                            ("principal", principal), ("closing_balance", closing), ("unpaid_interest", unpaid)):
+            book.put(key + name, value, row_slack(value))
+        sums["paid"] += paid
+        sums["interest"] += to_interest
+        sums["principal"] += principal
+        balance, at = closing, day
+        book.paid_rows.append((day, principal, to_interest, paid))
+        year = years.setdefault(day.year, [0, Fraction(0), Fraction(0), Fraction(0)])
+        year[0] += 1
+        year[1] += paid
+        year[2] += to_interest
+        year[3] += principal
+        year.append((closing, unpaid))
+    # every calendar year from the loan date's to the last payment's, a year
+    # without payments summing to zero with its balance carried
+    carried_over = (amount, Fraction(0))
+    for y in range(dates[0].year, at.year + 1):
+        sums_of = years.get(y, [0, Fraction(0), Fraction(0), Fraction(0)])
+        if len(sums_of) > 4:
+            carried_over = sums_of[-1]
+        key = "year%d." % y
+        book.put(key + "payments", sums_of[0])
+        for name, value in zip(("paid", "interest", "principal"), sums_of[1:4]):
+            book.put(key + name, value, slack)
+        book.put(key + "closing_balance", carried_over[0], slack)
+        book.put(key + "unpaid_interest", carried_over[1], slack)
+    book.put("years", at.year - dates[0].year + 1)
+    book.put("rows", len(history))
+    book.put("totals.payments", len(history))
+    for name, value in sums.items():
+        book.put("totals." + name, value, slack)
+    book.put("totals.balance", balance, slack)
+    book.put("totals.unpaid_interest", unpaid, slack)
+    due = [r for r in rows if dates[r.k] <= at]
+    expected = due[-1].closing if due else amount
+    book.put("totals.expected_balance", expected, row_slack(expected))
+    ahead = expected - balance - unpaid
+    book.put("totals.ahead", ahead, None if book.cents else 2 * row_slack(ahead) + slack)
+    # the contract's payment then: the payment due (without what the plan
+    # prepays) in the last period due by the last payment; before any is due,
+    # the loan's first payment
+    payment = due[-1].base if due else book.figures["payment"]
+    if payment == 0:
+        raise Ambiguous("ahead in payments of zero")
+    book.put("totals.ahead_payments", half_away(ahead / payment),
+             None if book.cents else Fraction(1, 100) + Fraction(1, 100) * abs(ahead) / payment)
+    for name in ("totals.payments_saved", "totals.interest_saved", "totals.holiday_cost",
+                 "apr_percent", "effective_annual_percent", "paid_off", "scheduled", "payment",
+                 "periods", "principal_part", "flat_interest"):
+        book.figures.pop(name, None)
+    if loan.payoff is not None:
+        if loan.payoff < at:
+            raise Refused("a payoff before the last payment")
+        interest = schedule.round(accrued(schedule, balance, at, loan.payoff))
+        book.put("payoff.date", loan.payoff.isoformat())
+        book.put("payoff.balance", balance, row_slack(balance))
+        book.put("payoff.unpaid_interest", unpaid, slack)
+        book.put("payoff.interest", interest, row_slack(interest))
+        book.put("payoff.payoff", balance + unpaid + interest, slack)
 
 
 def schedule_days(schedule, k):
@@ -667,10 +870,29 @@ def solve_amount(loan, payment, rate, n, cents):
     return half_away(exact) if cents else exact
 
 
+def period_rate(loan, rate):
+    """The rate of a period without a day count: the yearly rate over the
+    payments a year, or compounded c times a year."""
+    if loan.compounding and COMPOUNDINGS[loan.compounding] != loan.p:
+        c = COMPOUNDINGS[loan.compounding]
+        with localcontext() as ctx:
+            ctx.prec = 60
+            return Fraction(((1 + decimal(rate) / c).ln() * c / loan.p).exp() - 1)
+    return rate / loan.p
+
+
 def solve_term(loan, payment, amount, rate, cents):
     p = loan.p
+    if loan.day_count:
+        start = loan.start
+        first = loan.loan_date or due_date(start, 0, loan.frequency)
+        f1 = rate * year_fraction(loan.day_count, first, due_date(start, 1, loan.frequency))
+    else:
+        f1 = period_rate(loan, rate)
+    if payment > amount + amount * f1:
+        raise Refused("a payment of more than the whole loan and its first period's interest")
     if loan.method == "equal-principal":
-        f = rate / p
+        f = period_rate(loan, rate)
         return math.ceil(amount / (payment - amount * f))
     if loan.method == "flat":
         return math.ceil(amount / (payment - amount * rate / p))
@@ -686,20 +908,22 @@ def solve_term(loan, payment, amount, rate, cents):
                 f = rate * year_fraction(loan.day_count, previous, date)
                 previous = date
             else:
-                f = rate / p
+                f = period_rate(loan, rate)
             interest = balance * f
             if cents:
                 interest = half_away(interest)
-            if k == 1 and payment <= interest:
+            if not loan.day_count and k == 1 and payment <= interest:
                 raise Refused("a payment no more than the first period's interest")
             if balance + interest <= payment:
                 if not cents and balance + interest > payment - Fraction(1, 10 ** 6):
                     raise Ambiguous("a last payment within a millionth of the payment")
                 return k
             balance = balance + interest - payment
+            if loan.day_count and k == 4 * p and balance >= amount:
+                raise Refused("a balance that has not fallen over four years of payments")
             if k > 20000:
                 raise Refused("not repaid")
-    r = rate / p
+    r = period_rate(loan, rate)
     if r == 0:
         exact = amount / payment
         return math.ceil(exact)
@@ -733,24 +957,34 @@ def solve_rate(loan, payment, amount, n, cents):
     """The rate (a fraction of 1 a year) and the digits it is shown with."""
     p = loan.p
     if loan.method == "equal-principal":
-        root = (payment - amount / n) / amount * p
+        r = (payment - amount / n) / amount
+        root = r * p
+        if loan.compounding and COMPOUNDINGS[loan.compounding] != p:
+            c = COMPOUNDINGS[loan.compounding]
+            root = c * Fraction(math.expm1(p / c * math.log1p(float(r))))
     elif loan.method == "flat":
         root = (payment * n / amount - 1) * p / n
+    elif payment * n == amount:
+        root = Fraction(0)  # payments that add up to the amount are 0 %
     else:
         probe = Schedule(loan, amount, Fraction(0), n, False)
         fractions = [probe.factor(k, Fraction(1)) if loan.day_count else Fraction(1, p) for k in range(1, n + 1)]
         received, pay = float(amount), float(payment)
         fractions = [float(f) for f in fractions]
+        c = COMPOUNDINGS[loan.compounding] if loan.compounding else None
 
         def value(x):
             # the payments' present value at yearly rate x, less the amount
-            total, discount = 0.0, 1.0
+            if c is not None:
+                r = math.expm1(c / p * math.log1p(x / c))
+                return pay * sum(discount(r, k) for k in range(1, n + 1)) - received
+            total, discounted = 0.0, 1.0
             for f in fractions:
-                discount /= 1 + x * f
-                total += discount
+                discounted /= 1 + x * f
+                total += discounted
             return pay * total - received
 
-        least = -1 / max(fractions)
+        least = -1 / max(fractions) if c is None else -c
         root = falling_root(value, least * (1 - 1e-12), 1.0)
     # shown with the fewest significant digits whose payment is the given one
     # to the cent (a rate near 0 keeps its sign and its first digit)
@@ -770,19 +1004,19 @@ def solve_rate(loan, payment, amount, n, cents):
                 if half_away(exact) == half_away(payment):
                     break
     rate = shown / 100 if cents else root
-    return rate, shown
+    return rate, shown, root
 
 
 # ---------------------------------------------------------------- APR and effective rate
 
 
-def months_back(date, floor, on_day, step=1, limit=None):
-    """Whole steps of `step` months counted back from date (each from its own
-    day, clamped to the month's end) while they stay on or after floor: the
-    count and the date reached."""
+def months_back(date, floor, on_day):
+    """Whole months counted back from date (each step from on_day, clamped to
+    the month's end) while they stay on or after floor: the count and the date
+    reached."""
     count, reached = 0, date
-    while limit is None or count < limit:
-        earlier = add_months(date, -(count + 1) * step, on_day)
+    while True:
+        earlier = add_months(date, -(count + 1), on_day)
         if earlier < floor:
             break
         count, reached = count + 1, earlier
@@ -799,17 +1033,11 @@ def unit_periods(loan, loan_date, first):
         whole, left = divmod((first - loan_date).days, unit)
         return whole, Fraction(left, unit)
     if frequency == "annually":
-        years, reached = months_back(first, loan_date, first.day, step=12)
-        months, reached = months_back(reached, loan_date, first.day)
-        # the months go on from the year's steps, each still from the first payment's day
-        months, reached2 = 0, reached
-        while True:
-            earlier = add_months(first, -(12 * years + months + 1), first.day)
-            if earlier < loan_date:
-                break
-            months, reached2 = months + 1, earlier
-        days = (reached2 - loan_date).days
-        return years, Fraction(months, 12) + Fraction(days, 365)
+        # whole years of 12 months, then months, each step from the first
+        # payment's own day, then the days left
+        months, reached = months_back(first, loan_date, first.day)
+        days = (reached - loan_date).days
+        return months // 12, Fraction(months % 12, 12) + Fraction(days, 365)
     months, reached = months_back(first, loan_date, first.day)
     days = (reached - loan_date).days
     if frequency == "monthly":
@@ -836,6 +1064,12 @@ def eu_years(loan_date, date):
     return Fraction(months, 12) + Fraction(days, 366 if holds_leap_day(loan_date, reached) else 365)
 
 
+def discount(i, t):
+    """(1 + i)^-t in doubles, 0 or infinity where it is beyond them."""
+    e = -t * math.log1p(i)
+    return 0.0 if e < -745 else math.inf if e > 709 else math.exp(e)
+
+
 def stated_rates(book, loan, schedule, rows, received):
     """The APR and the effective annual rate of the schedule's own payments."""
     p = loan.p
@@ -854,9 +1088,8 @@ def stated_rates(book, loan, schedule, rows, received):
         flows = [(whole + k - 1, a) for k, a in flows]
 
     def us(i):
-        one = 1.0 + i
         first = 1.0 + odd * i if odd else 1.0
-        return math.fsum(a / (first * one ** t) for t, a in flows) - target
+        return math.fsum(a * discount(i, t) / first for t, a in flows) - target
 
     i = float(falling_root(us, -1.0 + 1e-15, 1.0))
     slack = Fraction(1, 10 ** 7) * (1 + abs(Fraction(i) * p * 100))
@@ -866,8 +1099,7 @@ def stated_rates(book, loan, schedule, rows, received):
         eu_flows = [(float(eu_years(start, schedule.dates[k])), float(a)) for k, a in paid]
 
         def eu(x):
-            one = 1.0 + x
-            return math.fsum(a * one ** -t for t, a in eu_flows) - target
+            return math.fsum(a * discount(x, t) for t, a in eu_flows) - target
 
         x = falling_root(eu, -1.0 + 1e-15, 1.0)
         book.put("effective_annual_percent", x * 100, Fraction(1, 10 ** 7) * (1 + abs(x * 100)))
