@@ -23,11 +23,6 @@ irrational, and the program finds them by halving between doubles: they may
 lie within 1e-7 of a percent of the exact root (a solved rate within 1e-9 of
 itself, or of a percent below 1 %).
 
-Some points are in dispute between the manual and the program
-(tests/MODEL_FINDINGS.md); the draws and checks that would meet them are held
-apart unless named with --families: scheduled-repeats, rate-change-at-1,
-flat-negative, compounding-rate, zero-payments.
-
 usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
                              [--families a,b,...] [--verbose]
 Prints each disagreement (the command line, the figure, the program's value and
@@ -52,12 +47,9 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_model as model  # noqa: E402
 
-# Families the program and the model agree on; the others are listed in
-# DISPUTED and drawn only when named with --families (see MODEL_FINDINGS.md).
+# The families of options drawn, alone, in pairs and in mixes.
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid", "compounding"]
-DISPUTED = ["scheduled-repeats", "rate-change-at-1", "flat-negative", "compounding-rate", "zero-payments"]
-strict_draws = False
 
 
 # ---------------------------------------------------------------- drawing loans
@@ -113,8 +105,6 @@ def draw(rng, families):
     rate = rate_text(rng, 0.0, 25.0 if method != "flat" else 15.0)
     if rng.random() < 0.04 and not fam & {"paid", "plan", "flat"}:
         rate = rate_text(rng, -5.0, 0.0)
-    if cents and any(a.startswith("--compounding=") for a in args) and Fraction(rate) == 0 and not strict_draws:
-        rate = "0.5"  # 0 % compounded in whole cents is in dispute (MODEL_FINDINGS.md)
     if cents:
         args.append("--cents")
     start = None
@@ -153,8 +143,6 @@ def draw(rng, families):
         solving = False
     if solving:
         unknown = rng.choice(["amount", "rate", "term"])
-        if unknown == "rate" and cents and "compounding" in fam and not strict_draws:
-            unknown = "amount"  # in dispute (MODEL_FINDINGS.md)
         figures = {"amount": amount, "rate": rate}
         loan = model.expect_quietly(["--" + term[0] + "=" + term[1], "--amount=" + amount, "--rate=" + rate]
                                     + [a for a in args])
@@ -163,9 +151,7 @@ def draw(rng, families):
             solving = False
         else:
             if unknown != "term":
-                # a flat rate below zero in whole cents is in dispute (MODEL_FINDINGS.md)
-                low = 0.97 if not (method == "flat" and cents) or strict_draws else 1
-                payment = payment * Fraction(rng.choice([1, 1, 1, low, 1.03, 1.2]))
+                payment = payment * Fraction(rng.choice([1, 1, 1, 0.97, 1.03, 1.2]))
             else:
                 payment = payment * Fraction(rng.uniform(1.0, 1.6))
             args.append("--payment=%.2f" % float(payment))
@@ -208,10 +194,7 @@ def draw_plan(rng, n, amount, cents):
         elif kind == "lump":
             args.append("--lump=%s@%d" % (money_text(rng, 1, float(len(amount)) - 3), rng.randint(1, n)))
         elif kind == "rate-change":
-            # from month 2: a change in month 1 is in dispute (MODEL_FINDINGS.md)
-            first = 1 if strict_draws else 2
-            if first <= n:
-                args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(first, n)))
+            args.append("--rate-change=%s@%d" % (rate_text(rng, 0, 20), rng.randint(1, n)))
         elif kind == "interest-only" and n > 1:
             args.append("--interest-only=%d" % rng.randint(1, n - 1))
         elif kind == "balloon" and n > 2:
@@ -402,9 +385,6 @@ def show(value):
 
 def compare(book, printed, args, tally, prefix=""):
     for key, expected in book.figures.items():
-        if (key.endswith(("payments", "payments_saved")) and "zero-payments" not in tally.strict
-                and any(row.payment == 0 and not row.holiday for row in book.rows)):
-            continue  # whether a payment of 0.00 is a payment made, in dispute
         for name in (key, "csv." + key) if not prefix else (key,):
             if name not in printed:
                 continue
@@ -414,14 +394,6 @@ def compare(book, printed, args, tally, prefix=""):
                 # the cent, or the rate.
                 expected = [e for i, e in enumerate(expected)
                             if i == 0 or (model.cents_of(e[1]), e[2]) != (model.cents_of(expected[i - 1][1]), expected[i - 1][2])]
-                if "scheduled-repeats" not in tally.strict:
-                    # a rework that changes nothing printed, listed again: a
-                    # known fault of equal-principal plans (MODEL_FINDINGS.md)
-                    months = {e[0] for e in expected}
-                    got = [e for i, e in enumerate(got)
-                           if i == 0 or e[2] != got[i - 1][2]
-                           or abs(Fraction(e[1]) - Fraction(got[i - 1][1])) > Fraction(1, 100)
-                           or (e[0] in months and e[1] != got[i - 1][1])]
                 ok = len(got) == len(expected) and all(
                     k1 == k2 and same(v2, v1, book.slack.get("payment"))
                     and abs(Fraction(r1) - r2) <= Fraction(1, 10 ** 9) * (1 + abs(r2))
@@ -508,8 +480,6 @@ def journal(program, args, history, tally):
         book = model.expect(args + view, history)
     except (model.Refused, model.Ambiguous):
         return
-    if book.loan.solving == "rate" and book.loan.compounding and "compounding-rate" not in tally.strict:
-        return  # a rate solved under compounding books the double found: in dispute
     status, out, err = run(program, view + args)
     tally.figures += 1
     if status != 0:
@@ -565,9 +535,6 @@ def main():
     rng = random.Random(seed)
     families = options.families.split(",") if options.families else FAMILIES
     tally = Tally(options.verbose)
-    tally.strict = set(families) & set(DISPUTED)
-    global strict_draws
-    strict_draws = bool(tally.strict & {"rate-change-at-1", "flat-negative", "compounding-rate"})
     families = [f for f in families if f in FAMILIES] or FAMILIES
     deadline = time.monotonic() + options.budget
     drawn = set()

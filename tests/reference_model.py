@@ -672,7 +672,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         years.setdefault(year, []).append(row)
     for year, group in years.items():
         key = "year%d." % year
-        book.put(key + "payments", len([r for r in group if r.payment != 0]))
+        book.put(key + "payments", len([r for r in group if not r.holiday]))
         for name, value in (("paid", sum(r.payment for r in group)), ("interest", sum(r.interest for r in group)),
                             ("principal", sum(r.principal for r in group))):
             book.put(key + name, value, sum_slack(value))
@@ -684,8 +684,9 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
             # a year's rate is that of its last period
             book.put(key + "rate_percent", shown_rate(group[-1].rate), rate_slack(shown_rate(group[-1].rate)))
     book.put("years", len(years))
-    # a period that pays nothing (a holiday, interest only at 0 %) is no payment made
-    made = [r for r in rows if r.payment != 0]
+    # a holiday is no payment made; a period due that pays 0.00 (interest
+    # only at 0 %) is one all the same
+    made = [r for r in rows if not r.holiday]
     totals = {"paid": sum(r.payment for r in rows), "interest": sum(r.interest for r in rows),
               "principal": sum(r.principal for r in rows)}
     book.put("amount", amount, row_slack(amount))
@@ -697,7 +698,7 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
     if schedule.has_prepayment:
         plain, _ = schedule.walk(prepayments=False)
         saved = sum(r.interest for r in plain) - totals["interest"]
-        book.put("totals.payments_saved", len([r for r in plain if r.payment != 0]) - len(made))
+        book.put("totals.payments_saved", len([r for r in plain if not r.holiday]) - len(made))
         book.put("totals.interest_saved", saved, None if cents else 2 * sum_slack(saved))
     if any(schedule.holiday):
         plain, _ = schedule.walk(holidays=False)
