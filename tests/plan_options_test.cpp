@@ -450,3 +450,15 @@ TEST(plan_options, a_part_on_a_half_cent_worked_out_again_is_no_change)
     EXPECT_EQ(line.find("\"from_period\": 3"), std::string::npos) << line;
     EXPECT_NE(line.find("\"from_period\": 7"), std::string::npos) << line;
 }
+
+TEST(plan_options, a_rate_from_month_one_states_the_payment_after_interest_only_months_too)
+{
+    // 347.06 at 14.9 % from period 1, semiannual over 25 periods: 347.06 x
+    // 0.0745 / (1 - 1.0745^-25) = 31.004..., 31.00 (at the 21.277 % no period
+    // charges it would be 40.13).
+    const program_result run = run_with_arguments(
+        {"-s", "-f", "csv", "--frequency=semiannual", "--cents", "--interest-only=21",
+         "--rate-change=14.9@1", "--periods=25", "347.06", "21.277"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(fields_of(lines_of(run.out).at(1)).at(3), "31.00");
+}

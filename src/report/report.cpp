@@ -207,13 +207,26 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
         if (std::optional<problem> refused = plan_method<books>(request, plan))
             return refused;
     } else if (!request.payment && !changes.rate_changes.empty() &&
-               changes.rate_changes.front().month == 1 && changes.interest_only == 0) {
+               changes.rate_changes.front().month == 1) {
         // A rate that changes in month 1 is the rate of every payment: the
-        // loan's payment is the one worked out at it, as its first row pays.
-        period_rows<books> first(plan);
-        period_row<money> row;
-        if (first.next(row))
-            plan.payment = row.scheduled;
+        // loan's payment is the level one worked out at it.
+        const rate_change& first = changes.rate_changes.front();
+        const double annual = first.rate_percent * one_hundredth;
+        const loan_periods periods = request.figures.periods();
+        if constexpr (books == booking::whole_cents) {
+            const std::optional<cent_count> payment = booked_level_payment(
+                periods, plan.amount, annual,
+                first.decimal ? *first.decimal : decimal_rate::nearest(first.rate_percent), 1,
+                plan.term_periods);
+            if (!payment)
+                return problem{fault_message(schedule_fault::beyond_cents)};
+            plan.payment = *payment;
+        } else {
+            plan.payment = level_payment_over(periods, plan.amount, annual, 1, plan.term_periods);
+            if (!std::isfinite(plan.payment) || !(plan.payment > 0.0))
+                return problem{"no payment can be computed at the rate from month 1 for a term "
+                               "this long; type a smaller rate or a shorter term"};
+        }
     }
     return work_out_and_write<books>(out, request, plan, layout);
 }
