@@ -454,7 +454,7 @@ TEST(plan_options, a_part_on_a_half_cent_worked_out_again_is_no_change)
 TEST(plan_options, a_rate_from_month_one_states_the_payment_after_interest_only_months_too)
 {
     // 347.06 at 14.9 % from period 1, semiannual over 25 periods: 347.06 x
-    // 0.0745 / (1 - 1.0745^-25) = 31.004..., 31.00 (at the 21.277 % no period
+    // 0.0745 / (1 - 1.0745^-25) = 30.9985..., 31.00 (at the 21.277 % no period
     // charges it would be 40.13).
     const program_result run = run_with_arguments(
         {"-s", "-f", "csv", "--frequency=semiannual", "--cents", "--interest-only=21",
