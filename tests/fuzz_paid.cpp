@@ -137,24 +137,6 @@ void require_sound_history(const std::string& text, bool exact)
     }
 }
 
-// A payoff: the balance and the interest owed, which make the payoff.
-void require_sound_payoff(const std::string& text, bool exact)
-{
-    // What is owed: the balance, the interest left unpaid, and the interest
-    // since; three figures rounded apart where the books are unrounded.
-    std::istringstream lines(text);
-    std::string line;
-    std::getline(lines, line);
-    require(line == "date,balance,unpaid_interest,interest,payoff");
-    require(static_cast<bool>(std::getline(lines, line)));
-    const std::vector<std::string> fields = fields_of(line);
-    require(fields.size() == 5);
-    const long long sum = cents_of(fields[1]) + cents_of(fields[2]) + cents_of(fields[3]) -
-                          cents_of(fields[4]);
-    require(std::llabs(sum) <= (exact ? 0 : 2));
-    require(!std::getline(lines, line));
-}
-
 void require_written_history(const std::string& shown, bool exact)
 {
     require(!shown.empty() && shown.back() == '\n');

@@ -171,6 +171,44 @@ inline void require_balanced_journal(const std::string& text)
     require(sum == 0);
 }
 
+// A payoff statement: one row, whose figures add up to what settles the
+// loan (the balance, a history's interest left unpaid, the interest since),
+// exactly in whole cents, within the roundings of three figures otherwise.
+inline void require_sound_payoff(const std::string& text, bool exact)
+{
+    // Money as printed, of either sign: a rate below zero has interest below zero.
+    const auto cents = [](const std::string& figure) {
+        require(figure.size() >= 4 && figure[figure.size() - 3] == '.');
+        long long count = 0;
+        for (std::size_t at = figure[0] == '-' ? 1 : 0; at < figure.size(); ++at) {
+            if (figure[at] == '.')
+                continue;
+            require(figure[at] >= '0' && figure[at] <= '9');
+            require(count <= (std::numeric_limits<long long>::max() - 9) / 10);
+            count = count * 10 + (figure[at] - '0');
+        }
+        return figure[0] == '-' ? -count : count;
+    };
+    std::istringstream lines(text);
+    std::string header;
+    std::string line;
+    std::getline(lines, header);
+    const bool unpaid = header == "date,balance,unpaid_interest,interest,payoff";
+    require(unpaid || header == "date,balance,interest,payoff");
+    require(static_cast<bool>(std::getline(lines, line)));
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');)
+        fields.push_back(field);
+    require(fields.size() == (unpaid ? 5u : 4u));
+    // The sum is in range: each figure fits 64-bit cents, and there are four.
+    long double sum = -static_cast<long double>(cents(fields.back()));
+    for (std::size_t at = 1; at + 1 < fields.size(); ++at)
+        sum += static_cast<long double>(cents(fields[at]));
+    require(std::fabs(sum) <= (exact ? 0 : 2));
+    require(!std::getline(lines, line));
+}
+
 inline void require_written_loan(const std::string& shown)
 {
     const bool journal = !shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-');
@@ -188,9 +226,12 @@ inline void require_written_loan(const std::string& shown)
              starts_with(shown, "amount,")) {
         require_even_csv(shown);
         require_sound_rows(shown);
-    }
-    else
+    } else if (starts_with(shown, "date,balance,")) {
+        require_even_csv(shown);
+        require_sound_payoff(shown, false);
+    } else {
         require(starts_with(shown, "Loan "));
+    }
 }
 
 
