@@ -156,3 +156,26 @@ TEST(whole_cents, the_rate_booked_is_the_decimal_also_where_doubles_work_with_it
     ASSERT_EQ(typed.exit_status, 0) << typed.err;
     EXPECT_EQ(lines_of(typed.out).at(5), "5,1,5,105943.88,1486.14,1354.94,131.20,105812.68");
 }
+
+TEST(whole_cents, a_history_owing_more_than_cents_can_count_is_refused)
+{
+    // 10^15 at 900 % for ten years with 10.00 paid: the interest unpaid alone
+    // is about 9.1 x 10^16 (9.1 x 10^18 cents), and with the balance the sum
+    // owed passes 2^63 cents (found by fuzzing: the sum overflowed).
+    char name[] = "/tmp/amortize-cents-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream file(name);
+        file << "date,amount\n2035-02-28,10\n";
+    }
+    const program_result run = run_with_arguments(
+        {"--day-count=actual/365", "--start=2025-02-01", "--cents", "-f", "csv",
+         std::string("--paid=") + name, "1000000000000000", "900", "1"});
+    std::remove(name);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "amortize: the figures of this loan do not fit whole cents in 64-bit "
+                       "integers; nothing is written\n");
+}

@@ -91,7 +91,16 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
         totals.expected = due.closing;
         in_force = due.scheduled;
     }
-    totals.ahead = totals.expected - (totals.balance + totals.unpaid);
+    if constexpr (books == booking::whole_cents) {
+        // What is owed and how far ahead it is may pass 64-bit cents where
+        // each figure alone does not.
+        cent_count owed = 0;
+        if (__builtin_add_overflow(totals.balance, totals.unpaid, &owed) ||
+            __builtin_sub_overflow(totals.expected, owed, &totals.ahead))
+            return problem{fault_message(schedule_fault::beyond_cents)};
+    } else {
+        totals.ahead = totals.expected - (totals.balance + totals.unpaid);
+    }
     if constexpr (books == booking::unrounded) {
         // Unrounded, the figures are printed rounded: how far ahead is the
         // difference of the printed ones, as a reader adds them up.
