@@ -8,7 +8,13 @@ time, from Debian's package time), and schedules with interest by the day
 against equal periods over the same dates, and a payment history of a
 million payments (its rows a second and its peak memory).
 
-usage: tests/compare_speed.py [BUILD_DIR] [RUNS]
+With --against OLD (a program built from another commit), it times instead
+the dialogue and every format of this build and of OLD side by side on two
+long loans, one near the longest term carried to the cent and one well inside
+it, against cat of the same bytes; the medians of interleaved runs, and the
+ratios new / old (limits: the dialogue 1.05, every format 1.10).
+
+usage: tests/compare_speed.py [BUILD_DIR] [RUNS] [--against OLD_PROGRAM]
 """
 import hashlib
 import os
@@ -18,8 +24,14 @@ import sys
 import tempfile
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+arguments = sys.argv[1:]
+against = None
+if "--against" in arguments:
+    at = arguments.index("--against")
+    against = arguments[at + 1]
+    del arguments[at:at + 2]
+build = arguments[0] if len(arguments) > 0 else "build"
+runs = int(arguments[1]) if len(arguments) > 1 else 7
 program = os.path.join(build, "amortize")
 reference = os.path.join(build, "tests", "speed_reference")
 answers = ("1000000", "0", "100000")  # 1.2 million lines, carried to the cent
@@ -56,6 +68,47 @@ def output(command, answers_text):
     return subprocess.run(command, input=answers_text.encode(), stdout=subprocess.PIPE,
                           check=True).stdout
 
+
+
+
+def against_old(old):
+    """The dialogue and every format, this build against `old`, on two loans."""
+    met = True
+    for loan in (("1000000", "0.01", "39000"), ("1000000", "0.01", "10000")):
+        typed = "\n".join(loan) + "\n"
+        shapes = {"dialogue": [], "table": ["-f", "table"], "csv": ["-f", "csv"],
+                  "json": ["-f", "json"], "cents table": ["--cents", "-f", "table"]}
+        with tempfile.TemporaryDirectory() as folder:
+            commands = {}
+            for name, words in shapes.items():
+                given = [*words, *loan] if words else []
+                new_bytes = output([program, *given], typed)
+                if output([old, *given], typed) != new_bytes:
+                    sys.exit(f"{' '.join(loan)} {name}: the two builds write different bytes")
+                path = os.path.join(folder, name.replace(" ", "_"))
+                with open(path, "wb") as same_bytes:
+                    same_bytes.write(new_bytes)
+                commands[(name, "new")] = [program, *given]
+                commands[(name, "old")] = [old, *given]
+                commands[(name, "cat")] = ["cat", path]
+            wall = {key: [] for key in commands}
+            for _ in range(runs):
+                for key, command in commands.items():
+                    wall[key].append(run(command, typed)[0])
+        print(f"{' '.join(loan)}: medians of {runs} interleaved runs, wall")
+        for name in shapes:
+            new, old_time, cat = (statistics.median(wall[(name, which)])
+                                  for which in ("new", "old", "cat"))
+            limit = 1.05 if name == "dialogue" else 1.10
+            met = met and new / old_time <= limit
+            print(f"  {name:12} new {new:.3f} s, old {old_time:.3f} s, cat {cat:.3f} s: "
+                  f"new / old {new / old_time:.3f} (limit {limit}), new / cat {new / cat:.2f}, "
+                  f"old / cat {old_time / cat:.2f}")
+    return met
+
+
+if against:
+    sys.exit(0 if against_old(against) else 1)
 
 answers_text = "\n".join(answers) + "\n"
 ours = output([program], answers_text)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <variant>
 
 #include "loan.h"
@@ -48,6 +50,7 @@ double bound_of(const loan_figures& loan)
     plan.rate_percent = loan.rate_percent;
     plan.term_periods = loan.term_periods();
     plan.payment = level(loan);
+    plan.basis = loan.basis;
     period_rows<booking::unrounded> months(plan);
     rounding_bound bound;
     period_row<double> row;
@@ -86,6 +89,70 @@ TEST(rounding_bound, holds_what_finer_arithmetic_measures)
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.rate_percent);
         EXPECT_GE(bound_of(loan), measured_error(loan));
     }
+}
+
+// The bound without rows may only say yes early: over every kind of level
+// loan it is at least the walk's, and close to it (within a fiftieth) where
+// the term is long, so that a loan near the longest term carried is settled
+// without its walk too.
+TEST(rounding_bound, without_rows_bounds_the_walk_and_stays_close_to_it)
+{
+    struct row {
+        loan_figures loan;
+        bool close; // long enough for the runs' margins to vanish
+    };
+    loan_figures weekly = monthly(250000.0, 4.5, 30);
+    weekly.basis.payments_per_year = 52;
+    weekly.basis.compounds_per_year = 52;
+    loan_figures compounded = monthly(300000.0, 6.0, 25);
+    compounded.basis.compounds_per_year = 1;
+    loan_figures months = monthly(5000.0, 9.0, 0);
+    months.months = 7;
+    const row rows[] = {
+        {monthly(1e6, 0.01, 39000), true}, {monthly(1e6, 0.01, 10000), true},
+        {monthly(1e6, 0.0, 30000), true},  {monthly(100000.0, 6.0, 209), true},
+        {monthly(1e9, 50.0, 11), false},   {monthly(1e7, -20.0, 40), false},
+        {monthly(1e7, 20.0, 40), false},   {monthly(200000.0, 6.5, 30), false},
+        {monthly(1.0, 0.5, 1), false},     {weekly, false},
+        {compounded, false},               {months, false},
+        {monthly(1e6, -0.01, 3000), true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.loan.amount << " at " << r.loan.rate_percent
+                                        << " over " << r.loan.term_periods() << " periods");
+        const double walked = bound_of(r.loan);
+        const double closed = level_rounding_bound(r.loan.amount, level(r.loan),
+                                                   r.loan.period_rate(), r.loan.term_periods());
+        EXPECT_GE(closed, walked);
+        if (r.close) {
+            EXPECT_LE(closed, walked * 1.02);
+        }
+    }
+    // And over loans drawn at random, of every frequency and compounding.
+    std::mt19937_64 draw(20261216);
+    const int frequencies[] = {1, 2, 4, 12, 24, 26, 52};
+    for (int i = 0; i < 3000; ++i) {
+        loan_figures loan = monthly(std::exp(std::uniform_real_distribution<>(0.0, 23.0)(draw)),
+                                    std::uniform_real_distribution<>(-30.0, 80.0)(draw), 0);
+        if (i % 5 == 0)
+            loan.rate_percent = std::round(loan.rate_percent);
+        loan.basis.payments_per_year = frequencies[draw() % std::size(frequencies)];
+        loan.basis.compounds_per_year =
+            draw() % 3 == 0 ? frequencies[draw() % std::size(frequencies)]
+                            : loan.basis.payments_per_year;
+        loan.months = 1 + static_cast<int>(draw() % 3000);
+        const auto payment = payment_of(loan);
+        if (!std::holds_alternative<double>(payment))
+            continue;
+        SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.rate_percent << " over "
+                                        << loan.months << ", " << loan.basis.payments_per_year
+                                        << " a year compounded " << loan.basis.compounds_per_year);
+        EXPECT_GE(level_rounding_bound(loan.amount, std::get<double>(payment),
+                                       loan.period_rate(), loan.term_periods()),
+                  bound_of(loan));
+    }
+    // A payment that does not repay the balance bounds nothing.
+    EXPECT_TRUE(std::isinf(level_rounding_bound(1000.0, 5.0, 0.01, 360)));
 }
 
 TEST(rounding_bound, refuses_what_doubles_cannot_carry_and_names_what_to_change)

@@ -54,11 +54,17 @@ bool carried_to_the_cent(const loan_figures& loan)
     period_rows<booking::unrounded> months(plan);
     rounding_bound rounding;
     period_row<double> row;
-    while (months.next(row)) {
+    if (!months.next(row))
+        return true;
+    // Equal periods bound their errors without a walk, nearly always.
+    if (!loan.days &&
+        level_rounding_bound(plan.amount, plan.payment, row.factor, plan.term_periods) < half_a_cent)
+        return true;
+    do {
         rounding.take(row);
         if (!(rounding.largest() < half_a_cent))
             return false;
-    }
+    } while (months.next(row));
     return true;
 }
 

@@ -56,6 +56,95 @@ void rounding_bound::take(const period_row<double>& row)
 
 namespace {
 
+// Powers and sums of a period's growth over a run of k periods: rho^k, the
+// errors' growth G_k = sum of rho^i for i < k, and H_k = sum of G_i for i < k
+// (what the interest of the run carries of them).
+struct run_growth {
+    double power = 1.0;
+    double grown = 0.0;
+    double carried = 0.0;
+};
+
+run_growth growth_over(double rho, int periods)
+{
+    run_growth run;
+    for (int i = 0; i < periods; ++i) {
+        run.carried += run.grown;
+        run.grown += run.power;
+        run.power *= rho;
+    }
+    return run;
+}
+
+} // namespace
+
+double level_rounding_bound(double amount, double payment, double factor, long long periods)
+{
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    constexpr double u = 0x1p-53;
+    const double r = std::fabs(factor);
+    if (!(amount > 0.0) || !(payment > 0.0) || !std::isfinite(amount) ||
+        !std::isfinite(payment) || !(1.0 + factor > 0.0) || !std::isfinite(factor) ||
+        periods < 1)
+        return unbounded;
+    // The balance must fall in every period (with a margin for the doubles
+    // of the payment): then every opening of a run is at most its first.
+    if (factor >= 0.0 && !(payment > factor * amount * (1.0 + 1e-9)))
+        return unbounded;
+    // The sums of growth are worked out in doubles too, each a little short
+    // of the exact at most: a relative margin over them all.
+    constexpr double sums_margin = 1.0 + 1e-12;
+    const double rho = (1.0 + factor) * (1.0 + 2.0 * u);
+    constexpr int run_length = 16;
+    const run_growth full = growth_over(rho, run_length);
+    // Each row's balance lies within the walk's own bound of the exact one,
+    // below half a cent wherever this bound is below it too; this one's
+    // openings are the exact recurrence, within far less.
+    constexpr double off_by = 0.01;
+    double opening = amount; // the exact opening of the next period
+    double balance = 0.0;    // the bound on the balance's error
+    double terms = 0.0;      // on the errors of the figures summed
+    double size = 0.0;       // on the sizes of the figures summed
+    double running = 0.0;    // on size at every addition
+    long long left = periods - 1; // the last period closes at zero: below
+    while (left > 0) {
+        const int length = left >= run_length ? run_length : static_cast<int>(left);
+        const run_growth run = length == run_length ? full : growth_over(rho, length);
+        const double largest = opening * (1.0 + 1e-12) + off_by;
+        // A row adds its interest, its closing and its opening less the
+        // payment, each at most the opening (or it and the payment), and
+        // four roundings of the payment.
+        const double added = u * ((2.0 + r) * largest + 6.0 * payment);
+        const double interest_errors =
+            sums_margin * r * (balance * run.grown + added * run.carried) + length * u * r * largest;
+        // A row's payment, interest and principal come to twice the payment
+        // where the interest is not below zero.
+        const double row_size = factor >= 0.0 ? 2.0 * payment * (1.0 + 4.0 * u)
+                                              : 2.0 * payment + 2.0 * r * largest;
+        terms += 2.0 * interest_errors + length * u * (payment + r * largest);
+        running += length * size + row_size * (static_cast<double>(length) * (length + 1) / 2.0);
+        size += length * row_size;
+        balance = sums_margin * (run.power * balance + added * run.grown);
+        opening = run.power * opening - payment * run.grown;
+        left -= length;
+    }
+    // The last period pays its opening and its interest and closes at zero.
+    const double largest = std::max(opening, 0.0) * (1.0 + 1e-12) + off_by;
+    const double paid = (1.0 + r) * largest;
+    const double carried = rho * balance + u * (r * largest + largest + payment) + 4.0 * u * payment;
+    const double payment_error = carried + u * paid;
+    const double interest_error = r * balance + u * r * largest;
+    const double principal_error = payment_error + interest_error + u * (paid + r * largest);
+    terms += payment_error + interest_error + principal_error;
+    size += paid + r * largest + (paid + r * largest);
+    running += size;
+    // What the walk itself rounds in adding up its bound.
+    constexpr double walk_margin = 1.0 + 1e-8;
+    return walk_margin * std::max({carried, principal_error, terms + u * running});
+}
+
+namespace {
+
 // The sum of the sizes of a column's figures so far: it bounds every sum of
 // them that a report prints, a year's or the whole loan's, whatever the signs.
 bool add_size(double& sizes, double value)
@@ -73,22 +162,35 @@ bool add_size(std::uint64_t& sizes, cent_count value)
 } // namespace
 
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_rows<books> months)
+std::variant<loan_summary<money_of<books>>, schedule_fault>
+summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes)
 {
     using money = money_of<books>;
     using size_sum = std::conditional_t<books == booking::unrounded, double, std::uint64_t>;
     constexpr bool in_cents = books == booking::whole_cents;
     loan_summary<money> summary;
     size_sum sizes[3] = {};
+    period_rows<books> months(plan);
     period_row<money> row;
     rounding_bound rounding;
-    while (months.next(row)) {
+    bool bounded = false; // without the walk's bound
+    year_row<money> year;
+    bool waiting = months.next(row);
+    if constexpr (!in_cents) {
+        bounded = waiting && plan.changes == nullptr && plan.method == repayment::level &&
+                  !plan.days &&
+                  level_rounding_bound(plan.amount, plan.payment, row.factor,
+                                       plan.term_periods) < half_a_cent;
+    }
+    for (; waiting; waiting = months.next(row)) {
         if constexpr (!in_cents) {
             if (!std::isfinite(row.opening) || !std::isfinite(row.closing))
                 return schedule_fault::balance_not_finite;
-            rounding.take(row);
-            if (!(rounding.largest() < half_a_cent))
-                return schedule_fault::beyond_precision;
+            if (!bounded) {
+                rounding.take(row);
+                if (!(rounding.largest() < half_a_cent))
+                    return schedule_fault::beyond_precision;
+            }
         }
         if (!add_size(sizes[0], row.payment))
             return in_cents ? schedule_fault::beyond_cents : schedule_fault::paid_not_finite;
@@ -101,13 +203,24 @@ std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_row
         summary.paid += row.payment;
         summary.interest += row.interest;
         summary.principal += row.principal;
+        if (extremes != nullptr) {
+            extremes->take(row);
+            if (summary.periods > 1 && row.year != year.year) {
+                extremes->take(year);
+                year = year_row<money>();
+            }
+            year.year = row.year;
+            add_to_year(year, row);
+        }
     }
     if (months.overflowed())
         return schedule_fault::beyond_cents;
+    if (extremes != nullptr && summary.periods > 0)
+        extremes->take(year);
     return summary;
 }
 
 template std::variant<loan_summary<double>, schedule_fault>
-summarize<booking::unrounded>(period_rows<booking::unrounded>);
+summarize<booking::unrounded>(const loan_plan<double>&, row_extremes<double>*);
 template std::variant<loan_summary<cent_count>, schedule_fault>
-summarize<booking::whole_cents>(period_rows<booking::whole_cents>);
+summarize<booking::whole_cents>(const loan_plan<cent_count>&, row_extremes<cent_count>*);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -27,6 +28,19 @@ struct year_row {
     double rate_percent = 0.0; // the rate in force in the year's last month
 };
 
+// Adds a period to the year it falls in.
+template <typename Money>
+void add_to_year(year_row<Money>& year, const period_row<Money>& period)
+{
+    year.payments += is_payment_made(period) ? 1 : 0;
+    year.paid += period.payment;
+    year.interest += period.interest;
+    year.principal += period.principal;
+    year.closing = period.closing;
+    year.extra += period.extra;
+    year.rate_percent = period.rate_percent;
+}
+
 // The years of a loan, rolled up from its months as they are made. The sums
 // do not overflow once summarize() has accepted the loan.
 template <booking books>
@@ -48,13 +62,7 @@ public:
         row = row_type();
         row.year = month_.year;
         do {
-            row.payments += is_payment_made(month_) ? 1 : 0;
-            row.paid += month_.payment;
-            row.interest += month_.interest;
-            row.principal += month_.principal;
-            row.closing = month_.closing;
-            row.extra += month_.extra;
-            row.rate_percent = month_.rate_percent;
+            add_to_year(row, month_);
             waiting_ = months_.next(month_);
         } while (waiting_ && month_.year == row.year);
         return true;
@@ -74,6 +82,53 @@ struct loan_summary {
     Money paid{};
     Money interest{};
     Money principal{};
+};
+
+// The least and the most of a figure over the rows: the longest text of a
+// figure is that of one of them, its text growing with its size.
+template <typename T>
+struct value_range {
+    T least{};
+    T most{};
+    bool seen = false;
+
+    void take(T value)
+    {
+        least = seen ? std::min(least, value) : value;
+        most = seen ? std::max(most, value) : value;
+        seen = true;
+    }
+};
+
+// The ranges of every figure a report's rows show, a row a period or a year.
+template <typename Money>
+struct row_extremes {
+    value_range<long long> period, year, month;
+    value_range<Money> opening, payment, interest, principal, closing;
+    // A year's row: its year, its payments, its sums and its closing balance.
+    value_range<long long> years, payments;
+    value_range<Money> paid, year_interest, year_principal, year_closing;
+
+    void take(const period_row<Money>& row)
+    {
+        period.take(row.period);
+        year.take(row.year);
+        month.take(row.month);
+        opening.take(row.opening);
+        payment.take(row.payment);
+        interest.take(row.interest);
+        principal.take(row.principal);
+        closing.take(row.closing);
+    }
+    void take(const year_row<Money>& row)
+    {
+        years.take(row.year);
+        payments.take(row.payments);
+        paid.take(row.paid);
+        year_interest.take(row.interest);
+        year_principal.take(row.principal);
+        year_closing.take(row.closing);
+    }
 };
 
 // Half a cent: a figure printed to the cent is right while its error is below this.
@@ -106,6 +161,13 @@ private:
     double largest_ = 0.0;
 };
 
+// An upper bound on what rounding_bound reaches over a level loan of
+// `periods` equal periods at `factor` a period, paying `payment` with no
+// plan, worked out without its rows in a step per 16 periods; infinity
+// where it bounds nothing (a payment that does not repay the balance). Where
+// it is below half a cent the walk is not needed; above, only the walk says.
+double level_rounding_bound(double amount, double payment, double factor, long long periods);
+
 // Why a loan's schedule cannot be written.
 enum class schedule_fault {
     balance_not_finite,   // a balance past the largest double
@@ -119,8 +181,12 @@ enum class schedule_fault {
 // The message for a fault: one line, without the program's name.
 const char* fault_message(schedule_fault fault);
 
-// Walks every month of a loan once: its summary, or the first figure that
-// could not be printed, nor any sum of figures that a report may print (a
-// year's or the whole loan's), nor, unrounded, carried to the cent.
+// Walks every period of a loan's plan once: its summary, or the first figure
+// that could not be printed, nor any sum of figures that a report may print
+// (a year's or the whole loan's), nor, unrounded, carried to the cent (a
+// level loan over equal periods without a plan is bounded without the
+// walk's bound, nearly always). With `extremes`, the ranges of the figures of
+// its rows, a period and a year, as well.
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault> summarize(period_rows<books> months);
+std::variant<loan_summary<money_of<books>>, schedule_fault>
+summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes = nullptr);

@@ -46,10 +46,14 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
                                           const report_layout& layout)
 {
     using money = money_of<books>;
-    const auto summary = summarize(period_rows<books>(plan));
+    // The table's columns are as wide as the widest of their figures.
+    const bool measured =
+        layout.format == report_format::table && !request.paid_path && !request.payoff;
+    row_extremes<money> extremes;
+    const auto summary = summarize<books>(plan, measured ? &extremes : nullptr);
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
-    loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary)};
+    loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary), extremes};
     if (request.paid_path)
         return write_paid(out, loan, layout);
     if (request.payoff) {
@@ -65,7 +69,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
         const loan_changes<money> kept = loan.changes().without_prepayments();
         loan_plan<money> without = plan;
         without.changes = kept.empty() ? nullptr : &kept;
-        const auto plain = summarize(period_rows<books>(without));
+        const auto plain = summarize<books>(without);
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
         const loan_summary<money>& base = std::get<loan_summary<money>>(plain);
@@ -80,7 +84,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
         const loan_changes<money> kept = loan.changes().without_holidays();
         loan_plan<money> without = plan;
         without.changes = kept.empty() ? nullptr : &kept;
-        const auto plain = summarize(period_rows<books>(without));
+        const auto plain = summarize<books>(without);
         if (const schedule_fault* fault = std::get_if<schedule_fault>(&plain))
             return problem{fault_message(*fault)};
         loan.holiday_cost = loan.summary.interest - std::get<loan_summary<money>>(plain).interest;

@@ -22,6 +22,8 @@ struct loan_report {
     const loan_request& request;
     loan_plan<money> plan;
     loan_summary<money> summary;
+    // The ranges of the rows' figures, where the table measures its columns.
+    row_extremes<money> extremes;
     // With prepayments, what they save against the same plan without them.
     long long payments_saved = 0;
     money interest_saved{};

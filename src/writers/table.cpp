@@ -177,19 +177,50 @@ void put_rows(Columns& columns, const loan_report<books>& loan, bool yearly, boo
     rows.put_totals(loan.summary, yearly);
 }
 
-// Every column as wide as its widest text, over the titles, the rows and the
+// The room of a column whose figures lie in `range`: the text of a figure
+// grows with its size, so the longest is that of its least or its most.
+template <typename Money>
+std::size_t widest_of(const value_range<Money>& range)
+{
+    char text[money_text_size];
+    return range.seen ? std::max(money_text(text, range.least).size(),
+                                 money_text(text, range.most).size())
+                      : 0;
+}
+
+std::size_t widest_of(const value_range<long long>& range)
+{
+    return range.seen ? std::max(whole_text(range.least).view().size(),
+                                 whole_text(range.most).view().size())
+                      : 0;
+}
+
+// Every column as wide as its widest text, over the titles, the rows (from
+// the ranges of their figures, which the check of the loan has seen) and the
 // totals, measured by putting them as they will be written.
 template <booking books>
 column_widths measure(const loan_report<books>& loan, bool yearly)
 {
     column_measure widest;
-    put_rows(widest, loan, yearly, true);
+    put_rows(widest, loan, yearly, false);
+    const row_extremes<money_of<books>>& rows = loan.extremes;
+    const std::size_t of_rows[most_columns] = {
+        yearly ? widest_of(rows.years) : widest_of(rows.period),
+        yearly ? widest_of(rows.payments) : widest_of(rows.year),
+        yearly ? widest_of(rows.paid) : widest_of(rows.month),
+        yearly ? widest_of(rows.year_interest) : widest_of(rows.opening),
+        yearly ? widest_of(rows.year_principal) : widest_of(rows.payment),
+        yearly ? widest_of(rows.year_closing) : widest_of(rows.interest),
+        yearly ? 0 : widest_of(rows.principal),
+        yearly ? 0 : widest_of(rows.closing),
+    };
     column_widths widths;
     const std::string_view* titles = yearly ? year_titles : month_titles;
     widths.count = yearly ? std::size(year_titles) : std::size(month_titles);
     for (std::size_t column = 0; column < widths.count; ++column)
-        widths.room[column] = std::max(titles[column].size(), widest.widest[column]) +
-                              (column > 0 ? column_gap : 0);
+        widths.room[column] =
+            std::max({titles[column].size(), widest.widest[column], of_rows[column]}) +
+            (column > 0 ? column_gap : 0);
     if (!yearly && !loan.request.figures.basis.monthly())
         widths.room[month_column] = 0; // other frequencies have periods, and no months
     if (!yearly && loan.request.start)
