@@ -1,5 +1,7 @@
 #include "decimal_rate.h"
 
+#include <cstdint>
+
 #include <gmpxx.h>
 
 #include <charconv>
@@ -178,21 +180,36 @@ std::optional<cent_count> decimal_rate::interest(cent_count balance, const year_
     const bool negative =
         ((balance < 0) != (numerator_ < 0)) != (part.numerator < 0);
     if (small_) {
-        // balance x numerator x part / (denominator x part's), in 128 bits
-        // where it fits, which is nearly always.
+        // balance x numerator x part / (denominator x part's): in 64 bits,
+        // whose products and division are single instructions, nearly
+        // always; else in 128 bits where it fits.
+        const auto halves_up = [](auto top, auto bottom) {
+            const auto rest = top % bottom;
+            return top / bottom + (rest >= bottom - rest ? 1 : 0);
+        };
+        std::uint64_t narrow_top = 0;
+        std::uint64_t narrow_bottom = 0;
         wide top = 0;
         wide bottom = 0;
-        if (!__builtin_mul_overflow(static_cast<wide>(magnitude(balance)),
-                                    static_cast<wide>(magnitude(numerator_)), &top) &&
-            !__builtin_mul_overflow(top, static_cast<wide>(magnitude(part.numerator)), &top) &&
-            !__builtin_mul_overflow(static_cast<wide>(denominator_),
-                                    static_cast<wide>(magnitude(part.denominator)), &bottom)) {
-            const wide whole = top / bottom;
-            const wide rest = top % bottom;
-            const wide rounded = whole + (rest >= bottom - rest ? 1 : 0);
-            if (rounded > largest)
+        std::optional<wide> rounded;
+        if (!__builtin_mul_overflow(magnitude(balance), magnitude(numerator_), &narrow_top) &&
+            !__builtin_mul_overflow(narrow_top, magnitude(part.numerator), &narrow_top) &&
+            !__builtin_mul_overflow(static_cast<std::uint64_t>(denominator_),
+                                    magnitude(part.denominator), &narrow_bottom)) {
+            rounded = halves_up(narrow_top, narrow_bottom);
+        } else if (!__builtin_mul_overflow(static_cast<wide>(magnitude(balance)),
+                                           static_cast<wide>(magnitude(numerator_)), &top) &&
+                   !__builtin_mul_overflow(top, static_cast<wide>(magnitude(part.numerator)),
+                                           &top) &&
+                   !__builtin_mul_overflow(static_cast<wide>(denominator_),
+                                           static_cast<wide>(magnitude(part.denominator)),
+                                           &bottom)) {
+            rounded = halves_up(top, bottom);
+        }
+        if (rounded) {
+            if (*rounded > largest)
                 return std::nullopt;
-            const auto size = static_cast<cent_count>(rounded);
+            const auto size = static_cast<cent_count>(*rounded);
             return negative ? -size : size;
         }
     }

@@ -11,18 +11,6 @@ inline constexpr double one_hundredth = 0.01;
 
 inline constexpr int months_per_year = 12;
 
-// Where the month numbered `period` (1 for a loan's first) falls: its year,
-// from 1, and its month within that year, from 1 to 12.
-inline int year_of(int period)
-{
-    return (period - 1) / months_per_year + 1;
-}
-
-inline int month_of(int period)
-{
-    return (period - 1) % months_per_year + 1;
-}
-
 // The longest term whose month count still fits an int: 178956970 years.
 inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 

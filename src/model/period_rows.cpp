@@ -17,37 +17,6 @@ Money divided_among(Money money, int periods)
 
 } // namespace
 
-template <booking books>
-money_of<books> period_rows<books>::scheduled_payment(money interest) const
-{
-    if (method_ == repayment::equal_principal)
-        return scheduled_ + interest;
-    return scheduled_;
-}
-
-template <>
-void period_rows<booking::unrounded>::next_unrounded(row_type& row)
-{
-    // balance x (annual x one_twelfth), monthly: the product the dialogue
-    // has always taken.
-    row.interest = balance_ * period_rate_;
-    row.scheduled = interest_only() ? row.interest : scheduled_payment(row.interest);
-    const money paid = row.scheduled + prepaid_;
-    settled_ = may_settle_ && row.opening + row.interest <= paid;
-    if (period_ == last_period_ || settled_) {
-        row.payment = row.opening + row.interest;
-        row.closing = 0.0;
-        row.extra = prepaid_part(row.payment, row.scheduled);
-    } else {
-        row.payment = paid;
-        // Payment first, then interest: the order the balance has always
-        // been carried in, so every period's figures stay the same bits.
-        row.closing = (row.opening - paid) + row.interest;
-        row.extra = prepaid_;
-    }
-    row.principal = row.payment - row.interest;
-}
-
 // A holiday pays nothing: the period's interest is added to the balance.
 template <booking books>
 void period_rows<books>::next_holiday(row_type& row)

@@ -119,6 +119,10 @@ public:
         if (period_ == last_period_ || settled_ || overflowed_)
             return false;
         ++period_;
+        if (++in_year_ > basis().payments_per_year) {
+            in_year_ = 1;
+            ++year_;
+        }
         if (period_ == next_change_)
             enter_changes();
         row.period = period_;
@@ -128,13 +132,11 @@ public:
             row.date = periods_.by_day() ? due_ : payment_date(*start_, period_, basis());
             row.year = row.date.year;
             row.month = basis().monthly() ? row.date.month : 0;
-        } else if (basis().monthly()) {
-            row.year = year_of(period_);
-            row.month = month_of(period_);
         } else {
-            // Another frequency has periods and years, and no months.
-            row.year = (period_ - 1) / basis().payments_per_year + 1;
-            row.month = 0;
+            // Counted, not divided: a year of payments, and monthly its
+            // months (another frequency has periods and years, and no months).
+            row.year = year_;
+            row.month = basis().monthly() ? in_year_ : 0;
         }
         row.opening = balance_;
         row.rate_percent = rate_percent_;
@@ -245,6 +247,8 @@ private:
     civil_date due_{};          // by the day: this period's due date
     double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;
+    int year_ = 1;    // of payments: the first holds periods 1 to payments_per_year
+    int in_year_ = 0; // the period within it, from 1
     int next_change_ = 0;  // the next period that reads the plan; 0: none
     std::size_t rate_at_ = 0; // the next rate change
     std::size_t lump_at_ = 0; // the next lump sum
@@ -260,7 +264,37 @@ private:
     bool overflowed_ = false;
 };
 
+template <booking books>
+inline money_of<books> period_rows<books>::scheduled_payment(money interest) const
+{
+    if (method_ == repayment::equal_principal)
+        return scheduled_ + interest;
+    return scheduled_;
+}
+
+// Inline: every walk of every schedule makes it, once a period.
 template <>
-void period_rows<booking::unrounded>::next_unrounded(row_type& row);
+inline void period_rows<booking::unrounded>::next_unrounded(row_type& row)
+{
+    // balance x (annual x one_twelfth), monthly: the product the dialogue
+    // has always taken.
+    row.interest = balance_ * period_rate_;
+    row.scheduled = interest_only() ? row.interest : scheduled_payment(row.interest);
+    const money paid = row.scheduled + prepaid_;
+    settled_ = may_settle_ && row.opening + row.interest <= paid;
+    if (period_ == last_period_ || settled_) {
+        row.payment = row.opening + row.interest;
+        row.closing = 0.0;
+        row.extra = prepaid_part(row.payment, row.scheduled);
+    } else {
+        row.payment = paid;
+        // Payment first, then interest: the order the balance has always
+        // been carried in, so every period's figures stay the same bits.
+        row.closing = (row.opening - paid) + row.interest;
+        row.extra = prepaid_;
+    }
+    row.principal = row.payment - row.interest;
+}
+
 template <>
 void period_rows<booking::whole_cents>::next_in_cents(row_type& row);

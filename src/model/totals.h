@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -88,15 +89,15 @@ struct loan_summary {
 // figure is that of one of them, its text growing with its size.
 template <typename T>
 struct value_range {
-    T least{};
-    T most{};
-    bool seen = false;
+    // Nothing seen: the least above the most.
+    T least = std::numeric_limits<T>::max();
+    T most = std::numeric_limits<T>::lowest();
 
+    bool seen() const { return !(most < least); }
     void take(T value)
     {
-        least = seen ? std::min(least, value) : value;
-        most = seen ? std::max(most, value) : value;
-        seen = true;
+        least = std::min(least, value);
+        most = std::max(most, value);
     }
 };
 

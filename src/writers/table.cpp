@@ -183,14 +183,14 @@ template <typename Money>
 std::size_t widest_of(const value_range<Money>& range)
 {
     char text[money_text_size];
-    return range.seen ? std::max(money_text(text, range.least).size(),
+    return range.seen() ? std::max(money_text(text, range.least).size(),
                                  money_text(text, range.most).size())
                       : 0;
 }
 
 std::size_t widest_of(const value_range<long long>& range)
 {
-    return range.seen ? std::max(whole_text(range.least).view().size(),
+    return range.seen() ? std::max(whole_text(range.least).view().size(),
                                  whole_text(range.most).view().size())
                       : 0;
 }
