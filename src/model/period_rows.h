@@ -114,7 +114,8 @@ public:
 
     // Fills `row` with the next period and returns true; false once the loan
     // is repaid, or (in whole cents) at a figure that does not fit.
-    bool next(row_type& row)
+    // Inlined into every walk, which then skips what it does not read.
+    [[gnu::always_inline]] bool next(row_type& row)
     {
         if (period_ == last_period_ || settled_ || overflowed_)
             return false;

@@ -203,8 +203,11 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
         summary.paid += row.payment;
         summary.interest += row.interest;
         summary.principal += row.principal;
-        if (extremes != nullptr) {
+        if (extremes == nullptr) {
+            // Nothing to measure.
+        } else if (!extremes->of_years) {
             extremes->take(row);
+        } else {
             if (summary.periods > 1 && row.year != year.year) {
                 extremes->take(year);
                 year = year_row<money>();
@@ -215,10 +218,43 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
     }
     if (months.overflowed())
         return schedule_fault::beyond_cents;
-    if (extremes != nullptr && summary.periods > 0)
+    if (extremes != nullptr && extremes->of_years && summary.periods > 0)
         extremes->take(year);
     return summary;
 }
+
+template <booking books>
+bool sound_without_walk(const loan_plan<money_of<books>>& plan)
+{
+    using money = money_of<books>;
+    if (plan.changes != nullptr || plan.method != repayment::level || plan.days)
+        return false;
+    period_rows<books> months(plan);
+    period_row<money> row;
+    if (!months.next(row))
+        return false;
+    const double periods = plan.term_periods;
+    if constexpr (books == booking::unrounded) {
+        // Below half a cent of error, every figure and sum is within cents
+        // of the exact ones, each below the periods times the amount and
+        // the payment: far inside the doubles.
+        return periods * (plan.amount + plan.payment) < 0x1p900 &&
+               level_rounding_bound(plan.amount, plan.payment, row.factor, plan.term_periods) <
+                   half_a_cent;
+    } else {
+        // The payment above the first period's interest and its rounding:
+        // the balance falls every period, so no figure is above the amount
+        // and the payment together, nor any sum of a column above the
+        // periods times twice that.
+        const auto amount = static_cast<double>(plan.amount);
+        const auto payment = static_cast<double>(plan.payment);
+        return amount > 0.0 && payment > 0.0 && row.factor >= 0.0 && row.factor <= 1.0 &&
+               payment > row.factor * amount + 1.0 && 4.0 * (amount + payment) * periods < 0x1p62;
+    }
+}
+
+template bool sound_without_walk<booking::unrounded>(const loan_plan<double>&);
+template bool sound_without_walk<booking::whole_cents>(const loan_plan<cent_count>&);
 
 template std::variant<loan_summary<double>, schedule_fault>
 summarize<booking::unrounded>(const loan_plan<double>&, row_extremes<double>*);

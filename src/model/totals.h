@@ -101,9 +101,11 @@ struct value_range {
     }
 };
 
-// The ranges of every figure a report's rows show, a row a period or a year.
+// The ranges of every figure a report's rows show, a row a period or (with
+// `of_years`) a year.
 template <typename Money>
 struct row_extremes {
+    bool of_years = false;
     value_range<long long> period, year, month;
     value_range<Money> opening, payment, interest, principal, closing;
     // A year's row: its year, its payments, its sums and its closing balance.
@@ -181,6 +183,13 @@ enum class schedule_fault {
 
 // The message for a fault: one line, without the program's name.
 const char* fault_message(schedule_fault fault);
+
+// Whether a loan's plan can print no figure that summarize() would refuse,
+// known without its walk: a level loan over equal periods without a plan,
+// whose error is bounded in closed form (unrounded) or whose balance falls
+// from an amount far inside 64-bit cents (whole cents).
+template <booking books>
+bool sound_without_walk(const loan_plan<money_of<books>>& plan);
 
 // Walks every period of a loan's plan once: its summary, or the first figure
 // that could not be printed, nor any sum of figures that a report may print

@@ -50,7 +50,13 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     const bool measured =
         layout.format == report_format::table && !request.paid_path && !request.payoff;
     row_extremes<money> extremes;
-    const auto summary = summarize<books>(plan, measured ? &extremes : nullptr);
+    extremes.of_years = layout.yearly;
+    // CSV's rows print no sum: where nothing can fail, they need no check.
+    const bool rows_alone = layout.format == report_format::csv && !request.summary &&
+                            !request.paid_path && !request.payoff;
+    const auto summary = rows_alone && sound_without_walk<books>(plan)
+                             ? loan_summary<money>()
+                             : summarize<books>(plan, measured ? &extremes : nullptr);
     if (const schedule_fault* fault = std::get_if<schedule_fault>(&summary))
         return problem{fault_message(*fault)};
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary), extremes};
