@@ -161,6 +161,47 @@ bool add_size(std::uint64_t& sizes, cent_count value)
 
 } // namespace
 
+namespace {
+
+// Whether the level loan of `plan`, without a plan of changes, over equal
+// periods, whose first period is `first`, can print no figure that
+// summarize() refuses.
+template <booking books>
+bool sound_from(const loan_plan<money_of<books>>& plan, const period_row<money_of<books>>& first)
+{
+    if (plan.changes != nullptr || plan.method != repayment::level || plan.days)
+        return false;
+    const double periods = plan.term_periods;
+    if constexpr (books == booking::unrounded) {
+        // Below half a cent of error, every figure and sum is within cents
+        // of the exact ones, each below the periods times the amount and
+        // the payment: far inside the doubles.
+        return periods * (plan.amount + plan.payment) < 0x1p900 &&
+               level_rounding_bound(plan.amount, plan.payment, first.factor,
+                                    plan.term_periods) < half_a_cent;
+    } else {
+        // The payment above the first period's interest and its rounding:
+        // the balance falls every period, so no figure is above the amount
+        // and the payment together, nor any sum of a column above the
+        // periods times twice that.
+        const auto amount = static_cast<double>(plan.amount);
+        const auto payment = static_cast<double>(plan.payment);
+        return amount > 0.0 && payment > 0.0 && first.factor >= 0.0 && first.factor <= 1.0 &&
+               payment > first.factor * amount + 1.0 &&
+               4.0 * (amount + payment) * periods < 0x1p62;
+    }
+}
+
+} // namespace
+
+template <booking books>
+bool sound_without_walk(const loan_plan<money_of<books>>& plan)
+{
+    period_rows<books> months(plan);
+    period_row<money_of<books>> first;
+    return months.next(first) && sound_from<books>(plan, first);
+}
+
 template <booking books>
 std::variant<loan_summary<money_of<books>>, schedule_fault>
 summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes)
@@ -173,31 +214,28 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
     period_rows<books> months(plan);
     period_row<money> row;
     rounding_bound rounding;
-    bool bounded = false; // without the walk's bound
     year_row<money> year;
     bool waiting = months.next(row);
-    if constexpr (!in_cents) {
-        bounded = waiting && plan.changes == nullptr && plan.method == repayment::level &&
-                  !plan.days &&
-                  level_rounding_bound(plan.amount, plan.payment, row.factor,
-                                       plan.term_periods) < half_a_cent;
-    }
+    // Where the loan is sound without its walk, the walk only sums.
+    const bool sound = waiting && sound_from<books>(plan, row);
     for (; waiting; waiting = months.next(row)) {
-        if constexpr (!in_cents) {
-            if (!std::isfinite(row.opening) || !std::isfinite(row.closing))
-                return schedule_fault::balance_not_finite;
-            if (!bounded) {
+        if (!sound) {
+            if constexpr (!in_cents) {
+                if (!std::isfinite(row.opening) || !std::isfinite(row.closing))
+                    return schedule_fault::balance_not_finite;
                 rounding.take(row);
                 if (!(rounding.largest() < half_a_cent))
                     return schedule_fault::beyond_precision;
             }
+            if (!add_size(sizes[0], row.payment))
+                return in_cents ? schedule_fault::beyond_cents : schedule_fault::paid_not_finite;
+            if (!add_size(sizes[1], row.interest))
+                return in_cents ? schedule_fault::beyond_cents
+                                : schedule_fault::interest_not_finite;
+            if (!add_size(sizes[2], row.principal))
+                return in_cents ? schedule_fault::beyond_cents
+                                : schedule_fault::principal_not_finite;
         }
-        if (!add_size(sizes[0], row.payment))
-            return in_cents ? schedule_fault::beyond_cents : schedule_fault::paid_not_finite;
-        if (!add_size(sizes[1], row.interest))
-            return in_cents ? schedule_fault::beyond_cents : schedule_fault::interest_not_finite;
-        if (!add_size(sizes[2], row.principal))
-            return in_cents ? schedule_fault::beyond_cents : schedule_fault::principal_not_finite;
         summary.payments += is_payment_made(row) ? 1 : 0;
         ++summary.periods;
         summary.paid += row.payment;
@@ -221,36 +259,6 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
     if (extremes != nullptr && extremes->of_years && summary.periods > 0)
         extremes->take(year);
     return summary;
-}
-
-template <booking books>
-bool sound_without_walk(const loan_plan<money_of<books>>& plan)
-{
-    using money = money_of<books>;
-    if (plan.changes != nullptr || plan.method != repayment::level || plan.days)
-        return false;
-    period_rows<books> months(plan);
-    period_row<money> row;
-    if (!months.next(row))
-        return false;
-    const double periods = plan.term_periods;
-    if constexpr (books == booking::unrounded) {
-        // Below half a cent of error, every figure and sum is within cents
-        // of the exact ones, each below the periods times the amount and
-        // the payment: far inside the doubles.
-        return periods * (plan.amount + plan.payment) < 0x1p900 &&
-               level_rounding_bound(plan.amount, plan.payment, row.factor, plan.term_periods) <
-                   half_a_cent;
-    } else {
-        // The payment above the first period's interest and its rounding:
-        // the balance falls every period, so no figure is above the amount
-        // and the payment together, nor any sum of a column above the
-        // periods times twice that.
-        const auto amount = static_cast<double>(plan.amount);
-        const auto payment = static_cast<double>(plan.payment);
-        return amount > 0.0 && payment > 0.0 && row.factor >= 0.0 && row.factor <= 1.0 &&
-               payment > row.factor * amount + 1.0 && 4.0 * (amount + payment) * periods < 0x1p62;
-    }
 }
 
 template bool sound_without_walk<booking::unrounded>(const loan_plan<double>&);
