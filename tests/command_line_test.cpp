@@ -128,6 +128,12 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"-s", "-r", "300@300", "200000", "6.5", "30"}, 1, imprecise, ""},
         {{"-s", "1e13", "10.602", "30"}, 1, imprecise, ""},
         {{"-f", "csv", "1e9", "50", "50"}, 1, imprecise + in_months("50"), ""},
+        // CSV's rows go without a check walk only where nothing can fail.
+        {{"-f", "csv", "-c", "1e17", "6", "1"}, 1,
+         "amortize: the figures of this loan do not fit whole cents in 64-bit integers; nothing "
+         "is written",
+         ""},
+        {{"-f", "csv", "-y", "1e13", "10.602", "30"}, 1, imprecise, ""},
         {{"-s", "--cents", "1e13", "10.602", "30"}, 0, "",
          "Loan 10000000000000.00 at 10.602 % a year over 30 years, monthly payment "
          "92237372497.11, booked in whole cents\n"},
@@ -530,6 +536,11 @@ TEST(command_line, every_table_row_and_total_stands_in_its_columns)
         {"-y", "--start=2027-07-31", "--lump=50000@8", "200000", "6.5", "3"},
         {"-c", "--balloon=6", "--lump=100@2", "1e6", "19.99", "1"},
         {"--frequency=quarterly", "-r", "12@3", "1000", "-5", "2"},
+        // A holiday's principal below zero is its column's widest figure: a
+        // column is measured by its least figure as well as its most.
+        {"--holiday=1-2", "1e7", "99", "1"},
+        {"-c", "--holiday=1-2", "1e7", "99", "1"},
+        {"-y", "--holiday=1-12", "1e7", "99", "2"},
     };
     for (const arguments& args : tables) {
         SCOPED_TRACE(testing::PrintToString(args));
