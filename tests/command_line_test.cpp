@@ -523,10 +523,22 @@ std::vector<std::size_t> column_ends(const std::string& line)
     return ends;
 }
 
+// Whether two texts of a table line stand a single blank apart: a figure
+// wider than its column eats the gap before it before it runs into its
+// neighbour.
+bool gap_eaten(const std::string& line)
+{
+    for (std::size_t at = 1; at + 1 < line.size(); ++at) {
+        if (line[at] == ' ' && line[at - 1] != ' ' && line[at + 1] != ' ')
+            return true;
+    }
+    return false;
+}
+
 TEST(command_line, every_table_row_and_total_stands_in_its_columns)
 {
-    // Each row's figures end where their titles end, and so do the totals';
-    // a figure wider than its column would run into its neighbour.
+    // Each row's figures end where their titles end, and so do the totals',
+    // at least two blanks after the text before them.
     const std::vector<arguments> tables = {
         {"-y", "20000000", "6.5", "30"},
         {"-y", "-c", "--extra=100", "350000", "4.25", "25"},
@@ -552,9 +564,11 @@ TEST(command_line, every_table_row_and_total_stands_in_its_columns)
             ++header;
         ASSERT_LT(header, lines.size());
         const std::vector<std::size_t> titles = column_ends(lines[header]);
+        EXPECT_FALSE(gap_eaten(lines[header]));
         bool totals_seen = false;
         for (std::size_t at = header + 1; at < lines.size() && !totals_seen; ++at) {
             SCOPED_TRACE(lines[at]);
+            EXPECT_FALSE(gap_eaten(lines[at]));
             totals_seen = lines[at].rfind("Total", 0) == 0;
             std::vector<std::size_t> ends = column_ends(lines[at]);
             if (totals_seen) {
