@@ -110,6 +110,8 @@ public:
         }
         if constexpr (books == booking::whole_cents)
             may_settle_ = true;
+        plain_ = changes_ == nullptr && !periods_.by_day() && !start_ &&
+                 method_ == repayment::level;
     }
 
     // Fills `row` with the next period and returns true; false once the loan
@@ -123,6 +125,23 @@ public:
         if (++in_year_ > basis().payments_per_year) {
             in_year_ = 1;
             ++year_;
+        }
+        if (plain_) {
+            // Nothing but the level step: the general path below, less
+            // what cannot happen without a plan, dates or another method.
+            row.period = period_;
+            row.year = year_;
+            row.month = basis().monthly() ? in_year_ : 0;
+            row.opening = balance_;
+            row.rate_percent = rate_percent_;
+            row.factor = period_rate_;
+            row.holiday = false;
+            if constexpr (books == booking::unrounded)
+                next_unrounded(row);
+            else
+                next_in_cents(row);
+            balance_ = row.closing;
+            return !overflowed_;
         }
         if (period_ == next_change_)
             enter_changes();
@@ -263,6 +282,7 @@ private:
     bool prepaid_before_ = false; // the last period had a prepayment
     bool settled_ = false;
     bool overflowed_ = false;
+    bool plain_ = false; // a level loan without a plan or dates: no period differs
 };
 
 template <booking books>
