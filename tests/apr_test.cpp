@@ -48,6 +48,37 @@ TEST(loan_periods, a_level_payment_by_the_day_sums_the_periods_own_factors)
     EXPECT_NEAR(longest_year_fraction(long_first, 1, 12), 425.0 / 365.0, 1e-15);
 }
 
+TEST(loan_periods, discount_sums_kept_from_the_end_are_those_of_the_periods_left)
+{
+    // The two months above: from period 2 the sum is 1 / (1 + f2) = 365 /
+    // 367.8 = 0.9923871669385536; from 1, as worked out above.
+    const loan_periods periods(rate_basis(),
+                               day_terms{day_count::actual_365, on("2025-01-01"), on("2025-02-01")});
+    discount_sums_from_end two(periods, 0.1, 1, 2);
+    EXPECT_NEAR(two.from_period(1), 1.975608030243336, 1e-12);
+    EXPECT_NEAR(two.from_period(2), 0.9923871669385536, 1e-15);
+    // 30/360 months due on the 15th are all 0.5 % at 6 %: from period a of
+    // 360 the closed form (1 - 1.005^-(361 - a)) / 0.005, over every block.
+    const loan_periods months(rate_basis(),
+                              day_terms{day_count::thirty_360, on("2025-01-15"), on("2025-02-15")});
+    for (const int from : {1, 7}) {
+        discount_sums_from_end sums(months, 0.06, from, 360);
+        for (int first = from; first <= 360; ++first) {
+            SCOPED_TRACE(std::to_string(from) + " " + std::to_string(first));
+            const double closed = -std::expm1(-(361 - first) * std::log1p(0.005)) / 0.005;
+            EXPECT_NEAR(sums.from_period(first), closed, closed * 1e-13);
+        }
+    }
+    // A first period whose interest takes the whole balance leaves no sum
+    // over it, and sums over the periods after it.
+    const loan_periods long_first(
+        rate_basis(), day_terms{day_count::actual_365, on("2024-01-01"), on("2025-03-01")});
+    discount_sums_from_end after_it(long_first, -0.9, 1, 12);
+    EXPECT_TRUE(std::isnan(after_it.from_period(1)));
+    EXPECT_GT(after_it.from_period(2), 11.0);
+    EXPECT_TRUE(std::isfinite(after_it.from_period(2)));
+}
+
 TEST(apr_rules, unit_periods_are_counted_back_from_the_first_payment)
 {
     struct case_of {

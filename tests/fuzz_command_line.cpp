@@ -34,11 +34,15 @@ long long periods_walked(const command_request& request)
         return walks * term;
     // By the day a payment is worked out by summing the periods left: once
     // at the start of every walk, and again at every rework (each rate
-    // change, the end of interest-only months, and, recasting, any period).
+    // change, the end of interest-only months, the end of each holiday).
+    // Recasting, the sums are kept from the end instead, for all its
+    // reworks at one rate: two walks of the periods left for each rate in
+    // force, however many periods rework.
     const long long reworks = std::visit(
-        [term](const auto& plan) {
-            return 2 + static_cast<long long>(plan.rate_changes.size()) +
-                   (plan.recast ? term : 0);
+        [](const auto& plan) {
+            const auto rates = static_cast<long long>(plan.rate_changes.size());
+            return 2 + rates + static_cast<long long>(plan.holidays.size()) +
+                   (plan.recast ? 2 * (1 + rates) : 0);
         },
         loan.changes);
     return walks * term * reworks;

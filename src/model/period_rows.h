@@ -242,6 +242,8 @@ private:
     loan_periods periods_;
     std::optional<civil_date> start_;
     std::optional<period_walk> walk_; // by the day: the periods so far
+    // By the day, recasting: the discount sums of the periods left.
+    std::optional<discount_sums_from_end> sums_from_end_;
     civil_date due_{};          // by the day: this period's due date
     double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;
