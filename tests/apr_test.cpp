@@ -3,10 +3,16 @@
 #include "apr.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "command_line.h"
 #include "loan_periods.h"
 
 namespace {
@@ -141,6 +147,63 @@ TEST(apr_rules, years_are_whole_months_back_then_days)
         SCOPED_TRACE(std::string(c.lent) + " to " + c.paid);
         EXPECT_NEAR(years_between(on(c.lent), on(c.paid)), c.years, 1e-15);
     }
+}
+
+TEST(apr_search, finds_the_published_rates_in_a_few_walks)
+{
+    // Loans of every frequency and day count, with fees, and their APR and
+    // effective rate worked out by tests/make_by_day_loans.py in 60-digit
+    // arithmetic: by the day (--aprs, two searches: the US and the EU rule)
+    // and in equal periods (--equal-aprs, one). Each search starts from the
+    // loan's own rate, which the fees raise a little: both together take at
+    // most 12 walks of the schedule.
+    int cases = 0;
+    for (const char* name : {"/by_day_aprs.txt", "/equal_aprs.txt"}) {
+        std::ifstream fixture(std::string(AMORTIZE_FIXTURES) + name);
+        ASSERT_TRUE(fixture) << name;
+        for (std::string line; std::getline(fixture, line);) {
+            SCOPED_TRACE(line);
+            const std::size_t arrow = line.find(" => ");
+            std::istringstream given(line.substr(0, arrow));
+            std::vector<std::string> words{"amortize"};
+            for (std::string word; given >> word;)
+                words.push_back(word);
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            const auto read = read_command_line(static_cast<int>(words.size()), argv.data());
+            const command_request* request = std::get_if<command_request>(&read);
+            ASSERT_NE(request, nullptr);
+            const loan_request& loan = request->loan;
+            const loan_figures& figures = loan.figures;
+            loan_plan<cent_count> plan{loan.amount_cents, figures.rate_percent,
+                                       figures.term_periods(), 0, nullptr, figures.basis,
+                                       loan.start, figures.days};
+            plan.rate_decimal = figures.exact_rate();
+            const std::optional<cent_count> payment =
+                booked_level_payment(figures.periods(), plan.amount, figures.annual_rate(),
+                                     *plan.rate_decimal, 1, plan.term_periods);
+            ASSERT_TRUE(payment);
+            plan.payment = *payment;
+            int walks = 0;
+            const std::optional<yearly_cost> cost = yearly_cost_of<booking::whole_cents>(
+                plan, figures, figures.amount - loan.fees.value_or(0.0), &walks);
+            ASSERT_TRUE(cost);
+            std::istringstream expected(line.substr(arrow + 4));
+            std::string apr;
+            std::string effective;
+            expected >> apr >> effective;
+            char stated[2][32];
+            std::snprintf(stated[0], sizeof stated[0], "%.3f", cost->percent);
+            std::snprintf(stated[1], sizeof stated[1], "%.3f", cost->effective_percent);
+            EXPECT_EQ(stated[0], apr);
+            EXPECT_EQ(stated[1], effective);
+            EXPECT_LE(walks, 12);
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 21);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ using namespace fuzz_promises;
 
 // A run's work grows with the periods it walks: each walk of the schedule
 // (checking it, the same plan without prepayments, the table's measure,
-// writing it) and, with fees, the up to 65 walks of the APR's search. A
+// writing it) and, with fees, the up to 78 walks of each of the APR's
+// searches (a few for most loans; the cap holds every input). A
 // command line that would walk more periods than this is passed over, so
 // that every input runs within libFuzzer's time limit; its figures may have
 // any number of digits.
@@ -29,7 +30,7 @@ long long periods_walked(const command_request& request)
     const long long term = loan.figures.term_periods();
     long long walks = 4;
     if (loan.fees)
-        walks += loan.figures.days ? 132 : 66; // by the day, two searches
+        walks += loan.figures.days ? 156 : 78; // by the day, two searches
     if (!loan.figures.days)
         return walks * term;
     // By the day a payment is worked out by summing the periods left: once
