@@ -8,12 +8,21 @@ frequency, every day count with a first payment's date, fees, recasting) and
 random figures. --heavy draws recasting, prepayments and fees far more
 often, with interest by the day: the work that searches and reworks.
 
+A difference confined to the APR and effective rate in JSON or CSV, each
+within 1e-9 of a percent, is counted apart: the digits there beyond those
+the APR's search promises may move with its steps (or with a reworked
+payment's last bits). Every other difference is a finding.
+
 usage: tests/compare_builds.py OLD NEW N SEED [--cents] [--heavy] [--show K]
 """
 import argparse
+import json
 import random
 import subprocess
 import sys
+
+RATE_KEYS = {"apr_percent", "effective_annual_percent"}
+PROMISED_PERCENT = 1e-9
 
 FREQUENCIES = ["monthly", "semimonthly", "biweekly", "fortnightly", "weekly", "quarterly",
                "semiannual", "annually"]
@@ -55,6 +64,48 @@ def draw(rng, cents, heavy):
     return args + ["--", amount, rate, years]
 
 
+def near(a, b):
+    return abs(float(a) - float(b)) <= PROMISED_PERCENT
+
+
+def json_rates_alone(a, b):
+    """Whether two JSON values are the same but for the rates' digits."""
+    if isinstance(a, dict) and isinstance(b, dict):
+        return a.keys() == b.keys() and all(
+            (key in RATE_KEYS and isinstance(a[key], (int, float)) and
+             isinstance(b[key], (int, float)) and near(a[key], b[key])) or
+            json_rates_alone(a[key], b[key]) for key in a)
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(json_rates_alone(x, y) for x, y in zip(a, b))
+    return a == b
+
+
+def csv_rates_alone(a, b):
+    """Whether two CSV texts are the same but for the rates' digits: fields
+    under a header named for them."""
+    old, new = a.splitlines(), b.splitlines()
+    if len(old) != len(new) or not old:
+        return False
+    header = old[0].split(",")
+    for x, y in zip(old, new):
+        if x == y:
+            continue
+        xs, ys = x.split(","), y.split(",")
+        if len(xs) != len(ys) or len(xs) != len(header):
+            return False
+        for name, u, v in zip(header, xs, ys):
+            if u != v and not (name in RATE_KEYS and near(u, v)):
+                return False
+    return True
+
+
+def rates_alone(old, new):
+    try:
+        return json_rates_alone(json.loads(old), json.loads(new))
+    except ValueError:
+        return csv_rates_alone(old.decode(), new.decode())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("old")
@@ -67,15 +118,22 @@ def main():
     options = parser.parse_args()
     rng = random.Random(options.seed)
     differ = 0
+    rate_digits = 0
     for _ in range(options.n):
         line = draw(rng, options.cents, options.heavy)
         old = subprocess.run([options.old] + line, capture_output=True)
         new = subprocess.run([options.new] + line, capture_output=True)
-        if (old.stdout, old.stderr, old.returncode) != (new.stdout, new.stderr, new.returncode):
-            differ += 1
-            if differ <= options.show:
-                print("DIFF:", " ".join(line))
-    print(options.n, "command lines,", differ, "differ")
+        if (old.stdout, old.stderr, old.returncode) == (new.stdout, new.stderr, new.returncode):
+            continue
+        if (old.stderr, old.returncode) == (new.stderr, new.returncode) and \
+                rates_alone(old.stdout, new.stdout):
+            rate_digits += 1
+            continue
+        differ += 1
+        if differ <= options.show:
+            print("DIFF:", " ".join(line))
+    print(f"{options.n} command lines: {differ} differ; {rate_digits} differ only in the "
+          f"APR's digits beyond {PROMISED_PERCENT:g} of a percent in JSON or CSV")
     return 1 if differ else 0
 
 
