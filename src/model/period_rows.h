@@ -73,7 +73,8 @@ struct loan_plan {
 // (opening - paid) + interest, the order the dialogue has always carried it
 // in; in cents, opening - principal. The scheduled payment is worked out
 // again, as the level payment of the opening balance over the periods left of
-// the term (see level_payment_over), at the first period after the
+// the term (see level_payment_over; recasting by the day, from sums kept from
+// the end, see discount_sums_from_end), at the first period after the
 // interest-only ones, when the rate changes, and (recasting) after a period
 // with a prepayment; in cents it is rounded to the cent. The last period pays
 // opening + interest and closes at exactly zero: the last of the term, the
