@@ -3,10 +3,16 @@
 #include "apr.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "command_line.h"
 #include "loan_periods.h"
 
 namespace {
@@ -46,6 +52,37 @@ TEST(loan_periods, a_level_payment_by_the_day_sums_the_periods_own_factors)
         rate_basis(), day_terms{day_count::actual_365, on("2024-01-01"), on("2025-03-01")});
     EXPECT_TRUE(std::isnan(discount_sum(long_first, -0.9, 1, 12)));
     EXPECT_NEAR(longest_year_fraction(long_first, 1, 12), 425.0 / 365.0, 1e-15);
+}
+
+TEST(loan_periods, discount_sums_kept_from_the_end_are_those_of_the_periods_left)
+{
+    // The two months above: from period 2 the sum is 1 / (1 + f2) = 365 /
+    // 367.8 = 0.9923871669385536; from 1, as worked out above.
+    const loan_periods periods(rate_basis(),
+                               day_terms{day_count::actual_365, on("2025-01-01"), on("2025-02-01")});
+    discount_sums_from_end two(periods, 0.1, 1, 2);
+    EXPECT_NEAR(two.from_period(1), 1.975608030243336, 1e-12);
+    EXPECT_NEAR(two.from_period(2), 0.9923871669385536, 1e-15);
+    // 30/360 months due on the 15th are all 0.5 % at 6 %: from period a of
+    // 360 the closed form (1 - 1.005^-(361 - a)) / 0.005, over every block.
+    const loan_periods months(rate_basis(),
+                              day_terms{day_count::thirty_360, on("2025-01-15"), on("2025-02-15")});
+    for (const int from : {1, 7}) {
+        discount_sums_from_end sums(months, 0.06, from, 360);
+        for (int first = from; first <= 360; ++first) {
+            SCOPED_TRACE(std::to_string(from) + " " + std::to_string(first));
+            const double closed = -std::expm1(-(361 - first) * std::log1p(0.005)) / 0.005;
+            EXPECT_NEAR(sums.from_period(first), closed, closed * 1e-13);
+        }
+    }
+    // A first period whose interest takes the whole balance leaves no sum
+    // over it, and sums over the periods after it.
+    const loan_periods long_first(
+        rate_basis(), day_terms{day_count::actual_365, on("2024-01-01"), on("2025-03-01")});
+    discount_sums_from_end after_it(long_first, -0.9, 1, 12);
+    EXPECT_TRUE(std::isnan(after_it.from_period(1)));
+    EXPECT_GT(after_it.from_period(2), 11.0);
+    EXPECT_TRUE(std::isfinite(after_it.from_period(2)));
 }
 
 TEST(apr_rules, unit_periods_are_counted_back_from_the_first_payment)
@@ -110,6 +147,63 @@ TEST(apr_rules, years_are_whole_months_back_then_days)
         SCOPED_TRACE(std::string(c.lent) + " to " + c.paid);
         EXPECT_NEAR(years_between(on(c.lent), on(c.paid)), c.years, 1e-15);
     }
+}
+
+TEST(apr_search, finds_the_published_rates_in_a_few_walks)
+{
+    // Loans of every frequency and day count, with fees, and their APR and
+    // effective rate worked out by tests/make_by_day_loans.py in 60-digit
+    // arithmetic: by the day (--aprs, two searches: the US and the EU rule)
+    // and in equal periods (--equal-aprs, one). Each search starts from the
+    // loan's own rate, which the fees raise a little: both together take at
+    // most 12 walks of the schedule.
+    int cases = 0;
+    for (const char* name : {"/by_day_aprs.txt", "/equal_aprs.txt"}) {
+        std::ifstream fixture(std::string(AMORTIZE_FIXTURES) + name);
+        ASSERT_TRUE(fixture) << name;
+        for (std::string line; std::getline(fixture, line);) {
+            SCOPED_TRACE(line);
+            const std::size_t arrow = line.find(" => ");
+            std::istringstream given(line.substr(0, arrow));
+            std::vector<std::string> words{"amortize"};
+            for (std::string word; given >> word;)
+                words.push_back(word);
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            const auto read = read_command_line(static_cast<int>(words.size()), argv.data());
+            const command_request* request = std::get_if<command_request>(&read);
+            ASSERT_NE(request, nullptr);
+            const loan_request& loan = request->loan;
+            const loan_figures& figures = loan.figures;
+            loan_plan<cent_count> plan{loan.amount_cents, figures.rate_percent,
+                                       figures.term_periods(), 0, nullptr, figures.basis,
+                                       loan.start, figures.days};
+            plan.rate_decimal = figures.exact_rate();
+            const std::optional<cent_count> payment =
+                booked_level_payment(figures.periods(), plan.amount, figures.annual_rate(),
+                                     *plan.rate_decimal, 1, plan.term_periods);
+            ASSERT_TRUE(payment);
+            plan.payment = *payment;
+            int walks = 0;
+            const std::optional<yearly_cost> cost = yearly_cost_of<booking::whole_cents>(
+                plan, figures, figures.amount - loan.fees.value_or(0.0), &walks);
+            ASSERT_TRUE(cost);
+            std::istringstream expected(line.substr(arrow + 4));
+            std::string apr;
+            std::string effective;
+            expected >> apr >> effective;
+            char stated[2][32];
+            std::snprintf(stated[0], sizeof stated[0], "%.3f", cost->percent);
+            std::snprintf(stated[1], sizeof stated[1], "%.3f", cost->effective_percent);
+            EXPECT_EQ(stated[0], apr);
+            EXPECT_EQ(stated[1], effective);
+            EXPECT_LE(walks, 12);
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 21);
 }
 
 } // namespace

@@ -23,8 +23,13 @@ and odd first periods, and the APR (US actuarial method) and effective annual
 rate (EU rule) of their payments in cents, found by bisection in 60-digit
 decimal arithmetic, to three decimals.
 
+With --equal-aprs, writes tests/fixtures/equal_aprs.txt: the same for loans
+of equal periods (no day count) of every frequency, the APR and the
+effective rate it compounds to.
+
 usage: tests/make_by_day_loans.py > tests/fixtures/by_day_loans.txt
        tests/make_by_day_loans.py --aprs > tests/fixtures/by_day_aprs.txt
+       tests/make_by_day_loans.py --equal-aprs > tests/fixtures/equal_aprs.txt
 """
 import calendar
 import datetime
@@ -370,10 +375,60 @@ APR_CASES = [
      "frequency": "biweekly", "n": 26, "amount": "2600", "rate": "15", "fees": "40"},
 ]
 
+EQUAL_PER_YEAR = dict(PER_YEAR, semimonthly=24, semiannual=2)
+
+
+def write_equal_apr(case):
+    """A loan of equal periods (no day count): each period's interest is the
+    balance times rate / p, rounded to the cent; the level payment the amount
+    over the exact sum of the discounts, rounded; the last payment settles.
+    The APR is p i for the i at which the payments, one period apart from a
+    period after the loan, are worth the amount less the fees; the effective
+    rate (1 + i)^p - 1."""
+    getcontext().prec = 60
+    p = EQUAL_PER_YEAR[case["frequency"]]
+    n = case["n"]
+    r = Fraction(case["rate"]) / 100 / p
+    balance = cents(Fraction(case["amount"]))
+    total = sum(Fraction(1) / (1 + r) ** k for k in range(1, n + 1))
+    payment = cents(Fraction(balance, 100) / total)
+    paid = []
+    for k in range(1, n + 1):
+        interest = cents(Fraction(balance) / 100 * r)
+        if balance + interest <= payment or k == n:
+            paid.append(balance + interest)
+            break
+        paid.append(payment)
+        balance -= payment - interest
+    received = Decimal(case["amount"]) - Decimal(case["fees"])
+    worth = [Decimal(c) / 100 for c in paid]
+    i = bisect(lambda i: sum(c / (1 + i) ** k for k, c in enumerate(worth, 1)), received)
+    args = [f"--frequency={case['frequency']}", f"--periods={n}", "--cents", "-s",
+            f"--fees={case['fees']}"]
+    print(" ".join(args + ["--", case["amount"], case["rate"]]) +
+          f" => {i * p * 100:.3f} {((1 + i) ** p - 1) * 100:.3f}")
+
+
+# Every frequency, short and long terms, small and large fees.
+EQUAL_APR_CASES = [
+    {"frequency": "monthly", "n": 360, "amount": "250000", "rate": "6.5", "fees": "3000"},
+    {"frequency": "monthly", "n": 12, "amount": "1000", "rate": "0", "fees": "25"},
+    {"frequency": "semimonthly", "n": 120, "amount": "20000", "rate": "7.25", "fees": "400"},
+    {"frequency": "biweekly", "n": 260, "amount": "30000", "rate": "4", "fees": "150"},
+    {"frequency": "weekly", "n": 520, "amount": "15000", "rate": "22", "fees": "900"},
+    {"frequency": "quarterly", "n": 40, "amount": "75000", "rate": "3.1", "fees": "2000"},
+    {"frequency": "semiannual", "n": 60, "amount": "500000", "rate": "5", "fees": "10000"},
+    {"frequency": "annually", "n": 25, "amount": "100000", "rate": "9", "fees": "1"},
+]
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["--aprs"]:
         for case in APR_CASES:
             write_apr(case)
+        sys.exit(0)
+    if sys.argv[1:] == ["--equal-aprs"]:
+        for case in EQUAL_APR_CASES:
+            write_equal_apr(case)
         sys.exit(0)
     for case in CASES:
         write_case(case, "cents")

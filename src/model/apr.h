@@ -5,11 +5,24 @@
 #include "loan.h"
 #include "period_rows.h"
 
+// The decimals the APR and the effective rate are stated to.
+inline constexpr int apr_decimals = 3;
+
+// How near each rate found lies to the root of the worth the doubles sum, in
+// percent: the digits of JSON and CSV that do not depend on the search. The
+// stated decimals never do.
+inline constexpr double promised_percent = 1e-9;
+
 // What a loan really costs: the yearly rate at which the payments of `plan`
 // (whose figures are `figures`), as the schedule makes them, are worth
-// `received` (the amount less the fees) when the loan is made; nothing where a rate is not a figure. Each rate is
-// found by halving the doubles (see first_where): at most 65 walks of the
-// loan each.
+// `received` (the amount less the fees) when the loan is made; nothing where
+// a rate is not a figure. Each rate is found by a search that keeps a
+// bracket of the root and steps by the worth's slope inside it, from the
+// loan's own rate (see rate_where_worth in apr.cpp): within promised_percent
+// of the root, and where a bracket that narrow would state either of two
+// texts, until it states one. Each search walks the loan a few times (2 to 6
+// for ordinary loans), and at most 78 times. `walks`, if given, counts the
+// walks of both searches.
 //
 // With equal periods, i a period such that the sum of paid_k / (1 + i)^k is
 // `received`: the APR is i times the periods a year, the effective rate
@@ -29,7 +42,8 @@ struct yearly_cost {
 };
 template <booking books>
 std::optional<yearly_cost> yearly_cost_of(const loan_plan<money_of<books>>& plan,
-                                          const loan_figures& figures, double received);
+                                          const loan_figures& figures, double received,
+                                          int* walks = nullptr);
 
 // By the US actuarial method, where payment 1 lies from a loan made on
 // `lent`: the whole periods counted back from `first_due` (each a month of

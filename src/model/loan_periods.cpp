@@ -75,6 +75,52 @@ double discount_sum(const loan_periods& periods, double annual_rate, int first, 
     return sum;
 }
 
+discount_sums_from_end::discount_sums_from_end(const loan_periods& periods, double annual_rate,
+                                               int from, int last)
+    : periods_(periods), annual_rate_(annual_rate), from_(from), last_(last)
+{
+    const long long count = static_cast<long long>(last) - from + 1;
+    if (count <= 0)
+        return;
+    block_size_ = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    const auto blocks = static_cast<std::size_t>((count + block_size_ - 1) / block_size_);
+    block_sums_.assign(blocks + 1, 0.0);
+    for (std::size_t block = blocks; block-- > 0;) {
+        fill_block(block);
+        block_sums_[block] = sums_.front();
+    }
+}
+
+void discount_sums_from_end::fill_block(std::size_t block)
+{
+    const long long first = from_ + static_cast<long long>(block) * block_size_;
+    const long long end = std::min<long long>(last_, first + block_size_ - 1);
+    sums_.resize(static_cast<std::size_t>(end - first + 1));
+    period_walk walk(periods_, static_cast<int>(first));
+    for (double& growth : sums_) {
+        walk.next();
+        growth = 1.0 + annual_rate_ * walk.span.year_fraction;
+    }
+    double after = block_sums_[block + 1];
+    for (auto at = sums_.rbegin(); at != sums_.rend(); ++at) {
+        const double growth = *at;
+        after = growth > 0.0 ? (1.0 + after) / growth : std::numeric_limits<double>::quiet_NaN();
+        *at = after;
+    }
+    held_ = block;
+}
+
+double discount_sums_from_end::from_period(int first)
+{
+    if (first > last_ || block_sums_.empty())
+        return 0.0;
+    const auto offset = static_cast<std::size_t>(first - from_);
+    const std::size_t block = offset / static_cast<std::size_t>(block_size_);
+    if (block != held_)
+        fill_block(block);
+    return sums_[offset % static_cast<std::size_t>(block_size_)];
+}
+
 double level_payment_over(const loan_periods& periods, double balance, double annual_rate,
                           int first, int last)
 {
@@ -87,8 +133,16 @@ std::optional<cent_count> booked_level_payment(const loan_periods& periods, cent
                                                double annual_rate, const decimal_rate& rate,
                                                int first, int last)
 {
-    const double estimate =
-        level_payment_over(periods, units_of(balance), annual_rate, first, last);
+    return booked_from_estimate(periods, balance,
+                                level_payment_over(periods, units_of(balance), annual_rate,
+                                                   first, last),
+                                rate, first, last);
+}
+
+std::optional<cent_count> booked_from_estimate(const loan_periods& periods, cent_count balance,
+                                               double estimate, const decimal_rate& rate,
+                                               int first, int last)
+{
     const long long count = static_cast<long long>(last) - first + 1;
     // At 0 % the compounding takes no power: the payment is exact too.
     if ((!periods.exact_parts() && !rate.is_zero()) || !near_half_cent(estimate, count))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "cents.h"
 #include "dates.h"
@@ -87,6 +89,40 @@ private:
 // Its time grows with the periods: each is worked out, none is stored.
 double discount_sum(const loan_periods& periods, double annual_rate, int first, int last);
 
+// By the day: discount_sum(periods, annual_rate, first, last) for `first`
+// moving forward through [from, last], as a schedule that reworks its payment
+// after every period asks for it: together linear in the periods, not
+// quadratic. Each sum is kept from the end, sum(a) = (1 + sum(a + 1)) / (1 +
+// f_a), a recurrence that loses no digits (the forward one, sum(a + 1) =
+// sum(a) (1 + f_a) - 1, cancels). The sums of one block of about the square
+// root of the periods are held at a time, each block's from the sum after
+// it, so that memory stays that small. The order of the additions differs
+// from discount_sum's: the last bits of a sum may differ too.
+class discount_sums_from_end {
+public:
+    discount_sums_from_end(const loan_periods& periods, double annual_rate, int from, int last);
+
+    double annual_rate() const { return annual_rate_; }
+    int from() const { return from_; }
+
+    // The sum over the periods `first` to the last; `first` no less than
+    // from() nor the one asked before it. NaN where a factor of those
+    // periods takes the whole balance.
+    double from_period(int first);
+
+private:
+    void fill_block(std::size_t block);
+
+    loan_periods periods_;
+    double annual_rate_;
+    int from_;
+    int last_;
+    int block_size_ = 1;
+    std::vector<double> block_sums_; // each block's sum from its first period
+    std::vector<double> sums_;       // the sums of the block held
+    std::size_t held_ = 0;           // the block held
+};
+
 // The level payment that repays `balance` over the periods `first` to `last`
 // at `annual_rate`. With equal periods, level_payment's closed form, the same
 // bits; by the day, balance / discount_sum. The caller refuses a result that
@@ -102,6 +138,12 @@ double level_payment_over(const loan_periods& periods, double balance, double an
 // Nothing where it does not fit 64 bits.
 std::optional<cent_count> booked_level_payment(const loan_periods& periods, cent_count balance,
                                                double annual_rate, const decimal_rate& rate,
+                                               int first, int last);
+
+// The same from `estimate`, level_payment_over worked out already (or in
+// another order of its sums: near_half_cent's margin holds either's error).
+std::optional<cent_count> booked_from_estimate(const loan_periods& periods, cent_count balance,
+                                               double estimate, const decimal_rate& rate,
                                                int first, int last);
 
 // By the day: the largest year fraction of the periods `first` to `last`; a

@@ -147,11 +147,22 @@ void period_rows<books>::rework_payment()
         scheduled_ = divided_among(balance_, term_ - period_ + 1);
         return;
     }
+    // Recasting by the day may rework after every period: the sums of the
+    // periods left are kept from the end, not summed again each time.
+    const bool kept_sums = periods_.by_day() && changes_ != nullptr && changes_->recast;
+    if (kept_sums && (!sums_from_end_ || sums_from_end_->from() > period_ ||
+                      !(sums_from_end_->annual_rate() == annual_rate_)))
+        sums_from_end_.emplace(periods_, annual_rate_, period_, term_);
     if constexpr (books == booking::unrounded) {
-        scheduled_ = level_payment_over(periods_, balance_, annual_rate_, period_, term_);
+        scheduled_ = kept_sums ? balance_ / sums_from_end_->from_period(period_)
+                               : level_payment_over(periods_, balance_, annual_rate_, period_, term_);
     } else {
         const std::optional<cent_count> payment =
-            booked_level_payment(periods_, balance_, annual_rate_, rate_decimal_, period_, term_);
+            kept_sums ? booked_from_estimate(periods_, balance_,
+                                             units_of(balance_) / sums_from_end_->from_period(period_),
+                                             rate_decimal_, period_, term_)
+                      : booked_level_payment(periods_, balance_, annual_rate_, rate_decimal_,
+                                             period_, term_);
         if (payment)
             scheduled_ = *payment;
         else

@@ -73,7 +73,8 @@ struct loan_plan {
 // (opening - paid) + interest, the order the dialogue has always carried it
 // in; in cents, opening - principal. The scheduled payment is worked out
 // again, as the level payment of the opening balance over the periods left of
-// the term (see level_payment_over), at the first period after the
+// the term (see level_payment_over; recasting by the day, from sums kept from
+// the end, see discount_sums_from_end), at the first period after the
 // interest-only ones, when the rate changes, and (recasting) after a period
 // with a prepayment; in cents it is rounded to the cent. The last period pays
 // opening + interest and closes at exactly zero: the last of the term, the
@@ -264,6 +265,8 @@ private:
     loan_periods periods_;
     std::optional<civil_date> start_;
     std::optional<period_walk> walk_; // by the day: the periods so far
+    // By the day, recasting: the discount sums of the periods left.
+    std::optional<discount_sums_from_end> sums_from_end_;
     civil_date due_{};          // by the day: this period's due date
     double year_fraction_ = 0.0; // by the day: this period's
     int period_ = 0;

@@ -59,23 +59,39 @@ int digits_to_give_back(double rate_percent, double amount, double payment, int 
 // true from it on) is true; `high` if none before it. Halves the bracket
 // between neighbouring doubles as integers, so it ends within 64 halvings.
 // `steps`, if given, counts the calls of `grows`.
+// A double's bits, read so that their order is the numbers' order: the
+// doubles between two are counted, and halved, as integers.
+inline std::int64_t ordered_key(double value)
+{
+    std::int64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    __builtin_memcpy(&bits, &value, sizeof bits);
+    return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
+}
+
+inline double of_ordered_key(std::int64_t ordered)
+{
+    const std::int64_t bits =
+        ordered < 0 ? std::numeric_limits<std::int64_t>::min() - ordered : ordered;
+    double value = 0.0;
+    __builtin_memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The key halfway between two keys, `below` <= `above`, whose distance may
+// pass 2^63.
+inline std::int64_t key_between(std::int64_t below, std::int64_t above)
+{
+    const std::uint64_t distance =
+        static_cast<std::uint64_t>(above) - static_cast<std::uint64_t>(below);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(below) + distance / 2);
+}
+
 template <typename Grows>
 double first_where(double low, double high, Grows grows, int* steps = nullptr)
 {
-    // A double's bits, read so that their order is the numbers' order.
-    const auto key = [](double value) {
-        std::int64_t bits = 0;
-        static_assert(sizeof bits == sizeof value);
-        __builtin_memcpy(&bits, &value, sizeof bits);
-        return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
-    };
-    const auto value_of = [](std::int64_t ordered) {
-        const std::int64_t bits =
-            ordered < 0 ? std::numeric_limits<std::int64_t>::min() - ordered : ordered;
-        double value = 0.0;
-        __builtin_memcpy(&value, &bits, sizeof value);
-        return value;
-    };
+    const auto key = ordered_key;
+    const auto value_of = of_ordered_key;
     std::int64_t below = key(low);  // grows is false here, or this is the start
     std::int64_t above = key(high); // grows is true here, or this is the end
     if (steps != nullptr)
@@ -87,8 +103,7 @@ double first_where(double low, double high, Grows grows, int* steps = nullptr)
         return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
     };
     while (distance(below, above) > 1) {
-        const std::int64_t middle =
-            static_cast<std::int64_t>(static_cast<std::uint64_t>(below) + distance(below, above) / 2);
+        const std::int64_t middle = key_between(below, above);
         if (steps != nullptr)
             ++*steps;
         (grows(value_of(middle)) ? above : below) = middle;

@@ -21,12 +21,11 @@ void put_printed(output_buffer& out, const char* format, int digits, double valu
                                                 sizeof text - 1)));
 }
 
-// A percentage with three decimals, however large: a loan with fees and
+// A percentage with apr_decimals decimals, however large: a loan with fees and
 // prepayments can cost more than a double's digits show.
 void put_percent(output_buffer& out, double percent)
 {
-    constexpr int decimals = 3;
-    put_printed(out, "%.*f", decimals, percent);
+    put_printed(out, "%.*f", apr_decimals, percent);
 }
 
 } // namespace
