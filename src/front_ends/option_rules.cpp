@@ -53,16 +53,15 @@ std::optional<std::string> method_named(std::string_view name, repayment& method
     // The names are the methods' own (method_name), listed once.
     constexpr repayment methods[] = {repayment::level, repayment::equal_principal,
                                      repayment::flat};
-    std::string names;
-    for (std::size_t at = 0; at < std::size(methods); ++at) {
-        if (name == method_name(methods[at])) {
-            method = methods[at];
+    std::vector<std::string_view> names;
+    for (const repayment known : methods) {
+        if (name == method_name(known)) {
+            method = known;
             return std::nullopt;
         }
-        names += std::string(at == 0 ? "" : at + 1 == std::size(methods) ? " and " : ", ") +
-                 method_name(methods[at]);
+        names.push_back(method_name(known));
     }
-    return "invalid method " + quoted(name) + "; valid methods are " + names;
+    return "invalid method " + quoted(name) + "; valid methods are " + names_listed(names);
 }
 
 namespace {

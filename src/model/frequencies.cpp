@@ -1,6 +1,10 @@
 #include "frequencies.h"
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "messages.h"
 
 namespace {
 
@@ -31,10 +35,10 @@ int per_year(std::string_view name, const named_frequency (&known)[count])
 template <std::size_t count>
 std::string names_of(const named_frequency (&known)[count])
 {
-    std::string names;
-    for (std::size_t at = 0; at < count; ++at)
-        names += std::string(at == 0 ? "" : at + 1 == count ? " and " : ", ") + known[at].name;
-    return names;
+    std::vector<std::string_view> names;
+    for (const named_frequency& frequency : known)
+        names.push_back(frequency.name);
+    return names_listed(names);
 }
 
 } // namespace

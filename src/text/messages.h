@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 // Why something asked of the program cannot be done: one line for the user,
 // without the program's name.
@@ -39,3 +40,6 @@ std::string write_error(const std::error_code& reason);
 // `text` as a message shows it: quoted, cut to 40 characters, with every byte
 // that is not printable ASCII escaped, so that no input can drive a terminal.
 std::string quoted(std::string_view text);
+
+// Names as a message lists them: "a, b and c".
+std::string names_listed(const std::vector<std::string_view>& names);
