@@ -8,9 +8,9 @@
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
 {
     const rate_basis& basis = loan.figures.basis;
-    if (basis.semimonthly() && loan.start->day > 15)
-        return problem{quoted("--start=" + date_text(*loan.start)) +
-                       ": semimonthly payments fall on a day from the 1st to the 15th and 15 "
+    if (basis.frequency().step == due_step::half_months && loan.start->day > 15)
+        return problem{quoted("--start=" + date_text(*loan.start)) + ": " +
+                       basis.frequency().name + " payments fall on a day from the 1st to the 15th and 15 "
                        "days later; start on a day from 1 to 15"};
     const civil_date first =
         loan.figures.days ? loan.figures.days->loan_date : payment_date(*loan.start, 0, basis);

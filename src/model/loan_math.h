@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "frequencies.h"
+
 // The double nearest 1/12. A monthly rate is always the annual fraction times
 // this constant, never a division by 12, so that every figure is reproducible.
 inline constexpr double one_twelfth = 1.0 / 12.0;
@@ -45,8 +47,8 @@ struct rate_basis {
     int compounds_per_year = 0; // 0: as often as it pays
 
     bool monthly() const { return payments_per_year == months_per_year; }
-    // Twice a month: on a day from the 1st to the 15th and 15 days later.
-    bool semimonthly() const { return payments_per_year == 2 * months_per_year; }
+    // How its due dates step, and what else its frequency means.
+    const payment_frequency& frequency() const { return frequency_of(payments_per_year); }
 };
 
 // The rate per payment period of a yearly one (a fraction). Compounded as
