@@ -95,6 +95,28 @@ TEST(dates, a_year_of_every_frequencys_payments_spans_a_year)
     EXPECT_EQ(payments_per_year_named("daily"), 0);
 }
 
+TEST(dates, dates_compare_as_their_days_do)
+{
+    const char* const dates[] = {"1400-01-01", "1999-12-31", "2000-01-01", "2000-02-29",
+                                 "2000-03-01", "2027-01-31", "2027-02-01", "2027-10-09",
+                                 "2027-09-10", "9999-12-31"};
+    for (const char* a_text : dates) {
+        for (const char* b_text : dates) {
+            SCOPED_TRACE(testing::Message() << a_text << " against " << b_text);
+            const civil_date a = *parse_date(a_text);
+            const civil_date b = *parse_date(b_text);
+            const long long from_a = day_number(a);
+            const long long from_b = day_number(b);
+            EXPECT_EQ(a < b, from_a < from_b);
+            EXPECT_EQ(a > b, from_a > from_b);
+            EXPECT_EQ(a <= b, from_a <= from_b);
+            EXPECT_EQ(a >= b, from_a >= from_b);
+            EXPECT_EQ(a == b, from_a == from_b);
+            EXPECT_EQ(a != b, from_a != from_b);
+        }
+    }
+}
+
 TEST(dates, only_real_dates_in_their_one_form_are_read)
 {
     for (const char* wrong : {"2027-02-30", "2027-13-01", "2027-00-10", "2027-1-05", "27-01-05",

@@ -18,11 +18,7 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
     const civil_date earliest = earliest_date(layout);
     const bool journal = layout.format == report_format::ledger;
     const civil_date latest{9999, 12, 31};
-    const auto before = [](const civil_date& a, const civil_date& b) {
-        return a.year != b.year ? a.year < b.year
-                                : a.month != b.month ? a.month < b.month : a.day < b.day;
-    };
-    if (!before(first, earliest) && !before(latest, last))
+    if (first >= earliest && last <= latest)
         return std::nullopt;
     return problem{quoted("--start=" + date_text(*loan.start)) +
                    (loan.figures.days ? ": the loan is received on the loan date"

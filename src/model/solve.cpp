@@ -73,11 +73,11 @@ judged<int> walk_term(double amount, double payment, double rate_percent,
     const double annual = rate_percent * one_hundredth;
     const char* noun = period_noun(periods.basis().monthly());
     const int window = 4 * periods.basis().payments_per_year;
-    const long long last_day = day_number(civil_date{9999, 12, 31});
+    const civil_date latest{9999, 12, 31};
     double balance = amount;
     double window_start = amount;
     for (int k = 1; k < most_months; ++k) {
-        if (day_number(periods.due(k)) > last_day)
+        if (periods.due(k) > latest)
             break;
         balance = (balance - payment) + balance * periods.factor(annual, k);
         if (!(balance > whole_months_tolerance * payment))

@@ -87,7 +87,7 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
     period_row<money> due;
     totals.expected = terms.amount;
     money in_force = contract.stated_payment();
-    while (scheduled.next(due) && day_number(due.date) <= day_number(totals.last)) {
+    while (scheduled.next(due) && due.date <= totals.last) {
         totals.expected = due.closing;
         in_force = due.scheduled;
     }
@@ -213,7 +213,7 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         return *refused;
     const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
     if (request.payoff) {
-        if (day_number(*request.payoff) < day_number(totals.last))
+        if (*request.payoff < totals.last)
             return problem{"the payoff date " + date_text(*request.payoff) +
                            " comes before the history's last payment, " +
                            date_text(totals.last)};

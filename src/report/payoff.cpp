@@ -28,14 +28,14 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
     while (months.next(row)) {
         rate_percent = row.rate_percent;
         period = row.period;
-        if (day_number(row.date) > day_number(date)) {
+        if (row.date > date) {
             repaid = false;
             break;
         }
         payoff.since = row.date;
         payoff.balance = row.closing;
     }
-    if (repaid && day_number(date) > day_number(payoff.since))
+    if (repaid && date > payoff.since)
         return problem{"the payoff date " + date_text(date) +
                        " comes after the loan's last payment, " + date_text(payoff.since)};
     if constexpr (books == booking::whole_cents) {
@@ -109,7 +109,7 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
     out.put(": ");
     out.put_money(payoff.balance);
     out.put(" owed after ");
-    out.put(day_number(payoff.since) == day_number(loan.request.figures.days->loan_date)
+    out.put(payoff.since == loan.request.figures.days->loan_date
                 ? "the loan date, "
                 : "the payment of ");
     out.put_date(payoff.since);
