@@ -227,8 +227,11 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
     if (std::optional<problem> refused = judge_days(line, loan))
         return refused;
     // By the day, solving walks the periods: a term is first held to the
-    // dates a report can hold, which bound the walks.
-    if (loan.figures.days && loan.figures.term_periods() > 0) {
+    // dates a report can hold, which bound the walks. Any other loan's dates
+    // are judged once, after its term is solved and its fees read, whose
+    // problems come first.
+    const bool dated_before_solving = loan.figures.days && loan.figures.term_periods() > 0;
+    if (dated_before_solving) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }
@@ -254,7 +257,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         loan.fees = std::get<double>(fees);
     }
     loan.summary = line.summary;
-    if (loan.start) {
+    if (loan.start && !dated_before_solving) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }
