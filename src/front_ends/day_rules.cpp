@@ -5,27 +5,8 @@
 #include "dates.h"
 #include "journal_rules.h"
 
-namespace {
-
-// A history is split by the day between real payments.
-std::optional<usage_error> paid_problem(const parsed_line& line)
-{
-    if (line.paid == nullptr)
-        return std::nullopt;
-    if (line.paid_given > 1)
-        return usage_error{"--paid is given more than once; give one payment history"};
-    if (!line.convention || line.start == nullptr)
-        return usage_error{"--paid needs --day-count and --start: each payment's interest is "
-                           "counted in days from the loan's dates"};
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<usage_error> day_count_problem(const parsed_line& line)
 {
-    if (std::optional<usage_error> paid = paid_problem(line))
-        return paid;
     if (line.convention && line.start == nullptr)
         return usage_error{"--day-count needs --start: its periods run from due date to due "
                            "date"};
@@ -40,8 +21,6 @@ std::optional<usage_error> day_count_problem(const parsed_line& line)
 
 std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
 {
-    if (line.paid != nullptr)
-        loan.paid_path = std::string(line.paid);
     if (!line.convention)
         return std::nullopt;
     day_terms terms;

@@ -13,6 +13,7 @@
 #include "journal_rules.h"
 #include "loan_math.h"
 #include "number_text.h"
+#include "paid_rules.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
     }
+    judge_paid(line, loan);
     if (std::optional<problem> refused = judge_days(line, loan))
         return refused;
     // By the day, solving walks the periods: a term is first held to the

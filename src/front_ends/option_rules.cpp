@@ -7,6 +7,7 @@
 #include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
+#include "paid_rules.h"
 #include "methods.h"
 
 std::optional<std::string> format_named(std::string_view name, report_format& format)
@@ -168,5 +169,7 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
     if (std::optional<usage_error> journal =
             journal_usage_problem(line.layout, line.start != nullptr))
         return journal;
+    if (std::optional<usage_error> paid = paid_problem(line))
+        return paid;
     return day_count_problem(line);
 }
