@@ -1,6 +1,6 @@
 #include "journal_rules.h"
 
-#include "ledger.h"
+#include "journal_writer.h"
 
 #include <string>
 #include <string_view>
