@@ -36,7 +36,9 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
     if (accounts != nullptr) {
         const std::string_view given = accounts;
         std::size_t from = 0;
-        for (std::string& account : loan.accounts) {
+        journal_accounts& named = loan.accounts;
+        for (std::string* const account_in : {&named.loan, &named.interest, &named.paying}) {
+            std::string& account = *account_in;
             // Fewer than three names leave the rest empty, and refused.
             const std::size_t comma = from <= given.size() ? given.find(',', from)
                                                            : std::string_view::npos;

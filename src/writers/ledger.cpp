@@ -6,9 +6,9 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
 {
     const loan_request& request = loan.request;
     const civil_date start = *request.start;
-    const std::string& loan_account = request.accounts[0];
-    const std::string& interest_account = request.accounts[1];
-    const std::string& paying_account = request.accounts[2];
+    const std::string& loan_account = request.accounts.loan;
+    const std::string& interest_account = request.accounts.interest;
+    const std::string& paying_account = request.accounts.paying;
     journal_writer book(out, request);
     const std::optional<day_terms>& days = request.figures.days;
     book.header(days ? days->loan_date : payment_date(start, 0, request.figures.basis),

@@ -283,15 +283,15 @@ void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report
             book.posting(account, cents);
     };
     book.header(request.figures.days->loan_date, "Loan received");
-    posting(request.accounts[2], contract.plan.amount);
-    posting(request.accounts[0], -contract.plan.amount);
+    posting(request.accounts.paying, contract.plan.amount);
+    posting(request.accounts.loan, -contract.plan.amount);
     book.end_entry();
     paid_row<cent_count> row;
     while (std::get<bool>(rows.next(row))) {
         book.header(row.date, "Loan payment", row.number);
-        posting(request.accounts[0], row.principal);
-        posting(request.accounts[1], row.interest);
-        posting(request.accounts[2], -row.payment);
+        posting(request.accounts.loan, row.principal);
+        posting(request.accounts.interest, row.interest);
+        posting(request.accounts.paying, -row.payment);
         book.end_entry();
     }
 }
