@@ -11,7 +11,7 @@
 void set_term(loan_figures& figures, int periods)
 {
     const int per_year = figures.basis.payments_per_year;
-    figures.months = periods;
+    figures.given_periods = periods;
     figures.years = periods % per_year == 0 ? periods / per_year : 0;
 }
 

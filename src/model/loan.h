@@ -19,7 +19,7 @@ struct loan_figures {
     double amount = 0.0;
     double rate_percent = 0.0; // 6.5 for 6.5 %
     int years = 0;  // the term in whole years, or 0 where it is not whole years
-    int months = 0; // the term in payment periods where it was given so, or 0
+    int given_periods = 0; // the term in payment periods where it was given so, or 0
     rate_basis basis; // how often it pays and compounds
     std::optional<day_terms> days; // interest by the day, if so
     // The rate as the exact decimal whole cents book: its digits as typed,
@@ -36,7 +36,7 @@ struct loan_figures {
     double period_rate() const { return period_rate_of(annual_rate(), basis); }
     loan_periods periods() const { return loan_periods(basis, days); }
     // The term in payment periods: in months for a monthly loan.
-    int term_periods() const { return months > 0 ? months : years * basis.payments_per_year; }
+    int term_periods() const { return given_periods > 0 ? given_periods : years * basis.payments_per_year; }
 };
 
 // Why a loan has no payment, and the figure to change for one.

@@ -29,12 +29,12 @@ paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
     // A change at payment k applies from payment k - 1's due date.
     for (const rate_change& change : contract.changes().rate_changes) {
         const civil_date from =
-            change.month == 1 ? terms.days.loan_date
-                              : payment_date(terms.days.first_due, change.month - 1,
+            change.period == 1 ? terms.days.loan_date
+                              : payment_date(terms.days.first_due, change.period - 1,
                                              request.figures.basis);
         const decimal_rate decimal =
             change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
-        if (change.month == 1)
+        if (change.period == 1)
             terms.rates.front() = {terms.days.loan_date, change.rate_percent, decimal};
         else
             terms.rates.push_back({from, change.rate_percent, decimal});

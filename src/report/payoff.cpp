@@ -43,7 +43,7 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
         decimal_rate rate = loan.plan.rate_decimal.value_or(
             decimal_rate::nearest(loan.plan.rate_percent));
         for (const rate_change& change : loan.changes().rate_changes) {
-            if (change.month <= period)
+            if (change.period <= period)
                 rate = change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
         }
         const std::optional<cent_count> interest =
