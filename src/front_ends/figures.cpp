@@ -21,15 +21,15 @@ constexpr std::size_t place_count = 3; // amount, rate, term
 constexpr const char* place_names[place_count] = {"AMOUNT", "RATE", "YEARS"};
 
 // The word of each place, named or from the operands; null where none.
-struct placed {
+struct figure_words {
     std::array<const char*, place_count> words{};
     bool term_in_months = false;
     std::optional<std::string_view> left_over; // the first operand with no place
 };
 
-placed place(const parsed_line& line)
+figure_words figure_words_of(const parsed_line& line)
 {
-    placed figures;
+    figure_words figures;
     figures.words = {line.amount, line.rate,
                      line.years != nullptr    ? line.years
                      : line.months != nullptr ? line.months
@@ -49,7 +49,7 @@ placed place(const parsed_line& line)
     return figures;
 }
 
-std::string names_of(const placed& figures, bool given)
+std::string names_of(const figure_words& figures, bool given)
 {
     std::string names;
     for (std::size_t at = 0; at < place_count; ++at) {
@@ -60,7 +60,7 @@ std::string names_of(const placed& figures, bool given)
 }
 
 // The figure left out, where a payment is given.
-figure missing_figure(const placed& figures)
+figure missing_figure(const figure_words& figures)
 {
     return figures.words[0] == nullptr   ? figure::amount
            : figures.words[1] == nullptr ? figure::rate
@@ -96,7 +96,7 @@ judged<double> judge_money(const char* word, const char* what, bool zero_too)
 // In whole cents, the amount and the payment are rounded from the digits
 // typed, not from the doubles nearest them, and every figure is worked from
 // what is booked: the figures hold the doubles nearest the booked cents.
-std::optional<problem> book_in_cents(const parsed_line& line, const placed& figures,
+std::optional<problem> book_in_cents(const parsed_line& line, const figure_words& figures,
                                      loan_request& loan)
 {
     loan.book_in_whole_cents();
@@ -125,7 +125,7 @@ std::string_view without_percent(std::string_view word)
 // often of "-p 1800 6.75 30", whose operands fill AMOUNT and RATE. The
 // problem, naming the figures as read and, where operands gave both, the
 // named form that means a rate and a term.
-std::optional<problem> overpaying_problem(const parsed_line& line, const placed& figures,
+std::optional<problem> overpaying_problem(const parsed_line& line, const figure_words& figures,
                                           const loan_request& loan)
 {
     const loan_figures& given = loan.figures;
@@ -154,7 +154,7 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const placed&
 
 std::optional<usage_error> figures_problem(const parsed_line& line)
 {
-    const placed figures = place(line);
+    const figure_words figures = figure_words_of(line);
     if (figures.left_over)
         return usage_error{"extra operand " + quoted(*figures.left_over)};
     const std::string missing = names_of(figures, false);
@@ -177,7 +177,7 @@ std::optional<usage_error> figures_problem(const parsed_line& line)
 
 std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan)
 {
-    const placed figures = place(line);
+    const figure_words figures = figure_words_of(line);
     loan.figures.basis = line.basis;
     loan.method = line.method;
     const figure order[place_count] = {figure::amount, figure::rate, figure::years};

@@ -66,7 +66,7 @@ private:
     std::optional<problem> judge_extra(const char* value);
     std::optional<problem> judge_lump(const char* value);
     std::optional<problem> judge_rate_change(const char* value);
-    std::optional<problem> counts(const plan_words& words);
+    std::optional<problem> judge_interest_only_balloon_recast(const plan_words& words);
     std::optional<problem> after_balloon(const plan_words& words);
     std::optional<problem> interest_only_paid(const plan_words& words) const;
     const char* noun() const { return period_noun(term_.basis.monthly()); }
@@ -146,7 +146,8 @@ std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
 }
 
 template <typename Money>
-std::optional<problem> plan_judge<Money>::counts(const plan_words& words)
+std::optional<problem>
+plan_judge<Money>::judge_interest_only_balloon_recast(const plan_words& words)
 {
     if (words.interest_only != nullptr) {
         const std::string_view text = words.interest_only;
@@ -249,7 +250,7 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
                 return refused;
         }
     }
-    if (auto refused = counts(words))
+    if (auto refused = judge_interest_only_balloon_recast(words))
         return refused;
     if (auto refused = after_balloon(words))
         return refused;

@@ -44,9 +44,9 @@ paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
 
 // Walks the whole history once: its totals, or the first problem.
 template <booking books>
-std::variant<paid_totals<money_of<books>>, problem> check(payment_history& history,
-                                                          const loan_report<books>& contract,
-                                                          const paid_terms<money_of<books>>& terms)
+judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
+                                                    const loan_report<books>& contract,
+                                                    const paid_terms<money_of<books>>& terms)
 {
     using money = money_of<books>;
     if (std::optional<problem> refused = history.restart())
@@ -208,7 +208,7 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
             return problem{"a payment history needs a rate of zero or more: its unpaid "
                            "interest would be owed by the lender"};
     }
-    const auto checked = check(history, contract, terms);
+    const auto checked = history_totals(history, contract, terms);
     if (const problem* refused = std::get_if<problem>(&checked))
         return *refused;
     const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
