@@ -169,7 +169,7 @@ std::optional<usage_error> usage_problem(const parsed_line& line)
 
 } // namespace
 
-std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[])
+judged<command_request, command_refusal> read_command_line(int argc, char* argv[])
 {
     const parsed_line line = parse_command_line(argc, argv);
     command_request request;

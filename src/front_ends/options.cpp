@@ -50,11 +50,14 @@ void take_plan_word(int code, const char*& word, const problem_note& note)
         word = optarg;
 }
 
-// A name that names a choice, or the problem noted.
-void take_named(std::optional<std::string> wrong, const problem_note& note)
+// The choice a name names, or its problem noted.
+template <typename T, typename Into>
+void take_named(judged<T> named, Into& into, const problem_note& note)
 {
-    if (wrong)
-        note(std::move(*wrong));
+    if (problem* wrong = std::get_if<problem>(&named))
+        note(std::move(wrong->message));
+    else
+        into = std::get<T>(named);
 }
 
 // What getopt_long would not take: a missing value, an unknown option, a
@@ -88,7 +91,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         return note(std::string("option \"--") + name + "\" needs a value");
     switch (code) {
     case 'f':
-        return take_named(format_named(optarg, line.layout.format), note);
+        return take_named(format_named(optarg), line.layout.format, note);
     case 'y':
         line.layout.yearly = true;
         return;
@@ -139,10 +142,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.start = optarg;
         return;
     case day_count_code:
-        line.convention = day_count_named(optarg);
-        if (!line.convention)
-            note(day_count_problem_of(optarg));
-        return;
+        return take_named(convention_named(optarg), line.convention, note);
     case loan_date_code:
         line.loan_date = optarg;
         return;
@@ -150,7 +150,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.payoff = optarg;
         return;
     case method_code:
-        return take_named(method_named(optarg, line.method), note);
+        return take_named(method_named(optarg), line.method, note);
     case paid_code:
         line.paid = optarg;
         ++line.paid_given;
@@ -162,9 +162,9 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.commodity = optarg;
         return;
     case frequency_code:
-        return take_named(frequency_named(optarg, line.basis), note);
+        return take_named(frequency_named(optarg), line.basis.payments_per_year, note);
     case compounding_code:
-        return take_named(compounding_named(optarg, line.basis), note);
+        return take_named(compounding_named(optarg), line.basis.compounds_per_year, note);
     case 'h':
         line.help = true;
         return;

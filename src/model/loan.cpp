@@ -120,7 +120,7 @@ payment_refusal too_large(const loan_figures& loan)
 
 // The longest term below `upper` periods whose figures are carried to the
 // cent, or the refusal where no term that can be given is.
-std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int upper)
+judged<int, payment_refusal> longest_carried(const loan_figures& loan, int upper)
 {
     const int longest = longest_that(upper, [&loan](int n) {
         return carried_to_the_cent(over(loan, n));
@@ -133,7 +133,7 @@ std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int
 // By the day, the level payment sums the periods' own factors: a rate is
 // refused where the longest period's interest would take the whole balance;
 // a payment that is not a figure, for what makes it so.
-std::variant<double, payment_refusal> payment_by_day(const loan_figures& loan)
+judged<double, payment_refusal> payment_by_day(const loan_figures& loan)
 {
     const loan_periods periods = loan.periods();
     const int last = loan.term_periods();
@@ -153,7 +153,7 @@ std::variant<double, payment_refusal> payment_by_day(const loan_figures& loan)
 
 } // namespace
 
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
+judged<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
 {
     if (loan.days)
         return payment_by_day(loan);

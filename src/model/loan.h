@@ -6,6 +6,7 @@
 
 #include "loan_math.h"
 #include "loan_periods.h"
+#include "messages.h"
 #include "period_rows.h"
 
 // The three figures that state a loan, in the order the dialogue asks them.
@@ -52,8 +53,8 @@ struct payment_refusal {
 // is not finite. In unrounded books a term "works" only where its figures
 // are carried to the cent as well (see rounding_bound), so that no limit a
 // message names is itself refused.
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan,
-                                                 booking books = booking::unrounded);
+judged<double, payment_refusal> payment_of(const loan_figures& loan,
+                                           booking books = booking::unrounded);
 
 // Where the level loan `loan`, paying its level payment unrounded, could print a
 // figure off by half a cent or more (see rounding_bound): why, and what to

@@ -52,7 +52,7 @@ std::optional<cent_count> paid_interest(const paid_terms<cent_count>& terms, cen
 }
 
 template <booking books>
-std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
+judged<bool> paid_rows<books>::next(paid_row<money>& row)
 {
     const auto got = history_.next();
     if (const problem* refused = std::get_if<problem>(&got))

@@ -14,9 +14,12 @@ struct problem {
 };
 
 // A value, or the problem that keeps it from being had: the one shape of
-// every judgement that can fail.
-template <typename T>
-using judged = std::variant<T, problem>;
+// every judgement that can fail. A refusal that must tell more than its
+// line (the figure to change, the exit status) is a type of its own with
+// its message. A judgement that gives no value is std::optional<problem>:
+// nothing, or the problem.
+template <typename T, typename Refusal = problem>
+using judged = std::variant<T, Refusal>;
 
 // Words of a command line that cannot be parsed (exit status 2): the one
 // shape of every usage error, told with the line that points to --help.
