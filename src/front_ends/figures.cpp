@@ -83,9 +83,10 @@ judged<int> judge_months(std::string_view word, const char* noun)
 // (or, for fees, zero or more).
 judged<double> judge_money(const char* word, const char* what, bool zero_too)
 {
-    const judged_answer got = judge_answer(word, figure::amount);
-    if (!got.accepted)
-        return problem{what + std::string(" ") + got.problem};
+    const judged<answer> judged_word = judge_answer(word, figure::amount);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{what + std::string(" ") + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     if (got.number < 0.0 || (!zero_too && got.number == 0.0))
         return problem{what + std::string(" ") + quoted(word) + " must be " +
                        (zero_too ? "zero or more" : "above zero") + "; type an amount such as " +
@@ -142,8 +143,8 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const figure_
                       std::string(money_text(owed_text, owed)) + " in all";
     // A hint only where the words would read as a rate and a term.
     if (line.amount == nullptr && line.rate == nullptr &&
-        judge_answer(figures.words[0], figure::rate).accepted &&
-        judge_answer(figures.words[1], figure::years).accepted)
+        std::holds_alternative<answer>(judge_answer(figures.words[0], figure::rate)) &&
+        std::holds_alternative<answer>(judge_answer(figures.words[1], figure::years)))
         why += "; operands fill AMOUNT, then RATE: for a rate and a term, name them, as --rate=" +
                std::string(without_percent(figures.words[0])) + " --years=" +
                std::string(figures.words[1]);
@@ -192,9 +193,10 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             set_term(loan.figures, std::get<int>(months));
             continue;
         }
-        const judged_answer got = judge_answer(word, order[at]);
-        if (!got.accepted)
-            return problem{got.problem};
+        const judged<answer> judged_word = judge_answer(word, order[at]);
+        if (const problem* refused = std::get_if<problem>(&judged_word))
+            return *refused;
+        const answer& got = std::get<answer>(judged_word);
         set_figure(loan.figures, order[at], got);
         if (order[at] == figure::rate)
             loan.figures.rate_decimal = decimal_rate::read(word);

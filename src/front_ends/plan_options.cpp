@@ -31,9 +31,10 @@ template <typename Money>
 judged<Money> judge_amount(std::string_view text, amount_name name,
                            const std::string& named_as, const loan_request& loan)
 {
-    const judged_answer got = judge_answer(text, figure::amount);
-    if (!got.accepted)
-        return problem{named_as + got.problem};
+    const judged<answer> judged_word = judge_answer(text, figure::amount);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{named_as + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     if (got.number < 0.0)
         return problem{named_as + quoted(text) + " is a negative " + name.what +
                        "; type an amount of zero or more, such as 100.00"};
@@ -125,9 +126,10 @@ template <typename Money>
 std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
 {
     const at_parts parts = split_at(value);
-    const judged_answer got = judge_answer(parts.before, figure::rate);
-    if (!got.accepted)
-        return problem{named("rate-change", value) + ": " + got.problem};
+    const judged<answer> judged_word = judge_answer(parts.before, figure::rate);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{named("rate-change", value) + ": " + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     loan_figures at_new_rate = loan_.figures;
     at_new_rate.rate_percent = got.number;
     if (const std::optional<payment_refusal> refusal =
