@@ -71,12 +71,12 @@ figure missing_figure(const figure_words& figures)
 // longest.
 judged<int> judge_months(std::string_view word, const char* noun)
 {
-    const std::optional<long long> months = read_whole(word, most_months);
-    if (months && *months >= 1 && *months <= most_months)
+    const std::optional<long long> months = read_whole(word, most_periods);
+    if (months && *months >= 1 && *months <= most_periods)
         return static_cast<int>(*months);
     return problem{quoted(word) + (months ? " is out of range" : " is not a whole number") +
                    "; type the term as a whole number of " + noun + " from 1 to " +
-                   std::to_string(most_months) + ", such as 360"};
+                   std::to_string(most_periods) + ", such as 360"};
 }
 
 // A sum of money that an option gives: the amount's grammar, and above zero
@@ -202,11 +202,11 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             loan.figures.rate_decimal = decimal_rate::read(word);
         // A term in years must count its payments in an int, whatever the frequency.
         const int per_year = loan.figures.basis.payments_per_year;
-        if (order[at] == figure::years && got.whole > most_months / per_year)
+        if (order[at] == figure::years && got.whole > most_periods / per_year)
             return problem{quoted(word) + " is out of range; with " +
                            payment_frequency_name(per_year) +
                            " payments type the term as a whole number of years from 1 to " +
-                           std::to_string(most_months / per_year) + ", such as 30"};
+                           std::to_string(most_periods / per_year) + ", such as 30"};
     }
     const bool in_cents = books_in_whole_cents(line.layout, line.whole_cents);
     if (line.payment != nullptr) {

@@ -28,12 +28,13 @@ inline int month_of(int period)
 // The longest term whose month count still fits an int: 178956970 years.
 inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
-// The longest term in months: that of the longest in years.
-inline constexpr int most_months = most_years * months_per_year;
+// The longest term in periods of any frequency: the months of the longest in
+// years, which every count of payments is held to.
+inline constexpr int most_periods = most_years * months_per_year;
 
-// Below this monthly rate (in size), 1 + r keeps too few of r's digits for
+// Below this rate a period (in size), 1 + r keeps too few of r's digits for
 // (1 + r)^n - 1 to be worked out from it.
-inline constexpr double tiny_monthly_rate = 1e-6;
+inline constexpr double tiny_period_rate = 1e-6;
 
 // The monthly rate of a yearly one: `annual_rate` (a fraction) times one_twelfth.
 inline double monthly_rate_of(double annual_rate)
@@ -72,9 +73,9 @@ double monthly_payment(double amount, int years, double annual_rate);
 // `annual_rate` is finite: past it the growth (1 + r)^n overflows.
 int longest_term(double annual_rate);
 
-// The same in months, from 0 to most_months.
+// The same in months, from 0 to most_periods.
 int longest_months(double annual_rate);
 
-// The longest number of payments, from 0 to most_months, over which the level
+// The longest number of payments, from 0 to most_periods, over which the level
 // payment of 1 at `rate` a period is finite.
 int longest_periods(double rate);

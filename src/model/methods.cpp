@@ -141,9 +141,9 @@ judged<int> solve_method_term(repayment method, double payment, const loan_figur
     const double exact = loan.amount / (payment - interest);
     const double whole = std::nearbyint(exact);
     const double periods = std::fabs(exact - whole) <= whole_tolerance ? whole : std::ceil(exact);
-    if (!(periods <= static_cast<double>(most_months)))
+    if (!(periods <= static_cast<double>(most_periods)))
         return problem{"this payment repays the loan over more than the longest term, " +
-                       std::to_string(most_months) + " " + period_noun(loan.basis.monthly()) +
+                       std::to_string(most_periods) + " " + period_noun(loan.basis.monthly()) +
                        "s"};
     return std::max(1, static_cast<int>(periods));
 }
