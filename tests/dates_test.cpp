@@ -69,6 +69,54 @@ TEST(dates, payments_keep_the_start_day_or_the_months_last)
     }
 }
 
+// A frequency is a row of one table: whatever its row says, a year of its
+// payments must span a year, to the day for those on a day of the month and
+// a day short for whole weeks (52 x 7 = 364 days).
+TEST(dates, a_year_of_every_frequencys_payments_spans_a_year)
+{
+    const struct {
+        const char* name;
+        int per_year;
+        const char* after_a_year;
+    } rows[] = {
+        {"monthly", 12, "2028-01-01"},   {"semimonthly", 24, "2028-01-01"},
+        {"biweekly", 26, "2027-12-31"},  {"fortnightly", 26, "2027-12-31"},
+        {"weekly", 52, "2027-12-31"},    {"quarterly", 4, "2028-01-01"},
+        {"semiannual", 2, "2028-01-01"}, {"annually", 1, "2028-01-01"},
+    };
+    const civil_date start{2027, 1, 1};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        rate_basis basis;
+        basis.payments_per_year = payments_per_year_named(r.name);
+        EXPECT_EQ(basis.payments_per_year, r.per_year);
+        EXPECT_EQ(text_of(payment_date(start, r.per_year + 1, basis)), r.after_a_year);
+    }
+    EXPECT_EQ(payments_per_year_named("daily"), 0);
+}
+
+TEST(dates, dates_compare_as_their_days_do)
+{
+    const char* const dates[] = {"1400-01-01", "1999-12-31", "2000-01-01", "2000-02-29",
+                                 "2000-03-01", "2027-01-31", "2027-02-01", "2027-10-09",
+                                 "2027-09-10", "9999-12-31"};
+    for (const char* a_text : dates) {
+        for (const char* b_text : dates) {
+            SCOPED_TRACE(testing::Message() << a_text << " against " << b_text);
+            const civil_date a = *parse_date(a_text);
+            const civil_date b = *parse_date(b_text);
+            const long long from_a = day_number(a);
+            const long long from_b = day_number(b);
+            EXPECT_EQ(a < b, from_a < from_b);
+            EXPECT_EQ(a > b, from_a > from_b);
+            EXPECT_EQ(a <= b, from_a <= from_b);
+            EXPECT_EQ(a >= b, from_a >= from_b);
+            EXPECT_EQ(a == b, from_a == from_b);
+            EXPECT_EQ(a != b, from_a != from_b);
+        }
+    }
+}
+
 TEST(dates, only_real_dates_in_their_one_form_are_read)
 {
     for (const char* wrong : {"2027-02-30", "2027-13-01", "2027-00-10", "2027-1-05", "27-01-05",

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The problem of a refused answer, or nothing where it was accepted.
+std::string problem_of(const typed_answer& got)
+{
+    const problem* refused = std::get_if<problem>(&got.verdict);
+    return refused != nullptr ? refused->message : std::string();
+}
+
 void require(bool promise)
 {
     if (!promise)
@@ -21,16 +28,19 @@ void check(const typed_answer& got, figure asked)
 {
     switch (got.status) {
     case typed_answer::accepted:
-        require(got.judged.problem.empty());
+    {
+        require(std::holds_alternative<answer>(got.verdict));
+        const answer& accepted = std::get<answer>(got.verdict);
         if (asked == figure::years)
-            require(got.judged.whole >= 1 && got.judged.whole <= most_years);
+            require(accepted.whole >= 1 && accepted.whole <= most_years);
         else
-            require(std::isfinite(got.judged.number));
+            require(std::isfinite(accepted.number));
         break;
+    }
     case typed_answer::refused:
         // One line of printable ASCII, short whatever the answer was.
-        require(!got.judged.problem.empty() && got.judged.problem.size() < 300);
-        for (const char c : got.judged.problem)
+        require(!problem_of(got).empty() && problem_of(got).size() < 300);
+        for (const char c : problem_of(got))
             require(c >= 0x20 && c < 0x7f);
         break;
     case typed_answer::no_more_input:

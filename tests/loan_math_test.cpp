@@ -71,8 +71,8 @@ TEST(loan_math, a_rate_of_zero_or_nearly_zero_still_repays_the_amount)
 TEST(loan_math, payment_is_continuous_where_the_tiny_rate_formula_takes_over)
 {
     // Monthly rates just either side of the switch to expm1/log1p.
-    const double below = tiny_monthly_rate * (1 - 1e-9) / one_twelfth;
-    const double above = tiny_monthly_rate * (1 + 1e-9) / one_twelfth;
+    const double below = tiny_period_rate * (1 - 1e-9) / one_twelfth;
+    const double above = tiny_period_rate * (1 + 1e-9) / one_twelfth;
     const double low = monthly_payment(100000.0, 30, below);
     const double high = monthly_payment(100000.0, 30, above);
     EXPECT_NEAR(low, high, 1e-9 * high);

@@ -95,7 +95,7 @@ TEST(plan, plans_worked_out_by_hand_in_both_bookings)
         for (const extra_payment<double>& extra : plan.changes.extras)
             cents.extras.push_back({std::llround(extra.amount * 100), extra.from, extra.to});
         for (const lump_sum<double>& lump : plan.changes.lumps)
-            cents.lumps.push_back({std::llround(lump.amount * 100), lump.month});
+            cents.lumps.push_back({std::llround(lump.amount * 100), lump.period});
         cents.interest_only = plan.changes.interest_only;
         cents.balloon = plan.changes.balloon;
         cents.recast = plan.changes.recast;
@@ -177,7 +177,7 @@ TEST(plan, thousands_of_lumps_are_read_as_the_months_go)
         changes.lumps.push_back({1.0, month});
     std::stable_sort(changes.lumps.begin(), changes.lumps.end(),
                      [](const lump_sum<double>& a, const lump_sum<double>& b) {
-                         return a.month < b.month;
+                         return a.period < b.period;
                      });
     const loan_plan<double> level = plan_of(100000.0, 5.0, 100);
     const std::vector<period_row<double>> months = all_months(period_rows<booking::unrounded>(

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The problem of a refused answer, or nothing where it was accepted.
+std::string problem_of(const typed_answer& got)
+{
+    const problem* refused = std::get_if<problem>(&got.verdict);
+    return refused != nullptr ? refused->message : std::string();
+}
+
 const char* name(figure asked)
 {
     return asked == figure::amount ? "amount" : asked == figure::rate ? "rate" : "years";
@@ -59,11 +66,11 @@ TEST(typed_input, accepts_numbers_spelled_in_full)
         SCOPED_TRACE(testing::Message() << name(r.asked) << " " << testing::PrintToString(r.typed));
         std::istringstream in(r.typed);
         const typed_answer got = read_answer(in, r.asked);
-        ASSERT_EQ(got.status, typed_answer::accepted) << got.judged.problem;
+        ASSERT_EQ(got.status, typed_answer::accepted) << problem_of(got);
         if (r.asked == figure::years)
-            EXPECT_EQ(got.judged.whole, r.whole);
+            EXPECT_EQ(std::get<answer>(got.verdict).whole, r.whole);
         else
-            EXPECT_EQ(got.judged.number, r.number);
+            EXPECT_EQ(std::get<answer>(got.verdict).number, r.number);
         EXPECT_EQ(rest_of(in), r.left);
     }
 }
@@ -123,7 +130,7 @@ TEST(typed_input, refuses_what_is_not_a_number_in_full)
         std::istringstream in(r.typed + " next");
         const typed_answer got = read_answer(in, r.asked);
         EXPECT_EQ(got.status, typed_answer::refused);
-        EXPECT_EQ(got.judged.problem, r.fault + expected_hint(r.asked));
+        EXPECT_EQ(problem_of(got), r.fault + expected_hint(r.asked));
         // The whole word is taken, nothing after it.
         EXPECT_EQ(rest_of(in), " next");
     }
@@ -138,8 +145,8 @@ TEST(typed_input, a_word_past_the_limit_is_refused_as_it_stands)
         std::istringstream in(digits + "\n");
         const typed_answer got = read_answer(in, asked);
         EXPECT_EQ(got.status, typed_answer::refused);
-        EXPECT_EQ(got.judged.problem.rfind("\"" + std::string(40, '1') + "\"... is too long; ", 0), 0u)
-            << got.judged.problem;
+        EXPECT_EQ(problem_of(got).rfind("\"" + std::string(40, '1') + "\"... is too long; ", 0), 0u)
+            << problem_of(got);
         // No more of it was taken than one character past the limit.
         EXPECT_EQ(rest_of(in), std::string(999, '1') + "\n");
     }

@@ -25,14 +25,12 @@ std::string hint(figure asked)
            ", such as 30";
 }
 
-judged_answer refusal(std::string_view word, const char* what, figure asked)
+judged<answer> refusal(std::string_view word, const char* what, figure asked)
 {
-    judged_answer refused;
-    refused.problem = quoted(word) + " " + what + "; " + hint(asked);
-    return refused;
+    return problem{quoted(word) + " " + what + "; " + hint(asked)};
 }
 
-judged_answer judge_number(std::string_view word, figure asked)
+judged<answer> judge_number(std::string_view word, figure asked)
 {
     std::string_view text = word;
     if (asked == figure::rate && !text.empty() && text.back() == '%')
@@ -42,7 +40,7 @@ judged_answer judge_number(std::string_view word, figure asked)
     // from_chars takes no leading plus.
     if (text.front() == '+')
         text.remove_prefix(1);
-    judged_answer accepted;
+    answer accepted;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(),
                                               accepted.number);
     if (error == std::errc::result_out_of_range) {
@@ -53,11 +51,10 @@ judged_answer judge_number(std::string_view word, figure asked)
     }
     if (error != std::errc() || end != text.data() + text.size())
         return refusal(word, "is not a number", asked);
-    accepted.accepted = true;
     return accepted;
 }
 
-judged_answer judge_years(std::string_view word)
+judged<answer> judge_years(std::string_view word)
 {
     std::size_t at = 0;
     const bool negative = !word.empty() && word[0] == '-';
@@ -68,8 +65,7 @@ judged_answer judge_years(std::string_view word)
         return refusal(word, "is not a whole number", figure::years);
     if (negative || *value < 1 || *value > most_years)
         return refusal(word, "is out of range", figure::years);
-    judged_answer accepted;
-    accepted.accepted = true;
+    answer accepted;
     accepted.whole = static_cast<int>(*value);
     return accepted;
 }
@@ -77,7 +73,7 @@ judged_answer judge_years(std::string_view word)
 } // namespace
 
 
-judged_answer judge_answer(std::string_view word, figure asked)
+judged<answer> judge_answer(std::string_view word, figure asked)
 {
     if (word.size() > longest_answer)
         return refusal(word, "is too long", asked);
@@ -86,7 +82,7 @@ judged_answer judge_answer(std::string_view word, figure asked)
 
 
 
-void set_figure(loan_figures& loan, figure asked, const judged_answer& got)
+void set_figure(loan_figures& loan, figure asked, const answer& got)
 {
     switch (asked) {
     case figure::amount:

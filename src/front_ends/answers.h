@@ -10,18 +10,16 @@
 // written out in full. A longer word is refused as it stands.
 inline constexpr std::size_t longest_answer = 4096;
 
-// A word judged as the answer to one of the three questions.
-struct judged_answer {
-    bool accepted = false;
+// A word accepted as the answer to one of the three questions.
+struct answer {
     double number = 0.0; // the amount, or the rate as a percentage
     int whole = 0;       // the years
-    std::string problem; // why it was refused: one line, printable ASCII only
 };
 
 // Judges `word` in full as the answer to the question for `asked`, by the
-// rules and with the messages of the dialogue; a word longer than
-// longest_answer is refused.
-judged_answer judge_answer(std::string_view word, figure asked);
+// rules and with the messages of the dialogue (one line, printable ASCII
+// only); a word longer than longest_answer is refused.
+judged<answer> judge_answer(std::string_view word, figure asked);
 
 // Puts an accepted answer for `asked` in its place in `loan`.
-void set_figure(loan_figures& loan, figure asked, const judged_answer& got);
+void set_figure(loan_figures& loan, figure asked, const answer& got);

@@ -141,11 +141,11 @@ std::string months_instead(const loan_request& loan, const report_layout& layout
 {
     const loan_figures& figures = loan.figures;
     const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
-    if (figures.years == 0 || figures.months != 0 || !figures.basis.monthly() || !plain ||
+    if (figures.years == 0 || figures.given_periods != 0 || !figures.basis.monthly() || !plain ||
         loan.paid_path || loan.payoff || figures.years > most_years_tried_as_months)
         return "";
     loan_request as_months = loan;
-    as_months.figures.months = figures.years;
+    as_months.figures.given_periods = figures.years;
     as_months.figures.years = 0;
     discarding_buffer nothing;
     std::ostream out(&nothing);
@@ -169,7 +169,7 @@ std::optional<usage_error> usage_problem(const parsed_line& line)
 
 } // namespace
 
-std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[])
+judged<command_request, command_refusal> read_command_line(int argc, char* argv[])
 {
     const parsed_line line = parse_command_line(argc, argv);
     command_request request;

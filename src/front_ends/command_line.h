@@ -24,7 +24,7 @@ struct command_refusal {
 };
 
 // Reads and judges the arguments of a command line; writes nothing.
-std::variant<command_request, command_refusal> read_command_line(int argc, char* argv[]);
+judged<command_request, command_refusal> read_command_line(int argc, char* argv[]);
 
 // Runs the program for the arguments of its command line: the whole schedule
 // of the loan that its operands state, written to `out` at once; --help and

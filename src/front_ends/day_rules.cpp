@@ -5,36 +5,8 @@
 #include "dates.h"
 #include "journal_rules.h"
 
-namespace {
-
-bool before(const civil_date& a, const civil_date& b)
-{
-    return day_number(a) < day_number(b);
-}
-
-} // namespace
-
-namespace {
-
-// A history is split by the day between real payments.
-std::optional<usage_error> paid_problem(const parsed_line& line)
-{
-    if (line.paid == nullptr)
-        return std::nullopt;
-    if (line.paid_given > 1)
-        return usage_error{"--paid is given more than once; give one payment history"};
-    if (!line.convention || line.start == nullptr)
-        return usage_error{"--paid needs --day-count and --start: each payment's interest is "
-                           "counted in days from the loan's dates"};
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<usage_error> day_count_problem(const parsed_line& line)
 {
-    if (std::optional<usage_error> paid = paid_problem(line))
-        return paid;
     if (line.convention && line.start == nullptr)
         return usage_error{"--day-count needs --start: its periods run from due date to due "
                            "date"};
@@ -49,8 +21,6 @@ std::optional<usage_error> day_count_problem(const parsed_line& line)
 
 std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
 {
-    if (line.paid != nullptr)
-        loan.paid_path = std::string(line.paid);
     if (!line.convention)
         return std::nullopt;
     day_terms terms;
@@ -63,13 +33,13 @@ std::optional<problem> judge_days(const parsed_line& line, loan_request& loan)
             return problem{quoted(line.loan_date) + " is not a date; type the day the money is "
                                                     "lent as YYYY-MM-DD, such as 2027-01-15"};
         const civil_date earliest = earliest_date(line.layout);
-        if (before(*lent, earliest))
+        if (*lent < earliest)
             return problem{"the loan date " + date_text(*lent) + " is too early; " +
                            (line.layout.format == report_format::ledger
                                 ? "a journal's dates, which hledger and Ledger both read,"
                                 : "a report's dates") +
                            " must lie from " + date_text(earliest) + " to 9999-12-31"};
-        if (!before(*lent, terms.first_due))
+        if (*lent >= terms.first_due)
             return problem{"the loan date " + date_text(*lent) +
                            " must come before the first payment, " +
                            date_text(terms.first_due)};
@@ -91,7 +61,7 @@ std::optional<problem> judge_payoff(const parsed_line& line, loan_request& loan)
     const civil_date last =
         payment_date(terms.first_due, loan.figures.term_periods(), loan.figures.basis);
     // With a history the day is judged against its payments, once read.
-    if (!loan.paid_path && (before(*day, terms.loan_date) || before(last, *day)))
+    if (!loan.paid_path && (*day < terms.loan_date || *day > last))
         return problem{"the payoff date " + date_text(*day) + " must lie from the loan date, " +
                        date_text(terms.loan_date) + ", to the last payment, " +
                        date_text(last)};

@@ -8,9 +8,8 @@
 
 // What interest by the day asks of a command line, each rule in one place.
 
-// The usage problem of a history given twice or without a day count and the
-// first payment's date, of a day count without that date, or of a loan date
-// or a payoff without a day count; nothing else (the options that cannot go
+// The usage problem of a day count without the first payment's date, or of
+// a loan date or a payoff without a day count; nothing else (the options that cannot go
 // with these are option_rules' pairs).
 std::optional<usage_error> day_count_problem(const parsed_line& line);
 

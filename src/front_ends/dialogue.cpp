@@ -104,7 +104,7 @@ int dialogue::ask(figure asked, loan_figures& loan)
             where_.typing_shows && got.blanks + got.word_length >= typed_before;
         switch (got.status) {
         case typed_answer::accepted:
-            set_figure(loan, asked, got.judged);
+            set_figure(loan, asked, std::get<answer>(got.verdict));
             return 0;
         case typed_answer::no_more_input:
             // Ctrl-D does not echo a line break; ENTER does.
@@ -114,7 +114,7 @@ int dialogue::ask(figure asked, loan_figures& loan)
         case typed_answer::refused:
             // At a terminal, the ENTER that sent the answer has ended the
             // line, unless it was typed before the prompt showed.
-            fail(got.judged.problem, open_line && !word_typed_after);
+            fail(std::get<problem>(got.verdict).message, open_line && !word_typed_after);
             if (!where_.input_is_terminal)
                 return 1;
             // The rest of the refused line goes with it.

@@ -11,7 +11,7 @@
 void set_term(loan_figures& figures, int periods)
 {
     const int per_year = figures.basis.payments_per_year;
-    figures.months = periods;
+    figures.given_periods = periods;
     figures.years = periods % per_year == 0 ? periods / per_year : 0;
 }
 
@@ -133,7 +133,7 @@ std::optional<problem> book_solved(loan_request& loan)
         // where a payment that still does not settle it is refused.
         const int solved = loan.figures.term_periods();
         const int bound = static_cast<int>(
-            std::min<long long>(most_months, 2LL * solved + 100LL * loan.figures.basis.payments_per_year));
+            std::min<long long>(most_periods, 2LL * solved + 100LL * loan.figures.basis.payments_per_year));
         loan_plan<cent_count> plan{loan.amount_cents, loan.figures.rate_percent,
                                    bound,       loan.payment_cents,
                                    nullptr,     loan.figures.basis,

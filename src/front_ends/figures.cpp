@@ -13,6 +13,7 @@
 #include "journal_rules.h"
 #include "loan_math.h"
 #include "number_text.h"
+#include "paid_rules.h"
 
 namespace {
 
@@ -20,15 +21,15 @@ constexpr std::size_t place_count = 3; // amount, rate, term
 constexpr const char* place_names[place_count] = {"AMOUNT", "RATE", "YEARS"};
 
 // The word of each place, named or from the operands; null where none.
-struct placed {
+struct figure_words {
     std::array<const char*, place_count> words{};
     bool term_in_months = false;
     std::optional<std::string_view> left_over; // the first operand with no place
 };
 
-placed place(const parsed_line& line)
+figure_words figure_words_of(const parsed_line& line)
 {
-    placed figures;
+    figure_words figures;
     figures.words = {line.amount, line.rate,
                      line.years != nullptr    ? line.years
                      : line.months != nullptr ? line.months
@@ -48,7 +49,7 @@ placed place(const parsed_line& line)
     return figures;
 }
 
-std::string names_of(const placed& figures, bool given)
+std::string names_of(const figure_words& figures, bool given)
 {
     std::string names;
     for (std::size_t at = 0; at < place_count; ++at) {
@@ -59,7 +60,7 @@ std::string names_of(const placed& figures, bool given)
 }
 
 // The figure left out, where a payment is given.
-figure missing_figure(const placed& figures)
+figure missing_figure(const figure_words& figures)
 {
     return figures.words[0] == nullptr   ? figure::amount
            : figures.words[1] == nullptr ? figure::rate
@@ -70,21 +71,22 @@ figure missing_figure(const placed& figures)
 // longest.
 judged<int> judge_months(std::string_view word, const char* noun)
 {
-    const std::optional<long long> months = read_whole(word, most_months);
-    if (months && *months >= 1 && *months <= most_months)
+    const std::optional<long long> months = read_whole(word, most_periods);
+    if (months && *months >= 1 && *months <= most_periods)
         return static_cast<int>(*months);
     return problem{quoted(word) + (months ? " is out of range" : " is not a whole number") +
                    "; type the term as a whole number of " + noun + " from 1 to " +
-                   std::to_string(most_months) + ", such as 360"};
+                   std::to_string(most_periods) + ", such as 360"};
 }
 
 // A sum of money that an option gives: the amount's grammar, and above zero
 // (or, for fees, zero or more).
 judged<double> judge_money(const char* word, const char* what, bool zero_too)
 {
-    const judged_answer got = judge_answer(word, figure::amount);
-    if (!got.accepted)
-        return problem{what + std::string(" ") + got.problem};
+    const judged<answer> judged_word = judge_answer(word, figure::amount);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{what + std::string(" ") + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     if (got.number < 0.0 || (!zero_too && got.number == 0.0))
         return problem{what + std::string(" ") + quoted(word) + " must be " +
                        (zero_too ? "zero or more" : "above zero") + "; type an amount such as " +
@@ -95,7 +97,7 @@ judged<double> judge_money(const char* word, const char* what, bool zero_too)
 // In whole cents, the amount and the payment are rounded from the digits
 // typed, not from the doubles nearest them, and every figure is worked from
 // what is booked: the figures hold the doubles nearest the booked cents.
-std::optional<problem> book_in_cents(const parsed_line& line, const placed& figures,
+std::optional<problem> book_in_cents(const parsed_line& line, const figure_words& figures,
                                      loan_request& loan)
 {
     loan.book_in_whole_cents();
@@ -124,7 +126,7 @@ std::string_view without_percent(std::string_view word)
 // often of "-p 1800 6.75 30", whose operands fill AMOUNT and RATE. The
 // problem, naming the figures as read and, where operands gave both, the
 // named form that means a rate and a term.
-std::optional<problem> overpaying_problem(const parsed_line& line, const placed& figures,
+std::optional<problem> overpaying_problem(const parsed_line& line, const figure_words& figures,
                                           const loan_request& loan)
 {
     const loan_figures& given = loan.figures;
@@ -141,8 +143,8 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const placed&
                       std::string(money_text(owed_text, owed)) + " in all";
     // A hint only where the words would read as a rate and a term.
     if (line.amount == nullptr && line.rate == nullptr &&
-        judge_answer(figures.words[0], figure::rate).accepted &&
-        judge_answer(figures.words[1], figure::years).accepted)
+        std::holds_alternative<answer>(judge_answer(figures.words[0], figure::rate)) &&
+        std::holds_alternative<answer>(judge_answer(figures.words[1], figure::years)))
         why += "; operands fill AMOUNT, then RATE: for a rate and a term, name them, as --rate=" +
                std::string(without_percent(figures.words[0])) + " --years=" +
                std::string(figures.words[1]);
@@ -153,7 +155,7 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const placed&
 
 std::optional<usage_error> figures_problem(const parsed_line& line)
 {
-    const placed figures = place(line);
+    const figure_words figures = figure_words_of(line);
     if (figures.left_over)
         return usage_error{"extra operand " + quoted(*figures.left_over)};
     const std::string missing = names_of(figures, false);
@@ -176,7 +178,7 @@ std::optional<usage_error> figures_problem(const parsed_line& line)
 
 std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan)
 {
-    const placed figures = place(line);
+    const figure_words figures = figure_words_of(line);
     loan.figures.basis = line.basis;
     loan.method = line.method;
     const figure order[place_count] = {figure::amount, figure::rate, figure::years};
@@ -191,19 +193,20 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             set_term(loan.figures, std::get<int>(months));
             continue;
         }
-        const judged_answer got = judge_answer(word, order[at]);
-        if (!got.accepted)
-            return problem{got.problem};
+        const judged<answer> judged_word = judge_answer(word, order[at]);
+        if (const problem* refused = std::get_if<problem>(&judged_word))
+            return *refused;
+        const answer& got = std::get<answer>(judged_word);
         set_figure(loan.figures, order[at], got);
         if (order[at] == figure::rate)
             loan.figures.rate_decimal = decimal_rate::read(word);
         // A term in years must count its payments in an int, whatever the frequency.
         const int per_year = loan.figures.basis.payments_per_year;
-        if (order[at] == figure::years && got.whole > most_months / per_year)
+        if (order[at] == figure::years && got.whole > most_periods / per_year)
             return problem{quoted(word) + " is out of range; with " +
                            payment_frequency_name(per_year) +
                            " payments type the term as a whole number of years from 1 to " +
-                           std::to_string(most_months / per_year) + ", such as 30"};
+                           std::to_string(most_periods / per_year) + ", such as 30"};
     }
     const bool in_cents = books_in_whole_cents(line.layout, line.whole_cents);
     if (line.payment != nullptr) {
@@ -224,11 +227,15 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{quoted(line.start) + " is not a date; type the first payment's date "
                                                 "as YYYY-MM-DD, such as 2027-01-31"};
     }
+    judge_paid(line, loan);
     if (std::optional<problem> refused = judge_days(line, loan))
         return refused;
     // By the day, solving walks the periods: a term is first held to the
-    // dates a report can hold, which bound the walks.
-    if (loan.figures.days && loan.figures.term_periods() > 0) {
+    // dates a report can hold, which bound the walks. Any other loan's dates
+    // are judged once, after its term is solved and its fees read, whose
+    // problems come first.
+    const bool dated_before_solving = loan.figures.days && loan.figures.term_periods() > 0;
+    if (dated_before_solving) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }
@@ -254,7 +261,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
         loan.fees = std::get<double>(fees);
     }
     loan.summary = line.summary;
-    if (loan.start) {
+    if (loan.start && !dated_before_solving) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }

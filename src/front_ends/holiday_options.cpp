@@ -54,8 +54,8 @@ std::optional<problem> judge_into(const std::vector<const char*>& values, const 
                               "it after");
         }
         for (const lump_sum<Money>& lump : plan.lumps) {
-            if (lump.month >= *from && lump.month <= *to)
-                return refuse("a lump sum is due in " + noun + " " + std::to_string(lump.month));
+            if (lump.period >= *from && lump.period <= *to)
+                return refuse("a lump sum is due in " + noun + " " + std::to_string(lump.period));
         }
         plan.holidays.push_back({*from, *to});
     }

@@ -1,6 +1,6 @@
 #include "journal_rules.h"
 
-#include "ledger.h"
+#include "journal_writer.h"
 
 #include <string>
 #include <string_view>
@@ -8,9 +8,9 @@
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
 {
     const rate_basis& basis = loan.figures.basis;
-    if (basis.semimonthly() && loan.start->day > 15)
-        return problem{quoted("--start=" + date_text(*loan.start)) +
-                       ": semimonthly payments fall on a day from the 1st to the 15th and 15 "
+    if (basis.frequency().step == due_step::half_months && loan.start->day > 15)
+        return problem{quoted("--start=" + date_text(*loan.start)) + ": " +
+                       basis.frequency().name + " payments fall on a day from the 1st to the 15th and 15 "
                        "days later; start on a day from 1 to 15"};
     const civil_date first =
         loan.figures.days ? loan.figures.days->loan_date : payment_date(*loan.start, 0, basis);
@@ -18,11 +18,7 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
     const civil_date earliest = earliest_date(layout);
     const bool journal = layout.format == report_format::ledger;
     const civil_date latest{9999, 12, 31};
-    const auto before = [](const civil_date& a, const civil_date& b) {
-        return a.year != b.year ? a.year < b.year
-                                : a.month != b.month ? a.month < b.month : a.day < b.day;
-    };
-    if (!before(first, earliest) && !before(latest, last))
+    if (first >= earliest && last <= latest)
         return std::nullopt;
     return problem{quoted("--start=" + date_text(*loan.start)) +
                    (loan.figures.days ? ": the loan is received on the loan date"
@@ -40,7 +36,9 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
     if (accounts != nullptr) {
         const std::string_view given = accounts;
         std::size_t from = 0;
-        for (std::string& account : loan.accounts) {
+        journal_accounts& named = loan.accounts;
+        for (std::string* const account_in : {&named.loan, &named.interest, &named.paying}) {
+            std::string& account = *account_in;
             // Fewer than three names leave the rest empty, and refused.
             const std::size_t comma = from <= given.size() ? given.find(',', from)
                                                            : std::string_view::npos;

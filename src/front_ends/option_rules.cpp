@@ -7,62 +7,61 @@
 #include "day_rules.h"
 #include "frequencies.h"
 #include "journal_rules.h"
+#include "paid_rules.h"
 #include "methods.h"
 
-std::optional<std::string> format_named(std::string_view name, report_format& format)
+judged<report_format> format_named(std::string_view name)
 {
     if (name == "table")
-        format = report_format::table;
-    else if (name == "csv")
-        format = report_format::csv;
-    else if (name == "json")
-        format = report_format::json;
-    else if (name == "ledger")
-        format = report_format::ledger;
-    else
-        return "invalid format " + quoted(name) + "; valid formats are table, csv, json and ledger";
-    return std::nullopt;
+        return report_format::table;
+    if (name == "csv")
+        return report_format::csv;
+    if (name == "json")
+        return report_format::json;
+    if (name == "ledger")
+        return report_format::ledger;
+    return problem{"invalid format " + quoted(name) +
+                   "; valid formats are table, csv, json and ledger"};
 }
 
-std::optional<std::string> frequency_named(std::string_view name, rate_basis& basis)
+judged<int> frequency_named(std::string_view name)
 {
     const int times = payments_per_year_named(name);
     if (times == 0)
-        return "invalid frequency " + quoted(name) + "; valid frequencies are " +
-               payment_frequency_names();
-    basis.payments_per_year = times;
-    return std::nullopt;
+        return problem{"invalid frequency " + quoted(name) + "; valid frequencies are " +
+                       payment_frequency_names()};
+    return times;
 }
 
-std::optional<std::string> compounding_named(std::string_view name, rate_basis& basis)
+judged<int> compounding_named(std::string_view name)
 {
     const int times = compounds_per_year_named(name);
     if (times == 0)
-        return "invalid compounding " + quoted(name) + "; valid ones are " + compounding_names();
-    basis.compounds_per_year = times;
-    return std::nullopt;
+        return problem{"invalid compounding " + quoted(name) + "; valid ones are " +
+                       compounding_names()};
+    return times;
 }
 
-std::string day_count_problem_of(std::string_view name)
+judged<day_count> convention_named(std::string_view name)
 {
-    return "invalid day count " + quoted(name) + "; valid ones are " + day_count_names();
+    if (const std::optional<day_count> convention = day_count_named(name))
+        return *convention;
+    return problem{"invalid day count " + quoted(name) + "; valid ones are " + day_count_names()};
 }
 
-std::optional<std::string> method_named(std::string_view name, repayment& method)
+judged<repayment> method_named(std::string_view name)
 {
     // The names are the methods' own (method_name), listed once.
     constexpr repayment methods[] = {repayment::level, repayment::equal_principal,
                                      repayment::flat};
-    std::string names;
-    for (std::size_t at = 0; at < std::size(methods); ++at) {
-        if (name == method_name(methods[at])) {
-            method = methods[at];
-            return std::nullopt;
-        }
-        names += std::string(at == 0 ? "" : at + 1 == std::size(methods) ? " and " : ", ") +
-                 method_name(methods[at]);
+    std::vector<std::string_view> names;
+    for (const repayment known : methods) {
+        if (name == method_name(known))
+            return known;
+        names.push_back(method_name(known));
     }
-    return "invalid method " + quoted(name) + "; valid methods are " + names;
+    return problem{"invalid method " + quoted(name) + "; valid methods are " +
+                   names_listed(names)};
 }
 
 namespace {
@@ -169,5 +168,7 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
     if (std::optional<usage_error> journal =
             journal_usage_problem(line.layout, line.start != nullptr))
         return journal;
+    if (std::optional<usage_error> paid = paid_problem(line))
+        return paid;
     return day_count_problem(line);
 }

@@ -11,21 +11,21 @@
 // The values of the command line's named choices, and the options that
 // cannot go together: each rule of the words in one place.
 
-// Sets `format` to the one `name` names (table, csv, json, ledger); the
-// usage message otherwise.
-std::optional<std::string> format_named(std::string_view name, report_format& format);
+// The format that `name` names (table, csv, json, ledger); the usage
+// message otherwise.
+judged<report_format> format_named(std::string_view name);
 
-// Sets `method` to the one `name` names (level, equal-principal, flat); the
-// usage message otherwise.
-std::optional<std::string> method_named(std::string_view name, repayment& method);
+// The method that `name` names (level, equal-principal, flat); the usage
+// message otherwise.
+judged<repayment> method_named(std::string_view name);
 
-// Sets the payments, or the compoundings, a year of `basis` to those `name`
-// names; the usage message otherwise.
-std::optional<std::string> frequency_named(std::string_view name, rate_basis& basis);
-std::optional<std::string> compounding_named(std::string_view name, rate_basis& basis);
+// The payments, or the compoundings, a year that `name` names; the usage
+// message otherwise.
+judged<int> frequency_named(std::string_view name);
+judged<int> compounding_named(std::string_view name);
 
-// The usage message of a day count of no such name.
-std::string day_count_problem_of(std::string_view name);
+// The day count that `name` names; the usage message otherwise.
+judged<day_count> convention_named(std::string_view name);
 
 // An option, or a choice of one, as the pairs below name it, and whether a
 // command line gives it.

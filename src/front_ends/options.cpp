@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "frequencies.h"
 #include "journal_rules.h"
@@ -30,71 +31,33 @@ struct problem_note {
     }
 };
 
-// A figure given by name: the last one given counts, as with any option.
-void take_figure(int code, parsed_line& line)
-{
-    switch (code) {
-    case 'p':
-        line.payment = optarg;
-        break;
-    case amount_code:
-        line.amount = optarg;
-        break;
-    case rate_code:
-        line.rate = optarg;
-        break;
-    case years_code:
-        line.years = optarg;
-        break;
-    case 'm':
-        line.months = optarg;
-        break;
-    case 'n':
-        line.periods = optarg;
-        break;
-    default:
-        line.fees = optarg;
-        break;
-    }
-}
-
-void take_format(parsed_line& line, const problem_note& note)
-{
-    if (std::optional<std::string> wrong = format_named(optarg, line.layout.format))
-        note(std::move(*wrong));
-}
-
 // A plan option's value, kept as typed once its shape is right.
-void take_plan_option(int code, parsed_line& line, const problem_note& note)
+// A plan option's words, kept where their shape holds: each in a list, or
+// the last one given.
+void take_plan_word(int code, std::vector<const char*>& words, const problem_note& note)
 {
     if (std::optional<usage_error> wrong = shape_problem(long_name_of(code), optarg))
         note(std::move(wrong->message));
-    else if (code == 'e')
-        line.plan.extras.push_back(optarg);
-    else if (code == 'l')
-        line.plan.lumps.push_back(optarg);
-    else if (code == 'r')
-        line.plan.rate_changes.push_back(optarg);
-    else if (code == interest_only_code)
-        line.plan.interest_only = optarg;
-    else if (code == holiday_code)
-        line.plan.holidays.push_back(optarg);
     else
-        line.plan.balloon = optarg;
+        words.push_back(optarg);
 }
 
-void take_method(parsed_line& line, const problem_note& note)
+void take_plan_word(int code, const char*& word, const problem_note& note)
 {
-    if (std::optional<std::string> wrong = method_named(optarg, line.method))
-        note(std::move(*wrong));
+    if (std::optional<usage_error> wrong = shape_problem(long_name_of(code), optarg))
+        note(std::move(wrong->message));
+    else
+        word = optarg;
 }
 
-void take_frequency(int code, parsed_line& line, const problem_note& note)
+// The choice a name names, or its problem noted.
+template <typename T, typename Into>
+void take_named(judged<T> named, Into& into, const problem_note& note)
 {
-    if (std::optional<std::string> wrong = code == frequency_code
-                                               ? frequency_named(optarg, line.basis)
-                                               : compounding_named(optarg, line.basis))
-        note(std::move(*wrong));
+    if (problem* wrong = std::get_if<problem>(&named))
+        note(std::move(wrong->message));
+    else
+        into = std::get<T>(named);
 }
 
 // What getopt_long would not take: a missing value, an unknown option, a
@@ -128,7 +91,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         return note(std::string("option \"--") + name + "\" needs a value");
     switch (code) {
     case 'f':
-        return take_format(line, note);
+        return take_named(format_named(optarg), line.layout.format, note);
     case 'y':
         line.layout.yearly = true;
         return;
@@ -136,23 +99,42 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.whole_cents = true;
         return;
     case 'e':
+        return take_plan_word(code, line.plan.extras, note);
     case 'l':
+        return take_plan_word(code, line.plan.lumps, note);
     case 'r':
+        return take_plan_word(code, line.plan.rate_changes, note);
     case interest_only_code:
+        return take_plan_word(code, line.plan.interest_only, note);
     case balloon_code:
+        return take_plan_word(code, line.plan.balloon, note);
     case holiday_code:
-        return take_plan_option(code, line, note);
+        return take_plan_word(code, line.plan.holidays, note);
     case recast_code:
         line.plan.recast = true;
         return;
+    // A figure given by name: the last one given counts, as with any option.
     case 'p':
+        line.payment = optarg;
+        return;
     case amount_code:
+        line.amount = optarg;
+        return;
     case rate_code:
+        line.rate = optarg;
+        return;
     case years_code:
+        line.years = optarg;
+        return;
     case 'm':
+        line.months = optarg;
+        return;
     case 'n':
+        line.periods = optarg;
+        return;
     case fees_code:
-        return take_figure(code, line);
+        line.fees = optarg;
+        return;
     case 's':
         line.summary = true;
         return;
@@ -160,10 +142,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.start = optarg;
         return;
     case day_count_code:
-        line.convention = day_count_named(optarg);
-        if (!line.convention)
-            note(day_count_problem_of(optarg));
-        return;
+        return take_named(convention_named(optarg), line.convention, note);
     case loan_date_code:
         line.loan_date = optarg;
         return;
@@ -171,7 +150,7 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.payoff = optarg;
         return;
     case method_code:
-        return take_method(line, note);
+        return take_named(method_named(optarg), line.method, note);
     case paid_code:
         line.paid = optarg;
         ++line.paid_given;
@@ -183,8 +162,9 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.commodity = optarg;
         return;
     case frequency_code:
+        return take_named(frequency_named(optarg), line.basis.payments_per_year, note);
     case compounding_code:
-        return take_frequency(code, line, note);
+        return take_named(compounding_named(optarg), line.basis.compounds_per_year, note);
     case 'h':
         line.help = true;
         return;

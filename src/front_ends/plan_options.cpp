@@ -31,9 +31,10 @@ template <typename Money>
 judged<Money> judge_amount(std::string_view text, amount_name name,
                            const std::string& named_as, const loan_request& loan)
 {
-    const judged_answer got = judge_answer(text, figure::amount);
-    if (!got.accepted)
-        return problem{named_as + got.problem};
+    const judged<answer> judged_word = judge_answer(text, figure::amount);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{named_as + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     if (got.number < 0.0)
         return problem{named_as + quoted(text) + " is a negative " + name.what +
                        "; type an amount of zero or more, such as 100.00"};
@@ -66,7 +67,7 @@ private:
     std::optional<problem> judge_extra(const char* value);
     std::optional<problem> judge_lump(const char* value);
     std::optional<problem> judge_rate_change(const char* value);
-    std::optional<problem> counts(const plan_words& words);
+    std::optional<problem> judge_interest_only_balloon_recast(const plan_words& words);
     std::optional<problem> after_balloon(const plan_words& words);
     std::optional<problem> interest_only_paid(const plan_words& words) const;
     const char* noun() const { return period_noun(term_.basis.monthly()); }
@@ -125,9 +126,10 @@ template <typename Money>
 std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
 {
     const at_parts parts = split_at(value);
-    const judged_answer got = judge_answer(parts.before, figure::rate);
-    if (!got.accepted)
-        return problem{named("rate-change", value) + ": " + got.problem};
+    const judged<answer> judged_word = judge_answer(parts.before, figure::rate);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{named("rate-change", value) + ": " + refused->message};
+    const answer& got = std::get<answer>(judged_word);
     loan_figures at_new_rate = loan_.figures;
     at_new_rate.rate_percent = got.number;
     if (const std::optional<payment_refusal> refusal =
@@ -137,7 +139,7 @@ std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
     if (!month)
         return problem{month_problem("rate-change", value, *parts.after, term_)};
     for (const rate_change& earlier : plan_.rate_changes) {
-        if (earlier.month == *month)
+        if (earlier.period == *month)
             return problem{named("rate-change", value) + ": the rate already changes in " +
                            noun() + " " + std::to_string(*month)};
     }
@@ -146,7 +148,8 @@ std::optional<problem> plan_judge<Money>::judge_rate_change(const char* value)
 }
 
 template <typename Money>
-std::optional<problem> plan_judge<Money>::counts(const plan_words& words)
+std::optional<problem>
+plan_judge<Money>::judge_interest_only_balloon_recast(const plan_words& words)
 {
     if (words.interest_only != nullptr) {
         const std::string_view text = words.interest_only;
@@ -197,12 +200,12 @@ std::optional<problem> plan_judge<Money>::after_balloon(const plan_words& words)
         plan_.extras[at].to = std::min(plan_.extras[at].to, balloon);
     }
     for (std::size_t at = 0; at < words.lumps.size(); ++at) {
-        if (plan_.lumps[at].month > balloon)
-            return after("lump", words.lumps[at], plan_.lumps[at].month);
+        if (plan_.lumps[at].period > balloon)
+            return after("lump", words.lumps[at], plan_.lumps[at].period);
     }
     for (std::size_t at = 0; at < words.rate_changes.size(); ++at) {
-        if (plan_.rate_changes[at].month > balloon)
-            return after("rate-change", words.rate_changes[at], plan_.rate_changes[at].month);
+        if (plan_.rate_changes[at].period > balloon)
+            return after("rate-change", words.rate_changes[at], plan_.rate_changes[at].period);
     }
     if (plan_.interest_only > balloon)
         return problem{named("interest-only", words.interest_only) +
@@ -222,11 +225,11 @@ std::optional<problem> plan_judge<Money>::interest_only_paid(const plan_words& w
     // or a change in it), and every change within them.
     bool below_zero = loan_.figures.rate_percent < 0.0;
     for (const rate_change& change : plan_.rate_changes) {
-        if (change.month == 1)
+        if (change.period == 1)
             below_zero = change.rate_percent < 0.0;
     }
     for (const rate_change& change : plan_.rate_changes) {
-        if (change.month > 1 && change.month <= plan_.interest_only)
+        if (change.period > 1 && change.period <= plan_.interest_only)
             below_zero = below_zero || change.rate_percent < 0.0;
     }
     if (!below_zero)
@@ -249,7 +252,7 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
                 return refused;
         }
     }
-    if (auto refused = counts(words))
+    if (auto refused = judge_interest_only_balloon_recast(words))
         return refused;
     if (auto refused = after_balloon(words))
         return refused;
@@ -260,10 +263,10 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
                        (std::is_same_v<Money, double> ? "any number that can be printed"
                                                       : "whole cents in 64-bit integers hold") +
                        "; nothing is written"};
-    // Lumps of one month keep the order given: they are summed in it.
-    const auto by_month = [](const auto& a, const auto& b) { return a.month < b.month; };
-    std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(), by_month);
-    std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(), by_month);
+    // Lumps of one period keep the order given: they are summed in it.
+    const auto by_period = [](const auto& a, const auto& b) { return a.period < b.period; };
+    std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(), by_period);
+    std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(), by_period);
     loan_.extras_given = !words.extras.empty();
     loan_.lumps_given = !words.lumps.empty();
     loan_.changes = std::move(plan_);

@@ -45,8 +45,9 @@ typed_answer read_answer(std::istream& in, figure asked)
         word += traits::to_char_type(c);
     }
     got.word_length = word.size();
-    got.judged = judge_answer(word, asked);
-    got.status = got.judged.accepted ? typed_answer::accepted : typed_answer::refused;
+    got.verdict = judge_answer(word, asked);
+    got.status = std::holds_alternative<answer>(got.verdict) ? typed_answer::accepted
+                                                             : typed_answer::refused;
     return got;
 }
 

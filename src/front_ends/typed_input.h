@@ -8,7 +8,7 @@
 // An answer read from what someone types.
 struct typed_answer {
     enum { accepted, refused, no_more_input } status = no_more_input;
-    judged_answer judged;
+    judged<answer> verdict; // the answer, or why it was refused
     // The blanks taken before the word, or before the end of input: how many,
     // and whether the last of them was a line break; and the word's length.
     std::size_t blanks = 0;

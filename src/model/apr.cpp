@@ -331,10 +331,10 @@ unit_periods_back periods_back(const civil_date& lent, const civil_date& first_d
                                const rate_basis& basis)
 {
     unit_periods_back back;
-    const int per_year = basis.payments_per_year;
-    if (months_per_year % per_year != 0 && !basis.semimonthly()) {
+    const payment_frequency& frequency = basis.frequency();
+    if (frequency.unit == apr_unit::days) {
         // Weeks or fortnights: whole ones first, the days left a fraction.
-        const long long unit = 7LL * (52 / per_year);
+        const long long unit = frequency.unit_days;
         const long long days = std::max(0LL, day_number(first_due) - day_number(lent));
         back.whole = static_cast<int>(days / unit);
         back.fraction = static_cast<double>(days % unit) / static_cast<double>(unit);
@@ -342,7 +342,7 @@ unit_periods_back periods_back(const civil_date& lent, const civil_date& first_d
     }
     const months_back months = count_months_back(lent, first_due);
     const long long left = day_number(months.reached) - day_number(lent);
-    if (per_year == 1) {
+    if (frequency.unit == apr_unit::years) {
         // Whole years of twelve months; the months and days left a fraction.
         back.whole = months.months / months_per_year;
         back.fraction = static_cast<double>(months.months % months_per_year) / months_per_year +
@@ -352,7 +352,7 @@ unit_periods_back periods_back(const civil_date& lent, const civil_date& first_d
     // A month counts 30 days: the days are split into whole periods of 30
     // days a month of the period (15 for half a month) and a fraction, so
     // that a fraction of exactly one is a whole period.
-    const long long unit = basis.semimonthly() ? 15 : 30LL * (months_per_year / per_year);
+    const long long unit = frequency.unit_days;
     const long long days = 30LL * months.months + left;
     back.whole = static_cast<int>(days / unit);
     back.fraction = static_cast<double>(days % unit) / static_cast<double>(unit);

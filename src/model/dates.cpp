@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int days_per_week = 7;
-
 // Days since 1970-01-01, and back: the civil calendar counted in eras of
 // 400 years, which repeat exactly (146097 days each).
 long long days_from_civil(long long y, int m, int d)
@@ -31,22 +29,6 @@ civil_date civil_from_days(long long days)
     const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
     const long long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
     return {static_cast<int>(year), month, day};
-}
-
-int months_between_payments(const rate_basis& basis)
-{
-    return months_per_year / basis.payments_per_year;
-}
-
-bool paid_by_days(const rate_basis& basis)
-{
-    return months_per_year % basis.payments_per_year != 0 && !basis.semimonthly();
-}
-
-int days_between_payments(const rate_basis& basis)
-{
-    // 52 payments a year are a week apart, 26 two weeks.
-    return days_per_week * (52 / basis.payments_per_year);
 }
 
 } // namespace
@@ -78,15 +60,20 @@ civil_date semimonthly_date(const civil_date& start, int period)
 
 civil_date payment_date(const civil_date& start, int period, const rate_basis& basis)
 {
-    if (basis.semimonthly())
+    const payment_frequency& frequency = basis.frequency();
+    switch (frequency.step) {
+    case due_step::half_months:
         return semimonthly_date(start, period);
-    if (paid_by_days(basis)) {
+    case due_step::days: {
         const long long days = days_from_civil(start.year, start.month, start.day) +
-                               static_cast<long long>(period - 1) * days_between_payments(basis);
+                               static_cast<long long>(period - 1) * frequency.step_length;
         return civil_from_days(days);
     }
+    case due_step::months:
+        break;
+    }
     const long long months = static_cast<long long>(start.month - 1) +
-                             static_cast<long long>(period - 1) * months_between_payments(basis);
+                             static_cast<long long>(period - 1) * frequency.step_length;
     // Floored, so that a period before the first (0) falls in the year before.
     const long long years = months >= 0 ? months / months_per_year
                                         : -((-months + months_per_year - 1) / months_per_year);
@@ -103,7 +90,8 @@ civil_date date_of_day(long long number)
 
 int days_apart(const rate_basis& basis)
 {
-    return paid_by_days(basis) ? days_between_payments(basis) : 0;
+    const payment_frequency& frequency = basis.frequency();
+    return frequency.step == due_step::days ? frequency.step_length : 0;
 }
 
 long long period_in_month(const civil_date& start, const civil_date& month,
@@ -114,16 +102,21 @@ long long period_in_month(const civil_date& start, const civil_date& month,
                                    (month.month - start.month);
     if (months_after < 0)
         return 0;
-    if (basis.semimonthly())
+    const payment_frequency& frequency = basis.frequency();
+    switch (frequency.step) {
+    case due_step::half_months:
         return months_after * 2 + 1;
-    if (!paid_by_days(basis)) {
-        const int apart = months_between_payments(basis);
+    case due_step::months: {
+        const int apart = frequency.step_length;
         // The payments fall in every `apart`-th month from the start's.
         return (months_after + apart - 1) / apart + 1;
     }
+    case due_step::days:
+        break;
+    }
     const long long first_day = days_from_civil(month.year, month.month, 1);
     const long long start_day = days_from_civil(start.year, start.month, start.day);
-    const long long apart = days_between_payments(basis);
+    const long long apart = frequency.step_length;
     if (first_day <= start_day)
         return 1;
     return (first_day - start_day + apart - 1) / apart + 1;

@@ -14,10 +14,10 @@ long long day_number(const civil_date& date);
 // The date whose day_number is `number`.
 civil_date date_of_day(long long number);
 
-// The date of payment `period` (1 for the first, on `start`): the same day
-// of the month, or the month's last day where it has no such day, every 12 /
-// payments-a-year months; every 14 days biweekly and 7 weekly. Period 0 is
-// the period before the first.
+// The date of payment `period` (1 for the first, on `start`), as its
+// frequency's row steps (frequencies.cpp): the same day of the month, or the
+// month's last day where it has no such day, every so many months; twice a
+// month; or every so many days. Period 0 is the period before the first.
 civil_date payment_date(const civil_date& start, int period, const rate_basis& basis);
 
 // Whether payments of `basis` fall a whole number of days apart (weekly and

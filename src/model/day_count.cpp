@@ -1,6 +1,10 @@
 #include "day_count.h"
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "messages.h"
 #include <utility>
 
 namespace {
@@ -51,12 +55,10 @@ const char* day_count_name(day_count convention)
 
 std::string day_count_names()
 {
-    std::string names;
-    const std::size_t count = std::size(conventions);
-    for (std::size_t at = 0; at < count; ++at)
-        names += std::string(at == 0 ? "" : at + 1 == count ? " and " : ", ") +
-                 conventions[at].name;
-    return names;
+    std::vector<std::string_view> names;
+    for (const named_convention& known : conventions)
+        names.push_back(known.name);
+    return names_listed(names);
 }
 
 long long days_between(day_count convention, const civil_date& from, const civil_date& to)

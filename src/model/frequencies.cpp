@@ -1,6 +1,10 @@
 #include "frequencies.h"
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "messages.h"
 
 namespace {
 
@@ -9,9 +13,15 @@ struct named_frequency {
     int per_year;
 };
 
-constexpr named_frequency payment_frequencies[] = {
-    {"monthly", 12}, {"semimonthly", 24}, {"biweekly", 26},  {"fortnightly", 26},
-    {"weekly", 52},  {"quarterly", 4},    {"semiannual", 2}, {"annually", 1},
+// In the order messages list them.
+constexpr payment_frequency payment_frequencies[] = {
+    {"monthly", nullptr, 12, due_step::months, 1, apr_unit::thirty_day_months, 30},
+    {"semimonthly", nullptr, 24, due_step::half_months, 1, apr_unit::thirty_day_months, 15},
+    {"biweekly", "fortnightly", 26, due_step::days, 14, apr_unit::days, 14},
+    {"weekly", nullptr, 52, due_step::days, 7, apr_unit::days, 7},
+    {"quarterly", nullptr, 4, due_step::months, 3, apr_unit::thirty_day_months, 90},
+    {"semiannual", nullptr, 2, due_step::months, 6, apr_unit::thirty_day_months, 180},
+    {"annually", nullptr, 1, due_step::months, 12, apr_unit::years, 0},
 };
 constexpr named_frequency compounding_frequencies[] = {
     {"weekly", 52},   {"biweekly", 26},  {"monthly", 12},
@@ -31,17 +41,23 @@ int per_year(std::string_view name, const named_frequency (&known)[count])
 template <std::size_t count>
 std::string names_of(const named_frequency (&known)[count])
 {
-    std::string names;
-    for (std::size_t at = 0; at < count; ++at)
-        names += std::string(at == 0 ? "" : at + 1 == count ? " and " : ", ") + known[at].name;
-    return names;
+    std::vector<std::string_view> names;
+    for (const named_frequency& frequency : known)
+        names.push_back(frequency.name);
+    return names_listed(names);
 }
 
 } // namespace
 
 std::string payment_frequency_names()
 {
-    return names_of(payment_frequencies);
+    std::vector<std::string_view> names;
+    for (const payment_frequency& frequency : payment_frequencies) {
+        names.push_back(frequency.name);
+        if (frequency.also != nullptr)
+            names.push_back(frequency.also);
+    }
+    return names_listed(names);
 }
 
 std::string compounding_names()
@@ -49,9 +65,22 @@ std::string compounding_names()
     return names_of(compounding_frequencies);
 }
 
+const payment_frequency& frequency_of(int per_year)
+{
+    for (const payment_frequency& frequency : payment_frequencies) {
+        if (frequency.per_year == per_year)
+            return frequency;
+    }
+    return payment_frequencies[0];
+}
+
 int payments_per_year_named(std::string_view name)
 {
-    return per_year(name, payment_frequencies);
+    for (const payment_frequency& frequency : payment_frequencies) {
+        if (name == frequency.name || (frequency.also != nullptr && name == frequency.also))
+            return frequency.per_year;
+    }
+    return 0;
 }
 
 int compounds_per_year_named(std::string_view name)
@@ -61,9 +90,5 @@ int compounds_per_year_named(std::string_view name)
 
 const char* payment_frequency_name(int per_year)
 {
-    for (const named_frequency& frequency : payment_frequencies) {
-        if (frequency.per_year == per_year)
-            return frequency.name;
-    }
-    return "monthly";
+    return frequency_of(per_year).name;
 }

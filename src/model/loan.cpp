@@ -72,7 +72,7 @@ loan_figures over(const loan_figures& loan, int periods)
 {
     loan_figures shorter = loan;
     shorter.years = 0;
-    shorter.months = periods;
+    shorter.given_periods = periods;
     return shorter;
 }
 
@@ -93,7 +93,7 @@ int longest_that(int upper, Works works)
 // A term given in years is answered in years.
 int in_words_of_the_term(const loan_figures& loan, int periods)
 {
-    return loan.months == 0 ? periods / loan.basis.payments_per_year : periods;
+    return loan.given_periods == 0 ? periods / loan.basis.payments_per_year : periods;
 }
 
 // The refusal of a term longer than `longest` periods, the longest that
@@ -104,7 +104,7 @@ payment_refusal too_long(const loan_figures& loan, int longest, const std::strin
     return payment_refusal{figure::years,
                            why + "; the longest is " +
                                std::to_string(in_words_of_the_term(loan, longest)) +
-                               (loan.months == 0 ? std::string(" years")
+                               (loan.given_periods == 0 ? std::string(" years")
                                                  : std::string(" ") +
                                                        period_noun(loan.basis.monthly()) + "s")};
 }
@@ -114,7 +114,7 @@ payment_refusal too_long(const loan_figures& loan, int longest, const std::strin
 // unit is not carried either, the rate.
 payment_refusal too_large(const loan_figures& loan)
 {
-    loan_figures unit = over(loan, loan.months == 0 ? loan.basis.payments_per_year : 1);
+    loan_figures unit = over(loan, loan.given_periods == 0 ? loan.basis.payments_per_year : 1);
     unit.amount = 1.0;
     if (!carried_to_the_cent(unit))
         return payment_refusal{figure::rate, "the figures of a loan at this rate could be off "
@@ -126,7 +126,7 @@ payment_refusal too_large(const loan_figures& loan)
 
 // The longest term below `upper` periods whose figures are carried to the
 // cent, or the refusal where no term that can be given is.
-std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int upper)
+judged<int, payment_refusal> longest_carried(const loan_figures& loan, int upper)
 {
     const int longest = longest_that(upper, [&loan](int n) {
         return carried_to_the_cent(over(loan, n));
@@ -139,7 +139,7 @@ std::variant<int, payment_refusal> longest_carried(const loan_figures& loan, int
 // By the day, the level payment sums the periods' own factors: a rate is
 // refused where the longest period's interest would take the whole balance;
 // a payment that is not a figure, for what makes it so.
-std::variant<double, payment_refusal> payment_by_day(const loan_figures& loan)
+judged<double, payment_refusal> payment_by_day(const loan_figures& loan)
 {
     const loan_periods periods = loan.periods();
     const int last = loan.term_periods();
@@ -159,7 +159,7 @@ std::variant<double, payment_refusal> payment_by_day(const loan_figures& loan)
 
 } // namespace
 
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
+judged<double, payment_refusal> payment_of(const loan_figures& loan, booking books)
 {
     if (loan.days)
         return payment_by_day(loan);
@@ -211,7 +211,7 @@ std::optional<payment_refusal> refuse_rate_for_any_term(const loan_figures& loan
     // The shortest term the loan's words allow is the cheapest to work out,
     // and a rate that no term can take refuses it too.
     const loan_figures shortest =
-        over(loan, loan.months == 0 ? loan.basis.payments_per_year : 1);
+        over(loan, loan.given_periods == 0 ? loan.basis.payments_per_year : 1);
     const auto payment = payment_of(shortest, books);
     const payment_refusal* refused = std::get_if<payment_refusal>(&payment);
     if (refused != nullptr && refused->to_change == figure::rate)

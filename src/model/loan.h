@@ -6,6 +6,7 @@
 
 #include "loan_math.h"
 #include "loan_periods.h"
+#include "messages.h"
 #include "period_rows.h"
 
 // The three figures that state a loan, in the order the dialogue asks them.
@@ -19,7 +20,7 @@ struct loan_figures {
     double amount = 0.0;
     double rate_percent = 0.0; // 6.5 for 6.5 %
     int years = 0;  // the term in whole years, or 0 where it is not whole years
-    int months = 0; // the term in payment periods where it was given so, or 0
+    int given_periods = 0; // the term in payment periods where it was given so, or 0
     rate_basis basis; // how often it pays and compounds
     std::optional<day_terms> days; // interest by the day, if so
     // The rate as the exact decimal whole cents book: its digits as typed,
@@ -36,7 +37,7 @@ struct loan_figures {
     double period_rate() const { return period_rate_of(annual_rate(), basis); }
     loan_periods periods() const { return loan_periods(basis, days); }
     // The term in payment periods: in months for a monthly loan.
-    int term_periods() const { return months > 0 ? months : years * basis.payments_per_year; }
+    int term_periods() const { return given_periods > 0 ? given_periods : years * basis.payments_per_year; }
 };
 
 // Why a loan has no payment, and the figure to change for one.
@@ -52,8 +53,8 @@ struct payment_refusal {
 // is not finite. In unrounded books a term "works" only where its figures
 // are carried to the cent as well (see rounding_bound), so that no limit a
 // message names is itself refused.
-std::variant<double, payment_refusal> payment_of(const loan_figures& loan,
-                                                 booking books = booking::unrounded);
+judged<double, payment_refusal> payment_of(const loan_figures& loan,
+                                           booking books = booking::unrounded);
 
 // Where the level loan `loan`, paying its level payment unrounded, could print a
 // figure off by half a cent or more (see rounding_bound): why, and what to

@@ -23,7 +23,7 @@ double level_payment(double amount, double r, int payments)
         return amount / n;
     double g = 0.0;
     double growth = 0.0; // g - 1
-    if (std::fabs(r) < tiny_monthly_rate) {
+    if (std::fabs(r) < tiny_period_rate) {
         // Here 1 + r has lost most of r, and pow(1 + r, n) - 1 cancels what is
         // left: compute the growth from r itself.
         growth = std::expm1(n * std::log1p(r));
@@ -52,12 +52,12 @@ int longest_periods(double rate)
     const auto works = [rate](int months) {
         return std::isfinite(level_payment(1.0, rate, months));
     };
-    if (works(most_months))
-        return most_months;
+    if (works(most_periods))
+        return most_periods;
     // The growth only grows with the term, so the terms that work are the
     // ones below a single bound.
     int good = 0;
-    int bad = most_months;
+    int bad = most_periods;
     while (bad - good > 1) {
         const int middle = good + (bad - good) / 2;
         (works(middle) ? good : bad) = middle;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "frequencies.h"
+
 // The double nearest 1/12. A monthly rate is always the annual fraction times
 // this constant, never a division by 12, so that every figure is reproducible.
 inline constexpr double one_twelfth = 1.0 / 12.0;
@@ -14,12 +16,13 @@ inline constexpr int months_per_year = 12;
 // The longest term whose month count still fits an int: 178956970 years.
 inline constexpr int most_years = std::numeric_limits<int>::max() / months_per_year;
 
-// The longest term in months: that of the longest in years.
-inline constexpr int most_months = most_years * months_per_year;
+// The longest term in periods of any frequency: the months of the longest in
+// years, which every count of payments is held to.
+inline constexpr int most_periods = most_years * months_per_year;
 
-// Below this monthly rate (in size), 1 + r keeps too few of r's digits for
+// Below this rate a period (in size), 1 + r keeps too few of r's digits for
 // (1 + r)^n - 1 to be worked out from it.
-inline constexpr double tiny_monthly_rate = 1e-6;
+inline constexpr double tiny_period_rate = 1e-6;
 
 // The monthly rate of a yearly one: `annual_rate` (a fraction) times one_twelfth.
 inline double monthly_rate_of(double annual_rate)
@@ -33,8 +36,8 @@ struct rate_basis {
     int compounds_per_year = 0; // 0: as often as it pays
 
     bool monthly() const { return payments_per_year == months_per_year; }
-    // Twice a month: on a day from the 1st to the 15th and 15 days later.
-    bool semimonthly() const { return payments_per_year == 2 * months_per_year; }
+    // How its due dates step, and what else its frequency means.
+    const payment_frequency& frequency() const { return frequency_of(payments_per_year); }
 };
 
 // The rate per payment period of a yearly one (a fraction). Compounded as
@@ -58,9 +61,9 @@ double monthly_payment(double amount, int years, double annual_rate);
 // `annual_rate` is finite: past it the growth (1 + r)^n overflows.
 int longest_term(double annual_rate);
 
-// The same in months, from 0 to most_months.
+// The same in months, from 0 to most_periods.
 int longest_months(double annual_rate);
 
-// The longest number of payments, from 0 to most_months, over which the level
+// The longest number of payments, from 0 to most_periods, over which the level
 // payment of 1 at `rate` a period is finite.
 int longest_periods(double rate);

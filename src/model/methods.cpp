@@ -39,16 +39,27 @@ cent_count principal_part(cent_count amount, int periods)
     return divided_to_the_cent(amount, periods);
 }
 
+namespace {
+
+// The one rule of a flat loan's interest, amount x yearly rate x this, in
+// either book: the term in years, its periods over the payments a year.
+year_part flat_years(const loan_figures& loan)
+{
+    return {loan.term_periods(), loan.basis.payments_per_year};
+}
+
+} // namespace
+
 double flat_interest(const loan_figures& loan)
 {
-    const double years = static_cast<double>(loan.term_periods()) / loan.basis.payments_per_year;
+    const year_part term = flat_years(loan);
+    const double years = static_cast<double>(term.numerator) / static_cast<double>(term.denominator);
     return loan.amount * loan.annual_rate() * years;
 }
 
 std::optional<cent_count> flat_interest(cent_count amount, const loan_figures& loan)
 {
-    // The term's part of a year: its periods over the payments a year.
-    return loan.exact_rate().interest(amount, {loan.term_periods(), loan.basis.payments_per_year});
+    return loan.exact_rate().interest(amount, flat_years(loan));
 }
 
 std::optional<cent_count> flat_payment(cent_count amount, cent_count interest, int periods)
@@ -130,9 +141,9 @@ judged<int> solve_method_term(repayment method, double payment, const loan_figur
     const double exact = loan.amount / (payment - interest);
     const double whole = std::nearbyint(exact);
     const double periods = std::fabs(exact - whole) <= whole_tolerance ? whole : std::ceil(exact);
-    if (!(periods <= static_cast<double>(most_months)))
+    if (!(periods <= static_cast<double>(most_periods)))
         return problem{"this payment repays the loan over more than the longest term, " +
-                       std::to_string(most_months) + " " + period_noun(loan.basis.monthly()) +
+                       std::to_string(most_periods) + " " + period_noun(loan.basis.monthly()) +
                        "s"};
     return std::max(1, static_cast<int>(periods));
 }

@@ -52,7 +52,7 @@ std::optional<cent_count> paid_interest(const paid_terms<cent_count>& terms, cen
 }
 
 template <booking books>
-std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
+judged<bool> paid_rows<books>::next(paid_row<money>& row)
 {
     const auto got = history_.next();
     if (const problem* refused = std::get_if<problem>(&got))
@@ -63,7 +63,7 @@ std::variant<bool, problem> paid_rows<books>::next(paid_row<money>& row)
     const auto refuse = [&](const std::string& why) {
         return problem{history_.name() + ": line " + std::to_string(paid->line) + ": " + why};
     };
-    if (day_number(paid->date) < day_number(last_))
+    if (paid->date < last_)
         return refuse(date_text(paid->date) + " comes before " +
                       (number_ == 0 ? "the loan date, " + date_text(last_)
                                     : date_text(last_) + ", the payment before it; the file "

@@ -72,7 +72,7 @@ public:
     // Fills the next row: true; false after the last; or the problem of a
     // row that is not a payment, comes before the one above it or the loan
     // date, or pays more than is owed.
-    std::variant<bool, problem> next(paid_row<money>& row);
+    judged<bool> next(paid_row<money>& row);
 
 private:
     payment_history& history_;

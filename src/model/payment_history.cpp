@@ -84,7 +84,7 @@ bool copy_file(std::FILE* from, std::FILE* to)
 
 } // namespace
 
-std::variant<payment_history, problem> payment_history::open(const std::string& path)
+judged<payment_history> payment_history::open(const std::string& path)
 {
     // A history is read twice: once to judge it, once to write it. Both
     // read a private copy, so that a pipe (which cannot go back), or a file
@@ -139,7 +139,7 @@ bool ends_line(int c, std::FILE* in)
 
 } // namespace
 
-std::variant<bool, problem> payment_history::record(std::vector<std::string>& fields)
+judged<bool> payment_history::record(std::vector<std::string>& fields)
 {
     std::FILE* in = file_.get();
     for (;;) {
@@ -150,7 +150,7 @@ std::variant<bool, problem> payment_history::record(std::vector<std::string>& fi
         std::size_t size = 0;
         int c = std::getc(in);
         if (c == EOF)
-            return std::ferror(in) ? std::variant<bool, problem>(problem{name_ + ": read error"})
+            return std::ferror(in) ? judged<bool>(problem{name_ + ": read error"})
                                    : false;
         for (; c != EOF; c = std::getc(in)) {
             if (++size > longest_record)
@@ -248,7 +248,7 @@ std::optional<problem> payment_history::restart()
     return column("amount", amount_at_);
 }
 
-std::variant<std::optional<history_payment>, problem> payment_history::next()
+judged<std::optional<history_payment>> payment_history::next()
 {
     const auto got = record(fields_);
     if (const problem* refused = std::get_if<problem>(&got))

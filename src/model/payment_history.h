@@ -30,14 +30,14 @@ struct history_payment {
 class payment_history {
 public:
     // Opens `path`; the problem, naming it, if it cannot be read.
-    static std::variant<payment_history, problem> open(const std::string& path);
+    static judged<payment_history> open(const std::string& path);
 
     // Goes back to the first payment, reading the header again.
     std::optional<problem> restart();
 
     // The next payment, or nothing after the last; the problem of a row that
     // is not a date and an amount, naming the file, the line and the text.
-    std::variant<std::optional<history_payment>, problem> next();
+    judged<std::optional<history_payment>> next();
 
     // The file as messages name it: "standard input" for "-".
     const std::string& name() const { return name_; }
@@ -53,7 +53,7 @@ private:
     }
 
     // The fields of the next record that is not blank; false at the end.
-    std::variant<bool, problem> record(std::vector<std::string>& fields);
+    judged<bool> record(std::vector<std::string>& fields);
     problem at_line(long long line, const std::string& what) const;
 
     std::unique_ptr<std::FILE, closer> file_;

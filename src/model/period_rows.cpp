@@ -178,7 +178,7 @@ void period_rows<books>::enter_changes()
     bool rework = k == plan.interest_only + 1 && plan.interest_only > 0;
     rework = rework || (plan.recast && prepaid_before_);
     // A rate change reworks a level payment; an equal principal part stays.
-    for (; rate_at_ < plan.rate_changes.size() && plan.rate_changes[rate_at_].month <= k;
+    for (; rate_at_ < plan.rate_changes.size() && plan.rate_changes[rate_at_].period <= k;
          ++rate_at_) {
         set_rate(plan.rate_changes[rate_at_].rate_percent, plan.rate_changes[rate_at_].decimal);
         rework = rework || method_ == repayment::level;
@@ -201,9 +201,9 @@ void period_rows<books>::enter_changes()
             next = std::min(next, extra.to + 1);
     }
     prepaid_ = extras_;
-    if (lump_at_ < plan.lumps.size() && plan.lumps[lump_at_].month == k) {
+    if (lump_at_ < plan.lumps.size() && plan.lumps[lump_at_].period == k) {
         money lumps = plan.lumps[lump_at_++].amount;
-        for (; lump_at_ < plan.lumps.size() && plan.lumps[lump_at_].month == k; ++lump_at_)
+        for (; lump_at_ < plan.lumps.size() && plan.lumps[lump_at_].period == k; ++lump_at_)
             lumps += plan.lumps[lump_at_].amount;
         prepaid_ += lumps;
         next = std::min(next, k + 1); // the month after pays no lump
@@ -211,9 +211,9 @@ void period_rows<books>::enter_changes()
     if (rework)
         rework_payment();
     if (lump_at_ < plan.lumps.size())
-        next = std::min(next, plan.lumps[lump_at_].month);
+        next = std::min(next, plan.lumps[lump_at_].period);
     if (rate_at_ < plan.rate_changes.size())
-        next = std::min(next, plan.rate_changes[rate_at_].month);
+        next = std::min(next, plan.rate_changes[rate_at_].period);
     if (plan.interest_only >= k)
         next = std::min(next, plan.interest_only + 1);
     if (plan.recast && prepaid_ > money{})

@@ -12,10 +12,10 @@
 // made and spread evenly over the payments.
 enum class repayment { level, equal_principal, flat };
 
-// What changes in a loan's plan, month by month, in its booking's money.
-// Months count from 1, the first payment; every month lies within the term.
+// What changes in a loan's plan, period by period, in its booking's money.
+// Periods count from 1, the first payment; every period lies within the term.
 
-// Principal paid more with every payment from month `from` to month `to`.
+// Principal paid more with every payment from period `from` to period `to`.
 template <typename Money>
 struct extra_payment {
     Money amount{};
@@ -23,18 +23,18 @@ struct extra_payment {
     int to = 1;
 };
 
-// A one-off prepayment in `month`.
+// A one-off prepayment in `period`.
 template <typename Money>
 struct lump_sum {
     Money amount{};
-    int month = 1;
+    int period = 1;
 };
 
-// From `month` on, the yearly rate is `rate_percent`: exactly `decimal`
+// From `period` on, the yearly rate is `rate_percent`: exactly `decimal`
 // where its digits were typed, else the shortest decimal of the double.
 struct rate_change {
     double rate_percent = 0.0;
-    int month = 1;
+    int period = 1;
     std::optional<decimal_rate> decimal{};
 };
 
@@ -48,10 +48,10 @@ struct payment_holiday {
 template <typename Money>
 struct loan_changes {
     std::vector<extra_payment<Money>> extras; // in the order given
-    std::vector<lump_sum<Money>> lumps;       // by month; in the order given within one
-    std::vector<rate_change> rate_changes;    // by month, one a month at most
-    int interest_only = 0;                    // the first months that pay interest only
-    int balloon = 0;                          // the month that pays all that is owed; 0: none
+    std::vector<lump_sum<Money>> lumps;       // by period; in the order given within one
+    std::vector<rate_change> rate_changes;    // by period, one a period at most
+    int interest_only = 0;                    // the first periods that pay interest only
+    int balloon = 0;                          // the period that pays all that is owed; 0: none
     std::vector<payment_holiday> holidays;    // by period, none overlapping
     bool recast = false; // the payment is worked out again after a prepayment
 

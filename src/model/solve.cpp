@@ -15,9 +15,9 @@
 
 namespace {
 
-// Within this of a whole number, a term in months is that number: a payment
-// rounded to the cent leaves a few cents over, and a month more for them.
-constexpr double whole_months_tolerance = 1e-9;
+// Within this of a whole number, a term in periods is that number: a payment
+// rounded to the cent leaves a few cents over, and a period more for them.
+constexpr double whole_periods_tolerance = 1e-9;
 
 // The most significant digits a double needs to read back the same.
 constexpr int most_digits = 17;
@@ -31,7 +31,7 @@ struct growth_of {
 growth_of growth(double r, int months)
 {
     const double n = static_cast<double>(months);
-    if (std::fabs(r) < tiny_monthly_rate) {
+    if (std::fabs(r) < tiny_period_rate) {
         const double growth = std::expm1(n * std::log1p(r));
         return {1.0 + growth, growth};
     }
@@ -73,14 +73,14 @@ judged<int> walk_term(double amount, double payment, double rate_percent,
     const double annual = rate_percent * one_hundredth;
     const char* noun = period_noun(periods.basis().monthly());
     const int window = 4 * periods.basis().payments_per_year;
-    const long long last_day = day_number(civil_date{9999, 12, 31});
+    const civil_date latest{9999, 12, 31};
     double balance = amount;
     double window_start = amount;
-    for (int k = 1; k < most_months; ++k) {
-        if (day_number(periods.due(k)) > last_day)
+    for (int k = 1; k < most_periods; ++k) {
+        if (periods.due(k) > latest)
             break;
         balance = (balance - payment) + balance * periods.factor(annual, k);
-        if (!(balance > whole_months_tolerance * payment))
+        if (!(balance > whole_periods_tolerance * payment))
             return k;
         if (k == 1) {
             window_start = balance;
@@ -140,14 +140,14 @@ judged<int> solve_term(double amount, double payment, double rate_percent,
     // payment given, to 1e-9 of it, is that term.
     const double whole = std::nearbyint(exact);
     const bool is_whole =
-        std::fabs(exact - whole) <= whole_months_tolerance ||
-        (whole >= 1.0 && whole <= static_cast<double>(most_months) &&
+        std::fabs(exact - whole) <= whole_periods_tolerance ||
+        (whole >= 1.0 && whole <= static_cast<double>(most_periods) &&
          std::fabs(payment_at(amount, rate_percent, static_cast<int>(whole), periods) - payment) <=
-             whole_months_tolerance * payment);
+             whole_periods_tolerance * payment);
     const double months = is_whole ? whole : std::ceil(exact);
-    if (!(months <= static_cast<double>(most_months)))
+    if (!(months <= static_cast<double>(most_periods)))
         return problem{"this payment repays the loan over more than the longest term, " +
-                       std::to_string(most_months) + " " + period_noun(basis.monthly()) + "s"};
+                       std::to_string(most_periods) + " " + period_noun(basis.monthly()) + "s"};
     return std::max(1, static_cast<int>(months));
 }
 

@@ -29,12 +29,12 @@ paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
     // A change at payment k applies from payment k - 1's due date.
     for (const rate_change& change : contract.changes().rate_changes) {
         const civil_date from =
-            change.month == 1 ? terms.days.loan_date
-                              : payment_date(terms.days.first_due, change.month - 1,
+            change.period == 1 ? terms.days.loan_date
+                              : payment_date(terms.days.first_due, change.period - 1,
                                              request.figures.basis);
         const decimal_rate decimal =
             change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
-        if (change.month == 1)
+        if (change.period == 1)
             terms.rates.front() = {terms.days.loan_date, change.rate_percent, decimal};
         else
             terms.rates.push_back({from, change.rate_percent, decimal});
@@ -44,9 +44,9 @@ paid_terms<money_of<books>> terms_of(const loan_report<books>& contract)
 
 // Walks the whole history once: its totals, or the first problem.
 template <booking books>
-std::variant<paid_totals<money_of<books>>, problem> check(payment_history& history,
-                                                          const loan_report<books>& contract,
-                                                          const paid_terms<money_of<books>>& terms)
+judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
+                                                    const loan_report<books>& contract,
+                                                    const paid_terms<money_of<books>>& terms)
 {
     using money = money_of<books>;
     if (std::optional<problem> refused = history.restart())
@@ -87,7 +87,7 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
     period_row<money> due;
     totals.expected = terms.amount;
     money in_force = contract.stated_payment();
-    while (scheduled.next(due) && day_number(due.date) <= day_number(totals.last)) {
+    while (scheduled.next(due) && due.date <= totals.last) {
         totals.expected = due.closing;
         in_force = due.scheduled;
     }
@@ -124,6 +124,72 @@ std::variant<paid_totals<money_of<books>>, problem> check(payment_history& histo
     return totals;
 }
 
+// The history's rows, or its years, and its totals; with a summary the
+// totals alone, as a schedule's.
+template <booking books>
+void write_paid_table(output_buffer& out, paid_rows<books>& rows,
+                      const loan_report<books>& contract,
+                      const paid_totals<money_of<books>>& totals, const report_layout& layout)
+{
+    write_title(out, contract);
+    out.put(layout.yearly ? year_titles : table_titles);
+    if (!contract.request.summary) {
+        if (layout.yearly) {
+            write_years(out, rows, contract, totals, put_table_year<money_of<books>>);
+        } else {
+            paid_row<money_of<books>> row;
+            while (std::get<bool>(rows.next(row)))
+                put_table_row(out, row);
+        }
+    }
+    if (layout.yearly)
+        put_year_total(out, totals);
+    else
+        put_table_total(out, totals);
+    put_totals_text(out, totals);
+}
+
+template <booking books>
+void write_paid_csv(output_buffer& out, paid_rows<books>& rows,
+                    const loan_report<books>& contract,
+                    const paid_totals<money_of<books>>& totals, const report_layout& layout)
+{
+    if (contract.request.summary)
+        return put_totals_csv(out, totals);
+    out.put(layout.yearly ? year_names : row_names);
+    out.put('\n');
+    if (layout.yearly)
+        return write_years(out, rows, contract, totals, put_csv_year<money_of<books>>);
+    paid_row<money_of<books>> row;
+    while (std::get<bool>(rows.next(row)))
+        put_csv_row(out, row);
+}
+
+template <booking books>
+void write_paid_json(output_buffer& out, paid_rows<books>& rows,
+                     const loan_report<books>& contract,
+                     const paid_totals<money_of<books>>& totals, const report_layout& layout)
+{
+    write_json_figures(out, contract);
+    if (!contract.request.summary) {
+        // Not "years": the loan's figures name its term so.
+        out.put(layout.yearly ? ",\n  \"yearly\": [" : ",\n  \"payments\": [");
+        if (layout.yearly) {
+            write_years(out, rows, contract, totals, put_json_year<money_of<books>>);
+        } else {
+            paid_row<money_of<books>> row;
+            for (bool first = true; std::get<bool>(rows.next(row)); first = false) {
+                out.put(first ? "\n    " : ",\n    ");
+                put_json_row(out, row);
+            }
+        }
+        out.put("\n  ]");
+    }
+    out.put(",\n  ");
+    put_totals_json(out, totals);
+    out.put("\n}\n");
+}
+
 } // namespace
 
 template <booking books>
@@ -142,12 +208,12 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
             return problem{"a payment history needs a rate of zero or more: its unpaid "
                            "interest would be owed by the lender"};
     }
-    const auto checked = check(history, contract, terms);
+    const auto checked = history_totals(history, contract, terms);
     if (const problem* refused = std::get_if<problem>(&checked))
         return *refused;
     const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
     if (request.payoff) {
-        if (day_number(*request.payoff) < day_number(totals.last))
+        if (*request.payoff < totals.last)
             return problem{"the payoff date " + date_text(*request.payoff) +
                            " comes before the history's last payment, " +
                            date_text(totals.last)};
@@ -179,67 +245,21 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         return refused;
     paid_rows<books> rows(history, terms);
     output_buffer out(stream);
-    const report_format format = layout.format;
-    if (format == report_format::ledger) {
+    switch (layout.format) {
+    case report_format::table:
+        write_paid_table(out, rows, contract, totals, layout);
+        break;
+    case report_format::csv:
+        write_paid_csv(out, rows, contract, totals, layout);
+        break;
+    case report_format::json:
+        write_paid_json(out, rows, contract, totals, layout);
+        break;
+    case report_format::ledger:
+        // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
             write_journal(out, rows, contract);
-        out.flush_all();
-        return std::nullopt;
-    }
-    if (format == report_format::table)
-        write_title(out, contract);
-    if (request.summary) {
-        if (format == report_format::csv)
-            put_totals_csv(out, totals);
-        else if (format == report_format::json)
-            write_json_figures(out, contract);
-        if (format == report_format::json) {
-            out.put(",\n  ");
-            put_totals_json(out, totals);
-            out.put("\n}\n");
-        }
-        // The table's titles and totals without its rows, as a schedule's.
-        if (format == report_format::table) {
-            out.put(layout.yearly ? year_titles : table_titles);
-            if (layout.yearly)
-                put_year_total(out, totals);
-            else
-                put_table_total(out, totals);
-            put_totals_text(out, totals);
-        }
-        out.flush_all();
-        return std::nullopt;
-    }
-    if (format == report_format::json) {
-        // Not "years": the loan's figures name its term so.
-        write_json_figures(out, contract);
-        out.put(layout.yearly ? ",\n  \"yearly\": [" : ",\n  \"payments\": [");
-    } else if (format == report_format::csv) {
-        out.put(layout.yearly ? year_names : row_names);
-        out.put('\n');
-    } else {
-        out.put(layout.yearly ? year_titles : table_titles);
-    }
-    if (layout.yearly) {
-        write_years(out, rows, contract, totals, format);
-    } else {
-        paid_row<money> row;
-        for (bool first = true; std::get<bool>(rows.next(row)); first = false) {
-            if (format == report_format::json)
-                out.put(first ? "\n    " : ",\n    ");
-            put_row(out, row, format);
-        }
-    }
-    if (format == report_format::json) {
-        out.put("\n  ],\n  ");
-        put_totals_json(out, totals);
-        out.put("\n}\n");
-    } else if (format == report_format::table) {
-        if (layout.yearly)
-            put_year_total(out, totals);
-        else
-            put_table_total(out, totals);
-        put_totals_text(out, totals);
+        break;
     }
     out.flush_all();
     return std::nullopt;

@@ -28,14 +28,14 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
     while (months.next(row)) {
         rate_percent = row.rate_percent;
         period = row.period;
-        if (day_number(row.date) > day_number(date)) {
+        if (row.date > date) {
             repaid = false;
             break;
         }
         payoff.since = row.date;
         payoff.balance = row.closing;
     }
-    if (repaid && day_number(date) > day_number(payoff.since))
+    if (repaid && date > payoff.since)
         return problem{"the payoff date " + date_text(date) +
                        " comes after the loan's last payment, " + date_text(payoff.since)};
     if constexpr (books == booking::whole_cents) {
@@ -43,7 +43,7 @@ judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan
         decimal_rate rate = loan.plan.rate_decimal.value_or(
             decimal_rate::nearest(loan.plan.rate_percent));
         for (const rate_change& change : loan.changes().rate_changes) {
-            if (change.month <= period)
+            if (change.period <= period)
                 rate = change.decimal ? *change.decimal : decimal_rate::nearest(change.rate_percent);
         }
         const std::optional<cent_count> interest =
@@ -109,7 +109,7 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
     out.put(": ");
     out.put_money(payoff.balance);
     out.put(" owed after ");
-    out.put(day_number(payoff.since) == day_number(loan.request.figures.days->loan_date)
+    out.put(payoff.since == loan.request.figures.days->loan_date
                 ? "the loan date, "
                 : "the payment of ");
     out.put_date(payoff.since);

@@ -217,7 +217,7 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
         if (std::optional<problem> refused = plan_method<books>(request, plan))
             return refused;
     } else if (!request.payment && !changes.rate_changes.empty() &&
-               changes.rate_changes.front().month == 1) {
+               changes.rate_changes.front().period == 1) {
         // A rate that changes in month 1 is the rate of every payment: the
         // loan's payment is the level one worked out at it.
         const rate_change& first = changes.rate_changes.front();

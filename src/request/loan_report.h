@@ -68,9 +68,9 @@ struct loan_report {
 // A month from which the payment due, or the rate, is not the month before's.
 template <typename Money>
 struct payment_change {
-    int month = 1;
+    int period = 1;
     double rate_percent = 0.0;
-    bool rate_changed = false; // from the month before's; always true in month 1
+    bool rate_changed = false; // from the period before's; always true in period 1
     bool interest_only = false;
     Money payment{}; // the scheduled payment, unless interest only
 };
@@ -115,7 +115,7 @@ void walk_payment_changes(const loan_report<books>& loan, Take take)
         if (loan.changes().on_holiday(row.period))
             continue; // the plan's lines name the holidays
         payment_change<money_of<books>> now;
-        now.month = row.period;
+        now.period = row.period;
         now.rate_percent = row.rate_percent;
         now.interest_only = row.period <= loan.changes().interest_only;
         // Equal principal: the principal part, which the interest joins.

@@ -22,6 +22,13 @@ struct report_layout {
 // Which figure was worked out from the payment, if any.
 enum class solved_figure { none, amount, rate, term };
 
+// The accounts of a journal, in the order --accounts names them.
+struct journal_accounts {
+    std::string loan = "liabilities:loan";
+    std::string interest = "expenses:interest";
+    std::string paying = "assets:bank"; // the one the payments come from
+};
+
 // A loan as the command line has judged it, ready to be worked out.
 struct loan_request {
     loan_figures figures;
@@ -39,8 +46,7 @@ struct loan_request {
     std::optional<civil_date> start; // the first payment's date: rows carry dates
     std::optional<civil_date> payoff; // by the day: what settles the loan on this date
     std::optional<std::string> paid_path; // a payment history: the loan as it was paid
-    // The accounts of a journal: the loan's, the interest's and the one that pays.
-    std::string accounts[3] = {"liabilities:loan", "expenses:interest", "assets:bank"};
+    journal_accounts accounts;
     std::string commodity; // written with every amount of a journal, if given
     // What changes period by period, in the money of the booking chosen,
     // judged once into it: its type is the booking.

@@ -17,6 +17,18 @@ struct civil_date {
     {
         return year == other.year && month == other.month && day == other.day;
     }
+    bool operator!=(const civil_date& other) const { return !(*this == other); }
+    // Earlier: by year, then month, then day, which for real dates is the
+    // order of their days.
+    bool operator<(const civil_date& other) const
+    {
+        return year != other.year     ? year < other.year
+               : month != other.month ? month < other.month
+                                      : day < other.day;
+    }
+    bool operator>(const civil_date& other) const { return other < *this; }
+    bool operator<=(const civil_date& other) const { return !(other < *this); }
+    bool operator>=(const civil_date& other) const { return !(*this < other); }
 };
 
 // The date written YYYY-MM-DD, if it is one: four digits of year, two of

@@ -52,3 +52,13 @@ std::string quoted(std::string_view word)
         text += "...";
     return text;
 }
+
+std::string names_listed(const std::vector<std::string_view>& names)
+{
+    std::string listed;
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        listed += at == 0 ? "" : at + 1 == names.size() ? " and " : ", ";
+        listed += names[at];
+    }
+    return listed;
+}

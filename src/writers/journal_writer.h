@@ -17,6 +17,14 @@ inline constexpr std::size_t account_width = 36;
 inline constexpr std::string_view indent = "    ";
 inline constexpr std::size_t amount_width = 12;
 
+// Whether `name` can stand as an account in a journal: not empty, letters,
+// digits and ":-_." with single spaces inside, nothing the format gives a
+// meaning (";", two spaces, brackets, "@" and the like).
+bool is_journal_account(std::string_view name);
+
+// Whether `symbol` can stand as a commodity: one to ten letters, or one of
+// $, € and £.
+bool is_journal_commodity(std::string_view symbol);
 
 inline bool is_prefix_symbol(std::string_view symbol)
 {

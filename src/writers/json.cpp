@@ -39,7 +39,7 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
     for (std::size_t at = 0; at < plan.lumps.size(); ++at) {
         out.put(at > 0 ? ", {\"amount\": " : "{\"amount\": ");
         out.put_money(plan.lumps[at].amount);
-        put_period(out, monthly, ", \"month\": ", ", \"period\": ", plan.lumps[at].month);
+        put_period(out, monthly, ", \"month\": ", ", \"period\": ", plan.lumps[at].period);
         out.put('}');
     }
     out.put("], \"rate_changes\": [");
@@ -47,7 +47,7 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
         out.put(at > 0 ? ", {\"rate_percent\": " : "{\"rate_percent\": ");
         out.put_rate(plan.rate_changes[at].rate_percent);
         put_period(out, monthly, ", \"month\": ", ", \"period\": ",
-                   plan.rate_changes[at].month);
+                   plan.rate_changes[at].period);
         out.put('}');
     }
     put_period(out, monthly, "], \"interest_only_months\": ", ", \"interest_only_periods\": ",
@@ -77,7 +77,7 @@ void put_plan(output_buffer& out, const loan_report<books>& loan)
             return;
         out.put(first ? "{" : ", {");
         first = false;
-        put_period(out, monthly, "\"from_month\": ", ", \"from_period\": ", change.month);
+        put_period(out, monthly, "\"from_month\": ", ", \"from_period\": ", change.period);
         out.put(", \"payment\": ");
         out.put_money(change.payment);
         out.put(", \"rate_percent\": ");

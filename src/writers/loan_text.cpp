@@ -165,7 +165,7 @@ void write_plan_text(output_buffer& out, const loan_report<books>& loan)
         out.put("Lump sum ");
         out.put_money(lump.amount);
         out.put(monthly ? " in " : " with ");
-        when(lump.month);
+        when(lump.period);
         out.put(".\n");
     }
     if (plan.interest_only > 0) {
@@ -198,10 +198,10 @@ void write_plan_text(output_buffer& out, const loan_report<books>& loan)
     }
     if (payments_may_change(plan)) {
         walk_payment_changes(loan, [&](const payment_change<money>& change) {
-            if (change.month == 1)
+            if (change.period == 1)
                 return; // the loan's first line says it
             out.put("From ");
-            when(change.month);
+            when(change.period);
             if (change.rate_changed) {
                 out.put(" the rate is ");
                 out.put_rate(change.rate_percent);

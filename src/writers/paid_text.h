@@ -151,28 +151,40 @@ void put_year_total(output_buffer& out, const paid_totals<Money>& t)
     out.put('\n');
 }
 
+// A payment as CSV and JSON write it: the same fields, parted by commas or
+// named by keys.
 template <typename Money>
-void put_row(output_buffer& out, const paid_row<Money>& row, report_format format)
+void put_keyed_row(output_buffer& out, const paid_row<Money>& row, const char* const (&keys)[8],
+                   const char* end)
 {
-    if (format == report_format::table)
-        return put_table_row(out, row);
-    const bool json = format == report_format::json;
-    const bool table = false;
-    const char* const keys[] = {"{\"date\": \"", "\", \"days\": ", ", \"opening_balance\": ",
-                                ", \"payment\": ", ", \"interest\": ", ", \"principal\": ",
-                                ", \"closing_balance\": ", ", \"unpaid_interest\": "};
-    const char* const between = table ? "  " : ",";
-    out.put(json ? keys[0] : "");
+    out.put(keys[0]);
     out.put_date(row.date);
-    out.put(json ? keys[1] : between);
+    out.put(keys[1]);
     out.put_whole(row.days);
     const Money figures[] = {row.opening, row.payment,  row.interest,
                              row.principal, row.closing, row.unpaid};
     for (std::size_t at = 0; at < std::size(figures); ++at) {
-        out.put(json ? keys[at + 2] : between);
+        out.put(keys[at + 2]);
         out.put_money(figures[at]);
     }
-    out.put(json ? "}" : "\n");
+    out.put(end);
+}
+
+template <typename Money>
+void put_csv_row(output_buffer& out, const paid_row<Money>& row)
+{
+    static constexpr const char* keys[] = {"", ",", ",", ",", ",", ",", ",", ","};
+    put_keyed_row(out, row, keys, "\n");
+}
+
+template <typename Money>
+void put_json_row(output_buffer& out, const paid_row<Money>& row)
+{
+    static constexpr const char* keys[] = {
+        "{\"date\": \"",        "\", \"days\": ",      ", \"opening_balance\": ",
+        ", \"payment\": ",       ", \"interest\": ",     ", \"principal\": ",
+        ", \"closing_balance\": ", ", \"unpaid_interest\": "};
+    put_keyed_row(out, row, keys, "}");
 }
 
 template <typename Money>
@@ -183,41 +195,60 @@ struct year_sums {
 };
 
 template <typename Money>
-void put_year(output_buffer& out, const year_sums<Money>& y, report_format format, bool first)
+void put_table_year(output_buffer& out, const year_sums<Money>& y, bool)
 {
-    if (format == report_format::table) {
-        out.put_right(std::to_string(y.year), 4);
-        out.put_right(std::to_string(y.payments), 10);
-        for (const Money figure : {y.paid, y.interest, y.principal, y.closing, y.unpaid}) {
-            char text[money_text_size];
-            out.put_right(std::string_view(text, format_money_text(text, figure)),
-                      table_column);
-        }
-        out.put('\n');
-        return;
+    out.put_right(std::to_string(y.year), 4);
+    out.put_right(std::to_string(y.payments), 10);
+    for (const Money figure : {y.paid, y.interest, y.principal, y.closing, y.unpaid}) {
+        char text[money_text_size];
+        out.put_right(std::string_view(text, format_money_text(text, figure)), table_column);
     }
-    const bool json = format == report_format::json;
-    const char* between = ",";
-    if (json)
-        out.put(first ? "\n    {\"year\": " : ",\n    {\"year\": ");
+    out.put('\n');
+}
+
+// A year as CSV and JSON write it: the same fields, parted by commas or named
+// by keys.
+template <typename Money>
+void put_keyed_year(output_buffer& out, const year_sums<Money>& y, const char* const (&keys)[7],
+                    const char* end)
+{
+    out.put(keys[0]);
     out.put_whole(y.year);
-    out.put(json ? ", \"payments\": " : between);
+    out.put(keys[1]);
     out.put_whole(y.payments);
-    const char* keys[] = {", \"paid\": ", ", \"interest\": ", ", \"principal\": ",
-                          ", \"closing_balance\": ", ", \"unpaid_interest\": "};
     const Money figures[] = {y.paid, y.interest, y.principal, y.closing, y.unpaid};
     for (std::size_t at = 0; at < std::size(figures); ++at) {
-        out.put(json ? keys[at] : between);
+        out.put(keys[at + 2]);
         out.put_money(figures[at]);
     }
-    out.put(json ? "}" : "\n");
+    out.put(end);
+}
+
+template <typename Money>
+void put_csv_year(output_buffer& out, const year_sums<Money>& y, bool)
+{
+    static constexpr const char* keys[] = {"", ",", ",", ",", ",", ",", ","};
+    put_keyed_year(out, y, keys, "\n");
+}
+
+template <typename Money>
+void put_json_year(output_buffer& out, const year_sums<Money>& y, bool first)
+{
+    static constexpr const char* keys[] = {
+        "\n    {\"year\": ",        ", \"payments\": ",         ", \"paid\": ",
+        ", \"interest\": ",        ", \"principal\": ",        ", \"closing_balance\": ",
+        ", \"unpaid_interest\": "};
+    if (!first)
+        out.put(',');
+    put_keyed_year(out, y, keys, "}");
 }
 
 // Every calendar year from the loan date's to the last payment's, a year
 // without payments with sums of zero and the balance carried.
-template <booking books>
+// `put_year(out, year, first)` writes each in its format.
+template <booking books, typename Put_year>
 void write_years(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
-                 const paid_totals<money_of<books>>& totals, report_format format)
+                 const paid_totals<money_of<books>>& totals, Put_year put_year)
 {
     using money = money_of<books>;
     year_sums<money> year;
@@ -235,7 +266,7 @@ void write_years(output_buffer& out, paid_rows<books>& rows, const loan_report<b
             year.closing = row.closing;
             year.unpaid = row.unpaid;
         }
-        put_year(out, year, format, first);
+        put_year(out, year, first);
         first = false;
         year.payments = 0;
         year.paid = year.interest = year.principal = money{};
@@ -252,15 +283,15 @@ void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report
             book.posting(account, cents);
     };
     book.header(request.figures.days->loan_date, "Loan received");
-    posting(request.accounts[2], contract.plan.amount);
-    posting(request.accounts[0], -contract.plan.amount);
+    posting(request.accounts.paying, contract.plan.amount);
+    posting(request.accounts.loan, -contract.plan.amount);
     book.end_entry();
     paid_row<cent_count> row;
     while (std::get<bool>(rows.next(row))) {
         book.header(row.date, "Loan payment", row.number);
-        posting(request.accounts[0], row.principal);
-        posting(request.accounts[1], row.interest);
-        posting(request.accounts[2], -row.payment);
+        posting(request.accounts.loan, row.principal);
+        posting(request.accounts.interest, row.interest);
+        posting(request.accounts.paying, -row.payment);
         book.end_entry();
     }
 }
