@@ -107,7 +107,7 @@ TEST(rounding_bound, without_rows_bounds_the_walk_and_stays_close_to_it)
     loan_figures compounded = monthly(300000.0, 6.0, 25);
     compounded.basis.compounds_per_year = 1;
     loan_figures months = monthly(5000.0, 9.0, 0);
-    months.months = 7;
+    months.given_periods = 7;
     const row rows[] = {
         {monthly(1e6, 0.01, 39000), true}, {monthly(1e6, 0.01, 10000), true},
         {monthly(1e6, 0.0, 30000), true},  {monthly(100000.0, 6.0, 209), true},
@@ -140,12 +140,12 @@ TEST(rounding_bound, without_rows_bounds_the_walk_and_stays_close_to_it)
         loan.basis.compounds_per_year =
             draw() % 3 == 0 ? frequencies[draw() % std::size(frequencies)]
                             : loan.basis.payments_per_year;
-        loan.months = 1 + static_cast<int>(draw() % 3000);
+        loan.given_periods = 1 + static_cast<int>(draw() % 3000);
         const auto payment = payment_of(loan);
         if (!std::holds_alternative<double>(payment))
             continue;
         SCOPED_TRACE(testing::Message() << loan.amount << " at " << loan.rate_percent << " over "
-                                        << loan.months << ", " << loan.basis.payments_per_year
+                                        << loan.given_periods << ", " << loan.basis.payments_per_year
                                         << " a year compounded " << loan.basis.compounds_per_year);
         EXPECT_GE(level_rounding_bound(loan.amount, std::get<double>(payment),
                                        loan.period_rate(), loan.term_periods()),
