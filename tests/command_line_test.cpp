@@ -511,30 +511,6 @@ TEST(command_line, standard_input_is_never_read)
 
 namespace {
 
-// Where the columns of a table line end: each place a text is followed by a
-// blank or the end of the line.
-std::vector<std::size_t> column_ends(const std::string& line)
-{
-    std::vector<std::size_t> ends;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        if (line[at] != ' ' && (at + 1 == line.size() || line[at + 1] == ' '))
-            ends.push_back(at);
-    }
-    return ends;
-}
-
-// Whether two texts of a table line stand a single blank apart: a figure
-// wider than its column eats the gap before it before it runs into its
-// neighbour.
-bool gap_eaten(const std::string& line)
-{
-    for (std::size_t at = 1; at + 1 < line.size(); ++at) {
-        if (line[at] == ' ' && line[at - 1] != ' ' && line[at + 1] != ' ')
-            return true;
-    }
-    return false;
-}
-
 TEST(command_line, every_table_row_and_total_stands_in_its_columns)
 {
     // Each row's figures end where their titles end, and so do the totals',

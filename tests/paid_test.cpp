@@ -2,6 +2,7 @@
 // payment, against tests/make_paid_history.py's independent figures.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -162,6 +163,42 @@ TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
     EXPECT_EQ(years[1], "2025,7,10364.86,364.86,10000.00,0.00,0.00");
 }
 
+TEST(paid, every_table_row_and_total_stands_in_its_columns)
+{
+    // Figures far wider than the titles, and a payment of less than its
+    // interest: every column is as wide as its widest text, rows, years and
+    // totals alike, two blanks after the one before.
+    const scratch_file file("date,amount\n2025-02-01,123456789.12\n2025-03-01,5.00\n"
+                            "2026-01-05,99999999.99\n");
+    for (const arguments& more : {arguments{}, arguments{"-c"}, arguments{"-y"},
+                                  arguments{"-c", "-y", "-s"}}) {
+        SCOPED_TRACE(testing::PrintToString(more));
+        arguments args = {"--day-count=actual/365", "--start=2025-02-01",
+                          "--loan-date=2025-01-01", "--paid=" + file.path()};
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"987654321", "12", "2"});
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 4u);
+        const std::vector<std::size_t> titles = column_ends(lines[2]);
+        std::size_t at = 3;
+        for (; at < lines.size() && lines[at].rfind("Total", 0) != 0; ++at) {
+            SCOPED_TRACE(lines[at]);
+            EXPECT_FALSE(gap_eaten(lines[at]));
+            EXPECT_EQ(column_ends(lines[at]), titles);
+        }
+        ASSERT_LT(at, lines.size());
+        // The totals: their label, then figures under the last columns but
+        // the balances'.
+        std::vector<std::size_t> ends = column_ends(lines[at]);
+        EXPECT_FALSE(gap_eaten(lines[at]));
+        ends.erase(ends.begin());
+        ASSERT_LE(ends.size() + 2, titles.size());
+        EXPECT_TRUE(std::equal(ends.rbegin(), ends.rend(), titles.rbegin() + 2));
+    }
+}
+
 TEST(paid, unpaid_interest_and_the_totals_are_stated_apart)
 {
     // Two payments of 10.00, each below its interest, by hand: 10,000 at 12 %
@@ -192,9 +229,9 @@ TEST(paid, unpaid_interest_and_the_totals_are_stated_apart)
     // says where the history stands; the summary is the table without rows
     // and without a line that holds nothing.
     const std::string total_row =
-        "Total                            20.00      20.00       0.00";
+        "Total                         20.00     20.00       0.00";
     const std::string total_year =
-        "Total        2      20.00      20.00       0.00";
+        "Total        2  20.00     20.00       0.00";
     const std::string after = "After 2 payments, the last on 2025-03-01: 10000.00 owed and "
                               "173.97 of interest unpaid.";
     const struct {
@@ -202,19 +239,19 @@ TEST(paid, unpaid_interest_and_the_totals_are_stated_apart)
         std::vector<std::string> lines; // after the title
     } tables[] = {
         {{"--cents"},
-         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
-          "2025-02-01    31   10000.00      10.00      10.00       0.00   10000.00      91.92",
-          "2025-03-01    28   10000.00      10.00      10.00       0.00   10000.00     173.97",
+         {"", "      Date  Days   Opening  Payment  Interest  Principal   Closing  Unpaid",
+          "2025-02-01    31  10000.00    10.00     10.00       0.00  10000.00   91.92",
+          "2025-03-01    28  10000.00    10.00     10.00       0.00  10000.00  173.97",
           total_row, "", after}},
         {{"--cents", "-s"},
-         {"", "      Date  Days    Opening    Payment   Interest  Principal    Closing     Unpaid",
+         {"", "      Date  Days   Opening  Payment  Interest  Principal   Closing  Unpaid",
           total_row, "", after}},
         {{"--cents", "-y"},
-         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid",
-          "2025         2      20.00      20.00       0.00   10000.00     173.97", total_year, "",
+         {"", "Year  Payments   Paid  Interest  Principal   Closing  Unpaid",
+          "2025         2  20.00     20.00       0.00  10000.00  173.97", total_year, "",
           after}},
         {{"--cents", "-y", "-s"},
-         {"", "Year  Payments       Paid   Interest  Principal    Closing     Unpaid", total_year,
+         {"", "Year  Payments   Paid  Interest  Principal   Closing  Unpaid", total_year,
           "", after}},
     };
     for (const auto& table : tables) {

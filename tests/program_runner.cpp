@@ -157,6 +157,25 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+std::vector<std::size_t> column_ends(const std::string& line)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != ' ' && (at + 1 == line.size() || line[at + 1] == ' '))
+            ends.push_back(at);
+    }
+    return ends;
+}
+
+bool gap_eaten(const std::string& line)
+{
+    for (std::size_t at = 1; at + 1 < line.size(); ++at) {
+        if (line[at] == ' ' && line[at - 1] != ' ' && line[at + 1] != ' ')
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> fields_of(const std::string& line)
 {
     std::vector<std::string> fields;

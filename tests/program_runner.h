@@ -34,6 +34,15 @@ program_result run_program(const program_input& input);
 // The lines of a text, without their line breaks.
 std::vector<std::string> lines_of(const std::string& text);
 
+// Where the columns of a table line end: each place a text is followed by a
+// blank or the end of the line.
+std::vector<std::size_t> column_ends(const std::string& line);
+
+// Whether two texts of a table line stand a single blank apart: a figure
+// wider than its column eats the gap before it before it runs into its
+// neighbour.
+bool gap_eaten(const std::string& line);
+
 // The fields of a CSV line, split at every comma.
 std::vector<std::string> fields_of(const std::string& line);
 

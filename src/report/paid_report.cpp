@@ -126,26 +126,32 @@ judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
 
 // The history's rows, or its years, and its totals; with a summary the
 // totals alone, as a schedule's.
+// (The columns are measured on a walk of the history of their own.)
 template <booking books>
 void write_paid_table(output_buffer& out, paid_rows<books>& rows,
                       const loan_report<books>& contract,
-                      const paid_totals<money_of<books>>& totals, const report_layout& layout)
+                      const paid_totals<money_of<books>>& totals, const report_layout& layout,
+                      const table_columns& columns)
 {
+    using money = money_of<books>;
     write_title(out, contract);
-    out.put(layout.yearly ? year_titles : table_titles);
+    columns.put_titles(out);
     if (!contract.request.summary) {
         if (layout.yearly) {
-            write_years(out, rows, contract, totals, put_table_year<money_of<books>>);
+            write_years(out, rows, contract, totals,
+                        [&columns](output_buffer& to, const year_sums<money>& year, bool) {
+                            put_table_year(to, columns, year);
+                        });
         } else {
-            paid_row<money_of<books>> row;
+            paid_row<money> row;
             while (std::get<bool>(rows.next(row)))
-                put_table_row(out, row);
+                put_table_row(out, columns, row);
         }
     }
     if (layout.yearly)
-        put_year_total(out, totals);
+        put_year_total(out, columns, totals);
     else
-        put_table_total(out, totals);
+        put_table_total(out, columns, totals);
     put_totals_text(out, totals);
 }
 
@@ -243,11 +249,18 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     }
     if (std::optional<problem> refused = history.restart())
         return refused;
-    paid_rows<books> rows(history, terms);
     output_buffer out(stream);
+    std::optional<table_columns> columns;
+    if (layout.format == report_format::table) {
+        paid_rows<books> measured(history, terms);
+        columns = measure_table(out, measured, contract, totals, layout.yearly);
+        if (std::optional<problem> refused = history.restart())
+            return refused;
+    }
+    paid_rows<books> rows(history, terms);
     switch (layout.format) {
     case report_format::table:
-        write_paid_table(out, rows, contract, totals, layout);
+        write_paid_table(out, rows, contract, totals, layout, *columns);
         break;
     case report_format::csv:
         write_paid_csv(out, rows, contract, totals, layout);

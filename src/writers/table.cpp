@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "columns.h"
 #include "figure_text.h"
 #include "loan_text.h"
 
 namespace {
 
-constexpr std::size_t column_gap = 2;
 constexpr std::size_t most_columns = 8;
 constexpr std::string_view totals_label = "Total";
 constexpr std::size_t month_column = 2; // of a row a month
@@ -175,24 +175,6 @@ void put_rows(Columns& columns, const loan_report<books>& loan, bool yearly, boo
             rows.put(row);
     }
     rows.put_totals(loan.summary, yearly);
-}
-
-// The room of a column whose figures lie in `range`: the text of a figure
-// grows with its size, so the longest is that of its least or its most.
-template <typename Money>
-std::size_t widest_of(const value_range<Money>& range)
-{
-    char text[money_text_size];
-    return range.seen() ? std::max(money_text(text, range.least).size(),
-                                 money_text(text, range.most).size())
-                      : 0;
-}
-
-std::size_t widest_of(const value_range<long long>& range)
-{
-    return range.seen() ? std::max(whole_text(range.least).view().size(),
-                                 whole_text(range.most).view().size())
-                      : 0;
 }
 
 // Every column as wide as its widest text, over the titles, the rows (from
