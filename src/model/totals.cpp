@@ -203,7 +203,7 @@ bool sound_without_walk(const loan_plan<money_of<books>>& plan)
 }
 
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault>
+judged<loan_summary<money_of<books>>, schedule_fault>
 summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes)
 {
     using money = money_of<books>;
@@ -264,7 +264,7 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
 template bool sound_without_walk<booking::unrounded>(const loan_plan<double>&);
 template bool sound_without_walk<booking::whole_cents>(const loan_plan<cent_count>&);
 
-template std::variant<loan_summary<double>, schedule_fault>
+template judged<loan_summary<double>, schedule_fault>
 summarize<booking::unrounded>(const loan_plan<double>&, row_extremes<double>*);
-template std::variant<loan_summary<cent_count>, schedule_fault>
+template judged<loan_summary<cent_count>, schedule_fault>
 summarize<booking::whole_cents>(const loan_plan<cent_count>&, row_extremes<cent_count>*);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "messages.h"
 #include "period_rows.h"
 
 // Whether a period's row is a payment made: a holiday's is none, wherever
@@ -198,5 +199,5 @@ bool sound_without_walk(const loan_plan<money_of<books>>& plan);
 // walk's bound, nearly always). With `extremes`, the ranges of the figures of
 // its rows, a period and a year, as well.
 template <booking books>
-std::variant<loan_summary<money_of<books>>, schedule_fault>
+judged<loan_summary<money_of<books>>, schedule_fault>
 summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes = nullptr);
