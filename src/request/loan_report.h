@@ -21,6 +21,8 @@ struct loan_report {
 
     const loan_request& request;
     loan_plan<money> plan;
+    // The sums of the whole loan: empty for CSV's rows alone, which print none
+    // and, where nothing can fail, are written without a check walk.
     loan_summary<money> summary;
     // The ranges of the rows' figures, where the table measures its columns.
     row_extremes<money> extremes;
