@@ -71,10 +71,32 @@ inline void require_even_csv(const std::string& text)
         require(count(line, ',') == commas && line.find('"') == std::string::npos);
 }
 
+// A money figure's text as a count of cents, exactly: a double would round
+// the cents of figures past 2^53 of them, which whole cents can reach.
+__extension__ using exact_cents = __int128;
+inline exact_cents cents_in(const std::string& text)
+{
+    exact_cents cents = 0;
+    int decimals = -1;
+    std::size_t at = text.empty() || text[0] != '-' ? 0 : 1;
+    for (; at < text.size(); ++at) {
+        if (text[at] == '.') {
+            decimals = 0;
+            continue;
+        }
+        require(text[at] >= '0' && text[at] <= '9' && decimals < 2);
+        cents = cents * 10 + (text[at] - '0');
+        decimals += decimals >= 0 ? 1 : 0;
+    }
+    for (decimals = decimals < 0 ? 0 : decimals; decimals < 2; ++decimals)
+        cents *= 10;
+    return !text.empty() && text[0] == '-' ? -cents : cents;
+}
+
 // The rows of a CSV schedule keep the books' promises: no balance or payment
-// below zero, each payment its interest and principal (to three roundings
-// in the unrounded books), each opening the last closing, and the last
-// closing zero.
+// below zero, each payment its interest and principal (to a cent, the three
+// printed roundings of the unrounded books), each opening the last closing,
+// and the last closing zero: all in exact cents.
 inline void require_sound_rows(const std::string& text)
 {
     std::istringstream lines(text);
@@ -95,24 +117,30 @@ inline void require_sound_rows(const std::string& text)
                       closing = column("closing_balance");
     if (names.empty() || names[0] != "period")
         return; // a summary, or rows a year
+    require(opening < names.size() && payment < names.size() && interest < names.size() &&
+            principal < names.size() && closing < names.size());
     bool first = true;
-    double sign = 1.0; // a negative amount borrowed has balances of its sign
-    double last = 0.0;
+    exact_cents sign = 1; // a negative amount borrowed has balances of its sign
+    exact_cents last = 0;
     while (std::getline(lines, line)) {
-        std::vector<double> figures;
-        for (std::istringstream fields(line); std::getline(fields, line, ',');)
-            figures.push_back(std::strtod(line.c_str(), nullptr));
-        require(figures.size() == names.size());
+        std::vector<std::string> fields;
+        for (std::istringstream split(line); std::getline(split, line, ',');)
+            fields.push_back(line);
+        require(fields.size() == names.size());
+        const exact_cents opened = cents_in(fields[opening]), paid = cents_in(fields[payment]),
+                          interest_part = cents_in(fields[interest]),
+                          principal_part = cents_in(fields[principal]),
+                          closed = cents_in(fields[closing]);
         if (first)
-            sign = figures[opening] < 0.0 ? -1.0 : 1.0;
-        require(sign * figures[opening] >= -0.005 && sign * figures[closing] >= -0.005 &&
-                sign * figures[payment] >= -0.005);
-        require(std::fabs(figures[payment] - figures[interest] - figures[principal]) <= 0.0151);
-        require(first || std::fabs(figures[opening] - last) <= 0.0001);
-        last = figures[closing];
+            sign = opened < 0 ? -1 : 1;
+        require(sign * opened >= 0 && sign * closed >= 0 && sign * paid >= 0);
+        const exact_cents apart = paid - interest_part - principal_part;
+        require(apart >= -1 && apart <= 1);
+        require(first || opened == last);
+        last = closed;
         first = false;
     }
-    require(std::fabs(last) <= 0.005);
+    require(last == 0);
 }
 
 // No figure of money prints as -0.00. (A rate may: -0.005 is one.)
