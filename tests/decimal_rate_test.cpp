@@ -107,3 +107,74 @@ TEST(decimal_rate, near_half_cent_tells_which_doubles_cannot_round)
     EXPECT_FALSE(near_half_cent(663.0649, 2));
     EXPECT_FALSE(near_half_cent(663.07, 2));
 }
+
+namespace {
+
+// A division by multiplication must be the division for every count: the
+// divisors at the edges of the method (powers of two and their neighbours,
+// the largest) and counts at the edges of 64 bits, then random ones, each
+// against the hardware's own division.
+TEST(decimal_rate, invariant_division_is_division_for_every_count)
+{
+    std::vector<std::uint64_t> divisors = {2, 3, 5, 7, 10, 12, 100, 365, 1200, 36500, 73000};
+    for (int bits = 2; bits < 64; ++bits) {
+        const std::uint64_t power = std::uint64_t{1} << bits;
+        divisors.insert(divisors.end(), {power - 1, power, power + 1});
+    }
+    divisors.push_back(std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t state = 20261216;
+    const auto draw = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (const std::uint64_t divisor : divisors) {
+        SCOPED_TRACE(divisor);
+        const invariant_divisor ready(divisor);
+        std::vector<std::uint64_t> counts = {0,
+                                             1,
+                                             divisor - 1,
+                                             divisor,
+                                             divisor + 1,
+                                             std::numeric_limits<std::uint64_t>::max(),
+                                             std::numeric_limits<std::uint64_t>::max() - 1,
+                                             std::uint64_t{1} << 63};
+        for (int i = 0; i < 2000; ++i)
+            counts.push_back(draw() >> (draw() % 64));
+        for (const std::uint64_t count : counts)
+            ASSERT_EQ(ready.quotient(count), count / divisor) << count;
+    }
+}
+
+// The interest made ready for a schedule's periods is interest()'s, at
+// either sign, on a half cent and past 64 bits (where it leaves the answer
+// to interest()).
+TEST(decimal_rate, interest_made_ready_is_the_same_interest)
+{
+    const year_part month{1, 12};
+    for (const char* typed : {"6.5", "-3.125", "0", "0.01", "12", "99.999999", "1e-7"}) {
+        SCOPED_TRACE(typed);
+        const decimal_rate rate = *decimal_rate::read(typed);
+        const decimal_rate::period_interest ready = rate.over(month);
+        for (const cent_count balance :
+             {cent_count{1}, cent_count{-1}, cent_count{2400}, cent_count{-2400},
+              cent_count{184615}, cent_count{20000000}, cent_count{-987654321987},
+              std::numeric_limits<cent_count>::max() / 1000, std::numeric_limits<cent_count>::max()}) {
+            const std::optional<cent_count> fast = ready.of(balance);
+            // These rates' numerators are below 2^31: a balance below 2^32
+            // cents has a product inside 64 bits.
+            if (!fast) {
+                EXPECT_GE(balance < 0 ? -balance : balance, cent_count{1} << 32) << balance;
+            } else {
+                EXPECT_EQ(fast, rate.interest(balance, month)) << balance;
+            }
+        }
+    }
+    // 6.5 % a month on 184,615 cents: 184615 x 65 / 12000 = 999.997..., so 1000.
+    EXPECT_EQ(decimal_rate::read("6.5")->over(month).of(184615), cent_count{1000});
+    // A product past 64 bits is not this path's to say.
+    EXPECT_FALSE(decimal_rate::read("6.5")->over(month).of(std::numeric_limits<cent_count>::max()));
+}
+
+} // namespace

@@ -173,6 +173,37 @@ decimal_rate decimal_rate::with_digits(double percent, int digits)
     return read(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(decimal_rate());
 }
 
+invariant_divisor::invariant_divisor(std::uint64_t divisor) : divisor_(divisor)
+{
+    if (divisor <= 1)
+        return; // over one, a count is itself: no high half, no shifts
+    // l = ceil(log2 d); m' = floor(2^64 (2^l - d) / d) + 1; the quotient is
+    // (t + ((n - t) >> 1)) >> (l - 1), t the high half of m' n.
+    const unsigned l = 64 - static_cast<unsigned>(__builtin_clzll(divisor - 1));
+    const wide above = (static_cast<wide>(1) << l) - divisor;
+    magic_ = static_cast<std::uint64_t>((above << 64) / divisor + 1);
+    first_shift_ = 1;
+    second_shift_ = l - 1;
+}
+
+decimal_rate::period_interest decimal_rate::over(const year_part& part) const
+{
+    period_interest ready;
+    std::uint64_t multiplier = 0;
+    std::uint64_t divisor = 0;
+    if (!small_ || part.numerator == 0 ||
+        __builtin_mul_overflow(magnitude(numerator_), magnitude(part.numerator), &multiplier) ||
+        __builtin_mul_overflow(static_cast<std::uint64_t>(denominator_),
+                               magnitude(part.denominator), &divisor) ||
+        divisor < 2)
+        return ready;
+    ready.multiplier_ = multiplier;
+    ready.divisor_ = invariant_divisor(divisor);
+    ready.negative_ = (numerator_ < 0) != (part.numerator < 0);
+    ready.ready_ = true;
+    return ready;
+}
+
 std::optional<cent_count> decimal_rate::interest(cent_count balance, const year_part& part) const
 {
     if (balance == 0 || part.numerator == 0 || is_zero())

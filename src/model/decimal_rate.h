@@ -15,6 +15,28 @@ struct year_part {
     std::int64_t denominator = 1;
 };
 
+// Division of 64-bit counts by one divisor, made ready once: a
+// multiplication and shifts in place of a division (Granlund and
+// Montgomery's method), exact for every count.
+class invariant_divisor {
+public:
+    explicit invariant_divisor(std::uint64_t divisor = 1);
+
+    std::uint64_t divisor() const { return divisor_; }
+    std::uint64_t quotient(std::uint64_t count) const
+    {
+        __extension__ using wide = unsigned __int128;
+        const auto high = static_cast<std::uint64_t>((static_cast<wide>(magic_) * count) >> 64);
+        return (high + ((count - high) >> first_shift_)) >> second_shift_;
+    }
+
+private:
+    std::uint64_t divisor_;
+    std::uint64_t magic_ = 0;
+    unsigned first_shift_ = 0;
+    unsigned second_shift_ = 0;
+};
+
 // A yearly rate in percent, exactly the decimal its digits say: 6.125 is
 // 6125/100000 of a hundred, never the double nearest it. Whole cents are
 // booked from it, so that a half cent is a half cent.
@@ -48,6 +70,37 @@ public:
     // product, rounded to the cent, halves away from zero; nothing where it
     // does not fit 64 bits.
     std::optional<cent_count> interest(cent_count balance, const year_part& part) const;
+
+    // The interest of balances over periods of one `part` of a year, made
+    // ready once for the many balances of a schedule: of() is interest()
+    // where the product fits 64 bits, without a division; nothing elsewhere,
+    // where interest() says.
+    class period_interest {
+    public:
+        period_interest() = default;
+        std::optional<cent_count> of(cent_count balance) const
+        {
+            std::uint64_t product = 0;
+            if (!ready_ || __builtin_mul_overflow(magnitude(balance), multiplier_, &product))
+                return std::nullopt;
+            const std::uint64_t whole = divisor_.quotient(product);
+            const std::uint64_t rest = product - whole * divisor_.divisor();
+            const std::uint64_t rounded =
+                whole + (rest >= divisor_.divisor() - rest ? 1 : 0);
+            if (rounded > static_cast<std::uint64_t>(INT64_MAX))
+                return std::nullopt;
+            const auto size = static_cast<cent_count>(rounded);
+            return (balance < 0) != negative_ ? -size : size;
+        }
+
+    private:
+        friend class decimal_rate;
+        std::uint64_t multiplier_ = 0;
+        invariant_divisor divisor_;
+        bool negative_ = false;
+        bool ready_ = false;
+    };
+    period_interest over(const year_part& part) const;
 
     // The interest of `balance` cents over spans at rates of their own,
     // summed exactly and rounded once, halves away from zero.

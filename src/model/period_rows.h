@@ -194,6 +194,8 @@ private:
             // digits), also where doubles work with it: a payment reworked,
             // a rate compounded apart from its payments.
             rate_decimal_ = decimal ? *decimal : decimal_rate::nearest(rate_percent);
+            if (!periods_.by_day())
+                period_interest_ = rate_decimal_.over(part_);
             annual_rate_ = rate_decimal_.percent() * one_hundredth;
             period_rate_ = periods_.by_day() ? annual_rate_ * year_fraction_
                                              : period_rate_of(annual_rate_, basis());
@@ -204,8 +206,11 @@ private:
     // period is an exact part of a year, else the double factor's product.
     std::optional<cent_count> interest_in_cents(cent_count balance) const
     {
-        if (periods_.exact_parts())
+        if (periods_.exact_parts()) {
+            if (const std::optional<cent_count> interest = period_interest_.of(balance))
+                return interest;
             return rate_decimal_.interest(balance, part_);
+        }
         return round_product(balance, period_rate_);
     }
 
@@ -259,6 +264,8 @@ private:
     double annual_rate_ = 0.0;
     double period_rate_ = 0.0;
     decimal_rate rate_decimal_; // whole cents: the rate in force, exactly
+    // Whole cents over equal periods: its interest, made ready for them.
+    decimal_rate::period_interest period_interest_;
     year_part part_;            // whole cents: this period's part of a year
     int term_;
     int last_period_;
