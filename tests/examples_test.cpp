@@ -9,6 +9,7 @@
 // program's, and are passed over.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +220,47 @@ std::string whole_file(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The lines of README.md's sh block under the first line that starts with
+// `lead`.
+std::vector<std::string> readme_commands_after(const std::string& lead)
+{
+    const std::vector<std::string> lines = lines_of(whole_file(AMORTIZE_SOURCE "/README.md"));
+    std::vector<std::string> commands;
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(lead, 0) == 0; });
+    at = std::find(at, lines.end(), "```sh");
+    for (++at; at < lines.end() && *at != "```"; ++at)
+        commands.push_back(*at);
+    return commands;
+}
+
+// The README's two commands are a promise: the first builds the program and
+// runs it from where the build leaves it, without the test libraries; the
+// second is the one continuous integration runs.
+TEST(documents, the_readmes_two_commands_are_the_ones_that_build)
+{
+    const std::vector<std::string> program = readme_commands_after("Build and run the program");
+    ASSERT_EQ(program.size(), 1u);
+    EXPECT_NE(program[0].find("--preset program"), std::string::npos) << program[0];
+    EXPECT_EQ(program[0].substr(program[0].rfind(' ') + 1), "./build/amortize");
+    const std::vector<std::string> tests = readme_commands_after("Build and run all tests");
+    ASSERT_EQ(tests.size(), 1u);
+    const std::vector<std::string> ci = lines_of(whole_file(AMORTIZE_SOURCE "/.ci/run"));
+    EXPECT_NE(std::find(ci.begin(), ci.end(), tests[0]), ci.end()) << tests[0];
+    // The program's preset configures on a machine that has none of the
+    // tests' packages.
+    char folder[] = "/tmp/amortize-program-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string without_tests;
+    for (const char* package : {"GTest", "nlohmann_json", "benchmark", "Python3"})
+        without_tests += std::string(" -DCMAKE_DISABLE_FIND_PACKAGE_") + package + "=ON";
+    EXPECT_EQ(shell_output("cd " AMORTIZE_SOURCE " && cmake --preset program -B " +
+                           std::string(folder) + without_tests +
+                           " >/dev/null 2>&1 && echo configured"),
+              "configured\n");
+    shell_output("rm -rf " + std::string(folder));
 }
 
 TEST(documents, every_option_of_the_help_is_in_the_manual)
