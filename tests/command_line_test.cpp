@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,30 @@ TEST(command_line, help_names_every_option_and_exit_status)
     }
     for (const std::string& line : lines_of(help))
         EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The first line stays "amortize VERSION" alone, for the scripts that read
+// it; the notice under it says what LICENSE says.
+TEST(command_line, version_names_the_license_as_the_license_file_does)
+{
+    for (const char* option : {"--version", "-V", "--v", "--ve"}) {
+        SCOPED_TRACE(option);
+        const program_result run = run_with_arguments({option});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, version_line +
+                               "Copyright (c) 2026 the amortize developers.\n"
+                               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                               "This is free software: you are free to change and redistribute "
+                               "it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n");
+    }
+    std::ifstream license(AMORTIZE_SOURCE "/LICENSE");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(license, line) && lines.size() < 3;)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"MIT License", "",
+                                                "Copyright (c) 2026 the amortize developers"}));
 }
 
 TEST(command_line, help_and_version_on_a_full_disk_are_a_write_error)

@@ -190,7 +190,9 @@ def draw_plan(rng, n, amount, cents):
             elif rng.random() < 0.5:
                 args.append("--extra=%s@%d" % (text, first))
             else:
-                args.append("--extra=%s@%d-%d" % (text, first, rng.randint(first, n)))
+                # One past the term stands for a range open at its end.
+                last = rng.randint(first, n + 1)
+                args.append("--extra=%s@%d-%s" % (text, first, last if last <= n else ""))
         elif kind == "lump":
             args.append("--lump=%s@%d" % (money_text(rng, 1, float(len(amount)) - 3), rng.randint(1, n)))
         elif kind == "rate-change":

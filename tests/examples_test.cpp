@@ -1,17 +1,21 @@
 // The examples of the documents, run: every command of README.md's console
-// blocks and of the manual's examples ("$ " lines in no-fill blocks), its
+// blocks and of the manual's examples ("$ " lines on the rendered page), its
 // output compared with the lines shown under it. A line "…" (in the manual,
 // whose pages are ASCII, "...") stands for lines left out: those above it
-// must begin the output, those below it end it.
+// must begin the output, those below it end it. A command that ends in a
+// here-document takes the lines through its end word, as a shell pasted
+// into would; there are no continuation prompts to paste.
 // Commands that run hledger or Ledger show their tools' output, not the
 // program's, and are passed over.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,23 +33,43 @@ struct example {
     std::string where; // the document and line
 };
 
-// The examples of a block, in order: each "$ " line (continued on "> "
-// lines after a backslash, as a shell shows them) and the lines below it.
+// The word that ends the here-document a command opens (cat > f <<'EOF'),
+// or nothing.
+std::optional<std::string> here_document_end(const std::string& command)
+{
+    const std::size_t at = command.rfind("<<");
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string word = command.substr(at + 2);
+    if (word.size() >= 2 && (word.front() == '\'' || word.front() == '"') &&
+        word.back() == word.front())
+        word = word.substr(1, word.size() - 2);
+    if (word.empty() || word.find_first_of(" '\"<>|;&") != std::string::npos)
+        return std::nullopt;
+    return word;
+}
+
+// The examples of a block, in order: each "$ " line, with the lines of its
+// here-document if it opens one, and the lines below it.
 void add_block(const std::vector<std::string>& block, const std::string& where,
                std::vector<example>& examples)
 {
     const std::size_t first = examples.size();
+    std::optional<std::string> document_end;
     for (const std::string& line : block) {
         const bool ours = examples.size() > first;
-        if (line.rfind("$ ", 0) == 0) {
+        if (document_end) {
+            examples.back().command += "\n" + line;
+            if (line == *document_end)
+                document_end.reset();
+        } else if (line.rfind("$ ", 0) == 0) {
             examples.push_back({line.substr(2), {}, where});
-        } else if (ours && examples.back().shown.empty() && line.rfind("> ", 0) == 0 &&
-                   !examples.back().command.empty() && examples.back().command.back() == '\\') {
-            examples.back().command += "\n" + line.substr(2);
+            document_end = here_document_end(examples.back().command);
         } else if (ours) {
             examples.back().shown.push_back(line);
         }
     }
+    EXPECT_FALSE(document_end) << where << ": a here-document without its end " << *document_end;
 }
 
 // The examples of the blocks of a document: from a line `open` to a line
@@ -78,30 +102,37 @@ std::vector<example> examples_in(const std::string& path, const char* open, cons
     return examples;
 }
 
-// A line of a no-fill block as the manual shows it.
-std::string unescaped(const std::string& roff)
+// The examples of a page as `man` shows it: from each "$ " line, the lines
+// indented as far or further (or blank), up to where the text steps back
+// out; blank lines before that are the page's, not the output's. The
+// manual sets its examples in from the text around them.
+std::vector<example> examples_on_the_page(const std::string& page, const std::string& name)
 {
-    std::string text;
-    for (std::size_t at = 0; at < roff.size(); ++at) {
-        if (roff[at] != '\\' || at + 1 == roff.size()) {
-            text += roff[at];
+    const std::vector<std::string> lines = lines_of(page);
+    const auto indent_of = [](const std::string& line) {
+        const std::size_t text = line.find_first_not_of(' ');
+        return text == std::string::npos ? std::string::npos : text;
+    };
+    std::vector<example> examples;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t indent = indent_of(lines[at]);
+        if (indent == std::string::npos || lines[at].compare(indent, 2, "$ ") != 0) {
+            ++at;
             continue;
         }
-        const char next = roff[++at];
-        if (next == '-')
-            text += '-';
-        else if (next == 'e')
-            text += '\\';
-        else if (next == '&')
-            continue;
-        else if (roff.compare(at, 4, "[Eu]") == 0)
-            text += "\u20ac", at += 3;
-        else if (roff.compare(at, 4, "[Po]") == 0)
-            text += "\u00a3", at += 3;
-        else
-            text += '\\', text += next;
+        const std::size_t start = at;
+        std::vector<std::string> block;
+        for (; at < lines.size(); ++at) {
+            const std::size_t here = indent_of(lines[at]);
+            if (here != std::string::npos && here < indent)
+                break;
+            block.push_back(here == std::string::npos ? std::string() : lines[at].substr(indent));
+        }
+        while (!block.empty() && block.back().empty())
+            block.pop_back();
+        add_block(block, name + ", page line " + std::to_string(start + 1), examples);
     }
-    return text;
+    return examples;
 }
 
 bool names_another_tool(const std::string& command)
@@ -138,7 +169,20 @@ void expect_shown(const example& e, const std::string& output)
     EXPECT_EQ(std::vector<std::string>(got.end() - after.size(), got.end()), after);
 }
 
-void run_all(const std::vector<example>& examples)
+// The output as a page prints it: a rendered page ends no line in spaces.
+std::string without_trailing_spaces(const std::string& output)
+{
+    std::string text;
+    for (const std::string& line : lines_of(output)) {
+        const std::size_t end = line.find_last_not_of(' ');
+        text += (end == std::string::npos ? std::string() : line.substr(0, end + 1)) + "\n";
+    }
+    return text;
+}
+
+enum class shown_as { bytes, on_a_page };
+
+void run_all(const std::vector<example>& examples, shown_as shown)
 {
     char folder[] = "/tmp/amortize-examples-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -146,7 +190,8 @@ void run_all(const std::vector<example>& examples)
         if (names_another_tool(e.command))
             continue;
         SCOPED_TRACE(e.where + ": $ " + e.command);
-        expect_shown(e, output_of(e.command, folder));
+        const std::string output = output_of(e.command, folder);
+        expect_shown(e, shown == shown_as::bytes ? output : without_trailing_spaces(output));
     }
     shell_output("rm -rf " + std::string(folder));
 }
@@ -156,15 +201,17 @@ TEST(examples, the_readmes_run_as_shown)
     const std::vector<example> examples = examples_in(
         AMORTIZE_SOURCE "/README.md", "```console", "```", [](const std::string& line) { return line; });
     EXPECT_GE(examples.size(), 10u);
-    run_all(examples);
+    run_all(examples, shown_as::bytes);
 }
 
 TEST(examples, the_manuals_run_as_shown)
 {
-    const std::vector<example> examples =
-        examples_in(AMORTIZE_SOURCE "/man/amortize.1.in", ".nf", ".fi", unescaped);
+    // As a reader copies them: from the page groff renders, not from its
+    // source, whose escapes and line ends groff reads its own way.
+    const std::string page = shell_output("groff -man -Tutf8 " AMORTIZE_MANUAL " | col -bx");
+    const std::vector<example> examples = examples_on_the_page(page, "amortize(1)");
     EXPECT_GE(examples.size(), 10u);
-    run_all(examples);
+    run_all(examples, shown_as::on_a_page);
 }
 
 std::string whole_file(const std::string& path)
@@ -173,6 +220,47 @@ std::string whole_file(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The lines of README.md's sh block under the first line that starts with
+// `lead`.
+std::vector<std::string> readme_commands_after(const std::string& lead)
+{
+    const std::vector<std::string> lines = lines_of(whole_file(AMORTIZE_SOURCE "/README.md"));
+    std::vector<std::string> commands;
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(lead, 0) == 0; });
+    at = std::find(at, lines.end(), "```sh");
+    for (++at; at < lines.end() && *at != "```"; ++at)
+        commands.push_back(*at);
+    return commands;
+}
+
+// The README's two commands are a promise: the first builds the program and
+// runs it from where the build leaves it, without the test libraries; the
+// second is the one continuous integration runs.
+TEST(documents, the_readmes_two_commands_are_the_ones_that_build)
+{
+    const std::vector<std::string> program = readme_commands_after("Build and run the program");
+    ASSERT_EQ(program.size(), 1u);
+    EXPECT_NE(program[0].find("--preset program"), std::string::npos) << program[0];
+    EXPECT_EQ(program[0].substr(program[0].rfind(' ') + 1), "./build/amortize");
+    const std::vector<std::string> tests = readme_commands_after("Build and run all tests");
+    ASSERT_EQ(tests.size(), 1u);
+    const std::vector<std::string> ci = lines_of(whole_file(AMORTIZE_SOURCE "/.ci/run"));
+    EXPECT_NE(std::find(ci.begin(), ci.end(), tests[0]), ci.end()) << tests[0];
+    // The program's preset configures on a machine that has none of the
+    // tests' packages.
+    char folder[] = "/tmp/amortize-program-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string without_tests;
+    for (const char* package : {"GTest", "nlohmann_json", "benchmark", "Python3"})
+        without_tests += std::string(" -DCMAKE_DISABLE_FIND_PACKAGE_") + package + "=ON";
+    EXPECT_EQ(shell_output("cd " AMORTIZE_SOURCE " && cmake --preset program -B " +
+                           std::string(folder) + without_tests +
+                           " >/dev/null 2>&1 && echo configured"),
+              "configured\n");
+    shell_output("rm -rf " + std::string(folder));
 }
 
 TEST(documents, every_option_of_the_help_is_in_the_manual)

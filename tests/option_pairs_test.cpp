@@ -50,6 +50,7 @@ const std::vector<family>& families()
         {"plan",
          {{},
           {"--extra=100@3-20"},
+          {"--extra=100@3-"},
           {"--lump=2500@6"},
           {"--lump=2500@6", "--recast"},
           {"--rate-change=8@13"},
@@ -340,8 +341,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (48 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1038u);
+    // (49 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1078u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)

@@ -23,8 +23,6 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
     const row rows[] = {
         {{"--lump=500"}, 2, "amortize: invalid value \"500\" for --lump; expected AMOUNT@MONTH"},
         {{"--extra="}, 2, "amortize: option \"--extra\" needs a value"},
-        {{"--extra=10@2-"}, 2,
-         "amortize: invalid value \"10@2-\" for --extra; expected AMOUNT[@FROM[-TO]]"},
         {{"-r", "7"}, 2, "amortize: invalid value \"7\" for --rate-change; expected RATE@MONTH"},
         {{"--lump=5@1-3"}, 2,
          "amortize: invalid value \"5@1-3\" for --lump; expected AMOUNT@MONTH"},
@@ -116,6 +114,15 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--holiday=-3"}, 2, "amortize: invalid value \"-3\" for --holiday; expected FROM[-TO]"},
         {{"--extra=10@-3"}, 2,
          "amortize: invalid value \"10@-3\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"--extra=10@-"}, 2,
+         "amortize: invalid value \"10@-\" for --extra; expected AMOUNT[@FROM[-TO]]"},
+        {{"--extra=10@3--"}, 1, "amortize: \"--extra=10@3--\": \"-" + month_hint},
+        {{"--extra=10@0-"}, 1, "amortize: \"--extra=10@0-\": \"0" + month_hint},
+        {{"--extra=10@13-"}, 1, "amortize: \"--extra=10@13-\": \"13" + month_hint},
+        {{"--extra=10@2027-03-"}, 1,
+         "amortize: \"--extra=10@2027-03-\": a month as YYYY-MM needs --start, the first "
+         "payment's date; or type a whole number from 1 to 12"},
+        {{"--extra=10@2-"}, 0, ""},
         {{"--holiday=3-"}, 1,
          "amortize: \"--holiday=3-\": leaves no month after it to repay the loan"},
         {{"--holiday=2027-03-", "--start=2027-01-15"}, 1,
@@ -200,6 +207,44 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.error);
         if (r.status != 0) {
             EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+// An extra open at its end runs to the term's last payment: the same loan,
+// to the byte, as the range written out, in every format.
+TEST(plan_options, an_extra_open_at_its_end_runs_to_the_last_payment)
+{
+    struct row {
+        arguments open;
+        arguments closed;
+    };
+    const row rows[] = {
+        {{"--extra=200@13-"}, {"--extra=200@13-360"}},
+        {{"--extra=200@13-", "--cents"}, {"--extra=200@13-360", "--cents"}},
+        {{"--extra=200@13-", "--extra=50@300-"}, {"--extra=200@13-360", "--extra=50@300-360"}},
+        // By date, the first payment due in the month; cut at a balloon.
+        {{"--start=2027-01-31", "--extra=200@2028-01-"},
+         {"--start=2027-01-31", "--extra=200@13-360"}},
+        {{"--balloon=84", "--extra=200@13-"}, {"--balloon=84", "--extra=200@13-84"}},
+        {{"--frequency=biweekly", "--extra=20@27-"}, {"--frequency=biweekly", "--extra=20@27-780"}},
+    };
+    for (const row& r : rows) {
+        for (const char* format : {"table", "csv", "json"}) {
+            arguments open = r.open;
+            arguments closed = r.closed;
+            for (const char* word : {"-f", format, "200000", "6.5", "30"}) {
+                open.push_back(word);
+                closed.push_back(word);
+            }
+            SCOPED_TRACE(testing::PrintToString(open));
+            const program_result ran_open = run_with_arguments(open);
+            const program_result ran_closed = run_with_arguments(closed);
+            ASSERT_EQ(ran_closed.exit_status, 0) << ran_closed.err;
+            EXPECT_EQ(ran_open.exit_status, 0) << ran_open.err;
+            // A whole schedule, not a refusal or an empty page.
+            EXPECT_GT(ran_closed.out.size(), 4000u);
+            EXPECT_EQ(ran_open.out, ran_closed.out);
         }
     }
 }

@@ -21,6 +21,12 @@
 
 namespace {
 
+constexpr char license_notice[] =
+    "Copyright (c) 2026 the amortize developers.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 constexpr char usage_start[] =
     "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"
     "  or:  amortize --payment=AMOUNT [OPTION]... (two of AMOUNT RATE YEARS)\n"
@@ -200,7 +206,10 @@ int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& er
         return write_text(out, err,
                           std::string(usage_start) + std::to_string(most_years) + usage_end);
     if (request.what == command_request::kind::version)
-        return write_text(out, err, std::string("amortize ") + amortize_version + "\n");
+        // The first line alone is what scripts read; the rest is LICENSE's
+        // notice in brief, as GNU tools give theirs.
+        return write_text(out, err,
+                          std::string("amortize ") + amortize_version + "\n" + license_notice);
     std::optional<problem> refused;
     try {
         refused = write_report(out, request.loan, request.layout);

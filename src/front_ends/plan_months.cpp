@@ -137,8 +137,9 @@ std::optional<usage_error> shape_problem(const char* name, const char* value)
         // Dates are not known yet: a range is parted as if they were, which
         // parts it the same way or at a '-' further on.
         const auto [first, last] = split_range(*parts.after, true);
-        right = right && takes_month && !first.empty() && first.front() != '-' &&
-                !(last && last->empty());
+        // An extra may run open at its end, through the term, as a holiday
+        // may; a single month's option takes no range at all.
+        right = right && takes_month && !first.empty() && first.front() != '-';
         right = right && (std::strcmp(name, "extra") == 0 || !last);
     } else {
         right = right && !needs_month;

@@ -26,7 +26,7 @@ std::optional<int> count_in_term(std::string_view text, int periods);
 //   MONTH  a payment number, digits; or, once the first payment's date is
 //          known, YYYY-MM: four digits, '-', two digits (the first payment
 //          due in that month)
-//   RANGE  MONTH[-MONTH]; a holiday's also MONTH-, through the term
+//   RANGE  MONTH[-[MONTH]]; MONTH- runs through the term
 // A full date, YYYY-MM-DD, is never a month, and a range always has its
 // start: values of the wrong shape.
 

@@ -93,7 +93,7 @@ std::optional<problem> plan_judge<Money>::judge_extra(const char* value)
         if (!start)
             return problem{month_problem("extra", value, first, term_)};
         from = *start;
-        if (last) {
+        if (last && !last->empty()) {
             const std::optional<int> end = month_in_term(*last, term_);
             if (!end)
                 return problem{month_problem("extra", value, *last, term_)};
