@@ -3,8 +3,8 @@
 // output compared with the lines shown under it. A line "…" (in the manual,
 // whose pages are ASCII, "...") stands for lines left out: those above it
 // must begin the output, those below it end it.
-// Commands that run hledger or Ledger show their tools' output, not the
-// program's, and are passed over.
+// Commands that run hledger, Ledger or Beancount's tools show their tools'
+// output, not the program's, and are passed over.
 #include <unistd.h>
 
 #include <cctype>
@@ -106,7 +106,7 @@ std::string unescaped(const std::string& roff)
 
 bool names_another_tool(const std::string& command)
 {
-    return command.find("hledger") != std::string::npos ||
+    return command.find("hledger") != std::string::npos || command.rfind("bean-", 0) == 0 ||
            command.rfind("ledger ", 0) == 0 || command.find("| ledger") != std::string::npos;
 }
 
