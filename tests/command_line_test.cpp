@@ -65,7 +65,8 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"100", "12", "1", "--format"}, 2, "amortize: option \"--format\" requires an argument",
          ""},
         {{"-f", "xml", "100", "12", "1"}, 2,
-         "amortize: invalid format \"xml\"; valid formats are table, csv, json and ledger", ""},
+         "amortize: invalid format \"xml\"; valid formats are table, csv, json, ledger and "
+         "beancount", ""},
         {{"-y"}, 2, "amortize: missing operand AMOUNT RATE YEARS", ""},
         {{"100", "12"}, 2, "amortize: missing operand YEARS", ""},
         {{"100", "12", "1", "4"}, 2, "amortize: extra operand \"4\"", ""},
@@ -228,7 +229,8 @@ TEST(command_line, help_names_every_option_and_exit_status)
     EXPECT_EQ(run.err, "");
     const std::string& help = run.out;
     for (const char* words :
-         {"\n  -f, --format=FORMAT  table (the default), csv, json or ledger (a journal)\n",
+         {"\n  -f, --format=FORMAT  table (the default), csv, json, or a journal: ledger (for\n"
+          "                         hledger and Ledger) or beancount\n",
           "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT[@FROM[-TO]]\n",
           "\n  -l, --lump=AMOUNT@MONTH\n", "\n      --recast ",
           "\n  -r, --rate-change=RATE@MONTH\n", "\n      --interest-only=MONTHS\n",

@@ -5,8 +5,8 @@
 // must begin the output, those below it end it. A command that ends in a
 // here-document takes the lines through its end word, as a shell pasted
 // into would; there are no continuation prompts to paste.
-// Commands that run hledger or Ledger show their tools' output, not the
-// program's, and are passed over.
+// Commands that run hledger, Ledger or Beancount's tools show their tools'
+// output, not the program's, and are passed over.
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,7 +137,7 @@ std::vector<example> examples_on_the_page(const std::string& page, const std::st
 
 bool names_another_tool(const std::string& command)
 {
-    return command.find("hledger") != std::string::npos ||
+    return command.find("hledger") != std::string::npos || command.rfind("bean-", 0) == 0 ||
            command.rfind("ledger ", 0) == 0 || command.find("| ledger") != std::string::npos;
 }
 

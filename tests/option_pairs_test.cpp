@@ -34,7 +34,12 @@ struct family {
 const std::vector<family>& families()
 {
     static const std::vector<family> all = {
-        {"format", {{}, {"-f", "csv"}, {"-f", "json"}, {"-f", "ledger", "--start=2026-01-15"}}},
+        {"format",
+         {{},
+          {"-f", "csv"},
+          {"-f", "json"},
+          {"-f", "ledger", "--start=2026-01-15"},
+          {"-f", "beancount", "--start=2026-01-15"}}},
         {"books", {{}, {"--cents"}}},
         {"shape", {{}, {"--yearly"}, {"--summary"}}},
         {"frequency",
@@ -221,9 +226,12 @@ void check_json(const std::string& text, bool rows_of_periods)
 }
 
 // Every entry of a journal adds up to zero cents, and the loan's account
-// ends at zero where the loan is `repaid` (a history may stop anywhere).
-void check_journal(const std::string& text, bool repaid)
+// ends at zero where the loan is `repaid` (a history may stop anywhere); the
+// tools that read the journal's `format` read it.
+void check_journal(const std::string& text, bool repaid, const std::string& format)
 {
+    const bool beancount = format == "beancount";
+    const std::string loan_name = beancount ? "Liabilities:Loan" : "liabilities:loan";
     std::istringstream lines(text);
     long long entry = 0;
     long long loan_account = 0;
@@ -242,15 +250,27 @@ void check_journal(const std::string& text, bool repaid)
         const std::string amount = line.substr(line.rfind(' ', end - 1) + 1, end);
         const long long cents = std::llround(std::strtod(amount.c_str(), nullptr) * 100);
         entry += cents;
-        if (line.find("liabilities:loan") != std::string::npos)
+        if (line.find(loan_name) != std::string::npos)
             loan_account += cents;
     }
     EXPECT_EQ(entry, 0);
     EXPECT_GT(entries, 1);
     // The tools its users read it with read it, where they are installed.
+    static const bool bean_check = installed("bean-check");
+    if (beancount && bean_check) {
+        char name[] = "/tmp/amortize-pairs-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        // bean-check says nothing, and succeeds, on a ledger it accepts.
+        EXPECT_EQ(shell_output(std::string("bean-check ") + name + " 2>&1 && echo read"), "read\n")
+            << text.substr(0, 300);
+        std::remove(name);
+    }
     static const bool hledger = installed("hledger");
     static const bool ledger = installed("ledger");
-    if (hledger || ledger) {
+    if (!beancount && (hledger || ledger)) {
         char name[] = "/tmp/amortize-pairs-XXXXXX";
         const int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
@@ -297,10 +317,14 @@ void check_run(const arguments& args, const program_result& run)
             check_csv(run.out, rows_of_periods);
         else if (format == "json")
             check_json(run.out, rows_of_periods);
-        else if (format == "ledger")
-            check_journal(run.out, !std::any_of(args.begin(), args.end(), [](const std::string& a) {
-                return a.rfind("--paid=", 0) == 0; // a history may stop anywhere
-            }));
+        else if (format == "ledger" || format == "beancount")
+            check_journal(
+                run.out,
+                !std::any_of(args.begin(), args.end(),
+                             [](const std::string& a) {
+                                 return a.rfind("--paid=", 0) == 0; // a history may stop anywhere
+                             }),
+                format);
         else
             EXPECT_EQ(run.out.rfind("Loan ", 0), 0u);
         break;
@@ -341,8 +365,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (49 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1078u);
+    // (50 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1123u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
@@ -378,6 +402,7 @@ const std::map<std::string, arguments>& words_giving()
         {"--periods", {"--periods=12"}},
         {"--frequency other than monthly", {"--frequency=quarterly"}},
         {"--format=ledger", {"-f", "ledger", "--start=2025-02-01"}},
+        {"--format=beancount", {"-f", "beancount", "--start=2025-02-01"}},
         {"--yearly", {"--yearly"}},
         {"--summary", {"--summary"}},
         {"--payoff", {"--payoff=2025-06-15", "--day-count=actual/365", "--start=2025-02-01"}},

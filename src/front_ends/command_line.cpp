@@ -42,7 +42,8 @@ constexpr char usage_start[] =
 constexpr char usage_end[] =
     ".\n"
     "\n"
-    "  -f, --format=FORMAT  table (the default), csv, json or ledger (a journal)\n"
+    "  -f, --format=FORMAT  table (the default), csv, json, or a journal: ledger (for\n"
+    "                         hledger and Ledger) or beancount\n"
     "  -y, --yearly         one row per year instead of one per month\n"
     "  -c, --cents          book the loan as a lender does: every figure in whole\n"
     "                         cents, the last payment settling what is left\n"

@@ -267,5 +267,5 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
     }
     if (std::optional<problem> refused = judge_payoff(line, loan))
         return refused;
-    return judge_journal(line.accounts, line.commodity, loan);
+    return judge_journal(line.accounts, line.commodity, line.layout.format, loan);
 }

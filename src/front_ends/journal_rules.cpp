@@ -31,8 +31,13 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
 }
 
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
-                                     loan_request& loan)
+                                     report_format format, loan_request& loan)
 {
+    const bool beancount = format == report_format::beancount;
+    if (beancount) {
+        loan.accounts = {"Liabilities:Loan", "Expenses:Interest", "Assets:Bank"};
+        loan.commodity = "USD";
+    }
     if (accounts != nullptr) {
         const std::string_view given = accounts;
         std::size_t from = 0;
@@ -47,7 +52,13 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
                                                                ? std::string_view::npos
                                                                : comma - from))
                           : std::string();
-            if (!is_journal_account(account))
+            if (beancount && !is_beancount_account(account))
+                return problem{"--accounts=" + quoted(given) + ": " + quoted(account) +
+                               " cannot be a Beancount account; its first part is Assets, "
+                               "Liabilities, Equity, Income or Expenses, and each part after "
+                               "a ':' starts with a capital letter or a digit and holds "
+                               "letters, digits and '-'"};
+            if (!beancount && !is_journal_account(account))
                 return problem{"--accounts=" + quoted(given) + ": " + quoted(account) +
                                " cannot be an account of a journal; use letters, digits, "
                                "':', '-', '_', '.' and single spaces"};
@@ -58,7 +69,12 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
                            ": give three accounts, LOAN,INTEREST,PAYING"};
     }
     if (commodity != nullptr) {
-        if (!is_journal_commodity(commodity))
+        if (beancount && !is_beancount_currency(commodity))
+            return problem{"--commodity=" + quoted(commodity) +
+                           ": a Beancount currency is 2 to 24 capital letters, digits and "
+                           "'._-, starting with a capital letter and ending with a capital "
+                           "letter or a digit, such as USD"};
+        if (!beancount && !is_journal_commodity(commodity))
             return problem{"--commodity=" + quoted(commodity) +
                            ": a commodity is one to ten letters, such as EUR, or a currency "
                            "sign"};

@@ -14,21 +14,23 @@
 // without a first payment's date; nothing for another format.
 inline std::optional<usage_error> journal_usage_problem(const report_layout& layout, bool dated)
 {
-    if (layout.format != report_format::ledger || dated)
+    if (!is_journal(layout.format) || dated)
         return std::nullopt;
-    return usage_error{"--format=ledger needs --start: every entry of a journal has a date"};
+    return usage_error{std::string(layout.format == report_format::ledger ? "--format=ledger"
+                                                                          : "--format=beancount") +
+                       " needs --start: every entry of a journal has a date"};
 }
 
 // A journal records money that changed hands: it is always booked in whole
 // cents, whether or not they were asked for.
 inline bool books_in_whole_cents(const report_layout& layout, bool asked)
 {
-    return asked || layout.format == report_format::ledger;
+    return asked || is_journal(layout.format);
 }
 
 // The earliest date that every date of a report, or of a journal, may hold:
 // a year of four digits, or the earliest one that both hledger and Ledger
-// read.
+// read. Beancount reads every year of four digits.
 inline civil_date earliest_date(const report_layout& layout)
 {
     return {layout.format == report_format::ledger ? 1400 : 1, 1, 1};
@@ -40,6 +42,9 @@ inline civil_date earliest_date(const report_layout& layout)
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout);
 
 // Judges a journal's accounts (LOAN,INTEREST,PAYING) and commodity, where
-// given (null where not), into `loan`; the first problem, if any.
+// given (null where not), into `loan`, by the grammar of the journal
+// `format` writes; Beancount's defaults where not given, since the other
+// journals' lower-case accounts and bare amounts are not Beancount's. The
+// first problem, if any.
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
-                                     loan_request& loan);
+                                     report_format format, loan_request& loan);

@@ -20,8 +20,10 @@ judged<report_format> format_named(std::string_view name)
         return report_format::json;
     if (name == "ledger")
         return report_format::ledger;
+    if (name == "beancount")
+        return report_format::beancount;
     return problem{"invalid format " + quoted(name) +
-                   "; valid formats are table, csv, json and ledger"};
+                   "; valid formats are table, csv, json, ledger and beancount"};
 }
 
 judged<int> frequency_named(std::string_view name)
@@ -77,6 +79,9 @@ constexpr option_given not_monthly{"--frequency other than monthly",
 constexpr option_given ledger{"--format=ledger", [](const parsed_line& l) {
                                   return l.layout.format == report_format::ledger;
                               }};
+constexpr option_given beancount{"--format=beancount", [](const parsed_line& l) {
+                                     return l.layout.format == report_format::beancount;
+                                 }};
 constexpr option_given yearly{"--yearly", [](const parsed_line& l) { return l.layout.yearly; }};
 constexpr option_given summary{"--summary", [](const parsed_line& l) { return l.summary; }};
 constexpr option_given payoff{"--payoff", [](const parsed_line& l) { return l.payoff != nullptr; }};
@@ -134,6 +139,9 @@ const options_apart apart_options[] = {
     {payoff, yearly, statement},
     {payoff, summary, statement},
     {payoff, ledger, statement},
+    {beancount, yearly, every_payment},
+    {beancount, summary, every_payment},
+    {payoff, beancount, statement},
     {paid, fees, as_paid},
     {paid, payment, as_paid},
     {paid, holiday, as_paid},

@@ -11,7 +11,7 @@
 // The values of the command line's named choices, and the options that
 // cannot go together: each rule of the words in one place.
 
-// The format that `name` names (table, csv, json, ledger); the usage
+// The format that `name` names (table, csv, json, ledger, beancount); the usage
 // message otherwise.
 judged<report_format> format_named(std::string_view name);
 

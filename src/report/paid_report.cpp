@@ -269,9 +269,10 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         write_paid_json(out, rows, contract, totals, layout);
         break;
     case report_format::ledger:
+    case report_format::beancount:
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
-            write_journal(out, rows, contract);
+            write_journal(out, rows, contract, layout.format);
         break;
     }
     out.flush_all();

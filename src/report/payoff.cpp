@@ -101,6 +101,7 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
         return;
     case report_format::table:
     case report_format::ledger:
+    case report_format::beancount:
         break;
     }
     write_title(out, loan);

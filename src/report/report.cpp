@@ -31,9 +31,10 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
         write_json(out, loan, layout.yearly);
         break;
     case report_format::ledger:
+    case report_format::beancount:
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
-            write_ledger(out, loan);
+            write_ledger(out, loan, layout.format);
         break;
     }
 }

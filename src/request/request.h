@@ -12,7 +12,14 @@
 // What the command line asks for, once every word of it is checked: the one
 // value its front end hands the model and the writers.
 
-enum class report_format { table, csv, json, ledger };
+enum class report_format { table, csv, json, ledger, beancount };
+
+// Whether `format` is a plain-text accounting journal, whose entries are
+// dated and book money that changed hands.
+inline bool is_journal(report_format format)
+{
+    return format == report_format::ledger || format == report_format::beancount;
+}
 
 struct report_layout {
     report_format format = report_format::table;

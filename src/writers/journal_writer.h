@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,9 @@
 #include "output_buffer.h"
 #include "request.h"
 
-// The entries of a journal that hledger and Ledger read, in one layout for
-// every journal the program writes.
+// The entries of a journal that hledger and Ledger read, or that Beancount
+// reads, in one layout for every journal the program writes: the two differ
+// only in an entry's first line and in Beancount's accounts being opened.
 
 // Where an amount stands in a posting: accounts padded to this width, so
 // that amounts line up; at least two spaces always part account and amount.
@@ -26,6 +28,17 @@ bool is_journal_account(std::string_view name);
 // $, € and £.
 bool is_journal_commodity(std::string_view symbol);
 
+// Whether `name` is an account Beancount's grammar takes with its default
+// names of the five kinds of account: Assets, Liabilities, Equity, Income or
+// Expenses, then one or more parts after a ':', each a capital letter or a
+// digit and then letters, digits and '-'.
+bool is_beancount_account(std::string_view name);
+
+// Whether `symbol` is a currency Beancount's grammar takes: a capital letter,
+// then capitals, digits and '._- to 24 characters in all, ending in a
+// capital or a digit (at least two characters, as its reader asks).
+bool is_beancount_currency(std::string_view symbol);
+
 inline bool is_prefix_symbol(std::string_view symbol)
 {
     return symbol == "$" || symbol == "\u20ac" || symbol == "\u00a3";
@@ -33,17 +46,53 @@ inline bool is_prefix_symbol(std::string_view symbol)
 
 class journal_writer {
 public:
-    journal_writer(output_buffer& out, const loan_request& request) : out_(out), request_(request) {}
+    journal_writer(output_buffer& out, const loan_request& request,
+                   report_format format = report_format::ledger)
+        : out_(out), request_(request), beancount_(format == report_format::beancount)
+    {
+    }
+
+    // Beancount refuses a posting to an account not yet open: each of the
+    // loan's accounts is opened once, on the day the loan is received, for
+    // the one commodity it holds. Nothing for the other journals.
+    void open_accounts(const civil_date& date)
+    {
+        if (!beancount_)
+            return;
+        const journal_accounts& named = request_.accounts;
+        const std::string* const accounts[] = {&named.loan, &named.interest, &named.paying};
+        for (std::size_t at = 0; at < std::size(accounts); ++at) {
+            // The same account named twice is opened once: Beancount
+            // refuses a second opening.
+            bool opened = false;
+            for (std::size_t before = 0; before < at; ++before)
+                opened = opened || *accounts[before] == *accounts[at];
+            if (opened)
+                continue;
+            out_.put_date(date);
+            out_.put(" open ");
+            out_.put(*accounts[at]);
+            out_.put(' ');
+            out_.put(request_.commodity);
+            out_.put('\n');
+        }
+        out_.put('\n');
+    }
 
     void header(const civil_date& date, std::string_view what, long long number = 0)
     {
         out_.put_date(date);
         out_.put(' ');
+        // Beancount's transaction is flagged complete and its words quoted.
+        if (beancount_)
+            out_.put("* \"");
         out_.put(what);
         if (number > 0) {
             out_.put(' ');
             out_.put_whole(number);
         }
+        if (beancount_)
+            out_.put('"');
         out_.put('\n');
     }
 
@@ -84,5 +133,6 @@ public:
 private:
     output_buffer& out_;
     const loan_request& request_;
+    bool beancount_;
 };
 

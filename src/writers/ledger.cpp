@@ -2,17 +2,20 @@
 
 #include "journal_writer.h"
 
-void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& loan)
+void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& loan,
+                  report_format format)
 {
     const loan_request& request = loan.request;
     const civil_date start = *request.start;
     const std::string& loan_account = request.accounts.loan;
     const std::string& interest_account = request.accounts.interest;
     const std::string& paying_account = request.accounts.paying;
-    journal_writer book(out, request);
+    journal_writer book(out, request, format);
     const std::optional<day_terms>& days = request.figures.days;
-    book.header(days ? days->loan_date : payment_date(start, 0, request.figures.basis),
-                "Loan received");
+    const civil_date received =
+        days ? days->loan_date : payment_date(start, 0, request.figures.basis);
+    book.open_accounts(received);
+    book.header(received, "Loan received");
     book.posting(paying_account, loan.plan.amount);
     book.posting(loan_account, -loan.plan.amount);
     book.end_entry();

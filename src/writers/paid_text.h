@@ -356,14 +356,16 @@ table_columns measure_table(output_buffer& out, paid_rows<books>& rows,
 }
 
 template <booking books>
-void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract)
+void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
+                   report_format format)
 {
     const loan_request& request = contract.request;
-    journal_writer book(out, request);
+    journal_writer book(out, request, format);
     const auto posting = [&](const std::string& account, cent_count cents) {
         if (cents != 0) // a zero part is not posted
             book.posting(account, cents);
     };
+    book.open_accounts(request.figures.days->loan_date);
     book.header(request.figures.days->loan_date, "Loan received");
     posting(request.accounts.paying, contract.plan.amount);
     posting(request.accounts.loan, -contract.plan.amount);
