@@ -173,19 +173,6 @@ decimal_rate decimal_rate::with_digits(double percent, int digits)
     return read(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(decimal_rate());
 }
 
-invariant_divisor::invariant_divisor(std::uint64_t divisor) : divisor_(divisor)
-{
-    if (divisor <= 1)
-        return; // over one, a count is itself: no high half, no shifts
-    // l = ceil(log2 d); m' = floor(2^64 (2^l - d) / d) + 1; the quotient is
-    // (t + ((n - t) >> 1)) >> (l - 1), t the high half of m' n.
-    const unsigned l = 64 - static_cast<unsigned>(__builtin_clzll(divisor - 1));
-    const wide above = (static_cast<wide>(1) << l) - divisor;
-    magic_ = static_cast<std::uint64_t>((above << 64) / divisor + 1);
-    first_shift_ = 1;
-    second_shift_ = l - 1;
-}
-
 decimal_rate::period_interest decimal_rate::over(const year_part& part) const
 {
     period_interest ready;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "invariant_divisor.h"
 #include "money.h"
 
 // A span of time as an exact fraction of a year: 1/12 for a month, 31/365
@@ -13,28 +14,6 @@
 struct year_part {
     std::int64_t numerator = 0;
     std::int64_t denominator = 1;
-};
-
-// Division of 64-bit counts by one divisor, made ready once: a
-// multiplication and shifts in place of a division (Granlund and
-// Montgomery's method), exact for every count.
-class invariant_divisor {
-public:
-    explicit invariant_divisor(std::uint64_t divisor = 1);
-
-    std::uint64_t divisor() const { return divisor_; }
-    std::uint64_t quotient(std::uint64_t count) const
-    {
-        __extension__ using wide = unsigned __int128;
-        const auto high = static_cast<std::uint64_t>((static_cast<wide>(magic_) * count) >> 64);
-        return (high + ((count - high) >> first_shift_)) >> second_shift_;
-    }
-
-private:
-    std::uint64_t divisor_;
-    std::uint64_t magic_ = 0;
-    unsigned first_shift_ = 0;
-    unsigned second_shift_ = 0;
 };
 
 // A yearly rate in percent, exactly the decimal its digits say: 6.125 is

@@ -9,7 +9,7 @@
 #include "journal_writer.h"
 #include "loan_text.h"
 #include "paid_loan.h"
-#include "paid_text.h"
+#include "paid_table.h"
 #include "payoff.h"
 #include "totals.h"
 
