@@ -117,6 +117,36 @@ TEST(dates, dates_compare_as_their_days_do)
     }
 }
 
+TEST(dates, slashed_dates_read_month_first_or_day_first)
+{
+    const struct {
+        const char* text;
+        bool month_first;
+        std::optional<civil_date> date; // nothing for a text that is no date
+    } cases[] = {
+        {"04/15/2026", true, civil_date{2026, 4, 15}},
+        {"4/5/2026", true, civil_date{2026, 4, 5}},
+        {"15/04/2026", false, civil_date{2026, 4, 15}},
+        {"5/4/2026", false, civil_date{2026, 4, 5}},
+        {"02/29/2028", true, civil_date{2028, 2, 29}},
+        {"04/15/2026", false, std::nullopt}, // no 15th month
+        {"02/29/2027", true, std::nullopt},  // not a leap year
+        {"31/04/2026", false, std::nullopt}, // April has 30 days
+        {"4/15/26", true, std::nullopt},     // two-digit years are a guess
+        {"004/15/2026", true, std::nullopt},
+        {"/15/2026", true, std::nullopt},
+        {"4/15/2026/", true, std::nullopt},
+        {"4-15-2026", true, std::nullopt},
+        {"2026-04-15", true, std::nullopt},
+        {"4/ 5/2026", true, std::nullopt},
+        {"", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_slashed_date(c.text, c.month_first), c.date);
+    }
+}
+
 TEST(dates, only_real_dates_in_their_one_form_are_read)
 {
     for (const char* wrong : {"2027-02-30", "2027-13-01", "2027-00-10", "2027-1-05", "27-01-05",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,180 @@ TEST(paid, a_history_is_split_as_worked_out_independently_in_both_books)
             EXPECT_NEAR(std::strtod(got[field].c_str(), nullptr),
                         std::strtod(want[field].c_str(), nullptr), 0.01)
                 << lines[at + 1];
+    }
+}
+
+// The fixture's payments, as its expected rows split them, in the order
+// they were made: their dates and amounts, which each export below writes
+// its own way.
+struct made_payment {
+    int year, month, day;
+    const char* amount;
+};
+const made_payment fixture_payments[] = {
+    {2025, 2, 1, "888.49"},  {2025, 3, 5, "888.49"}, {2025, 3, 28, "888.49"},
+    {2025, 5, 10, "50.00"},  {2025, 5, 10, "2000.00"}, {2025, 6, 1, "888.49"},
+    {2025, 7, 1, "4760.90"},
+};
+
+std::string two_digits(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// The lines of an export of the fixture's payments, each written by `row`,
+// oldest first or newest first (the payments of one date in the order made).
+std::string export_of(const std::string& header, bool newest_first,
+                      const std::function<std::string(const made_payment&)>& row)
+{
+    std::vector<std::vector<const made_payment*>> by_date;
+    for (const made_payment& p : fixture_payments) {
+        if (by_date.empty() || by_date.back()[0]->day != p.day || by_date.back()[0]->month != p.month)
+            by_date.emplace_back();
+        by_date.back().push_back(&p);
+    }
+    if (newest_first)
+        std::reverse(by_date.begin(), by_date.end());
+    std::string text = header.empty() ? "" : header + "\n";
+    for (const auto& date : by_date) {
+        for (const made_payment* p : date)
+            text += row(*p) + "\n";
+    }
+    return text;
+}
+
+TEST(paid, a_bank_export_as_it_comes_splits_as_the_same_payments_written_plainly)
+{
+    std::ifstream expected_file(fixtures + "/paid_history.expected");
+    std::vector<std::string> cents_rows;
+    for (std::string line; std::getline(expected_file, line);) {
+        if (line.rfind("cents ", 0) == 0)
+            cents_rows.push_back(line.substr(6));
+    }
+    ASSERT_EQ(cents_rows.size(), 7u);
+    const auto iso = [](const made_payment& p) {
+        return std::to_string(p.year) + "-" + two_digits(p.month) + "-" + two_digits(p.day);
+    };
+    const auto us = [](const made_payment& p) {
+        return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);
+    };
+    const auto european = [](const made_payment& p) {
+        return two_digits(p.day) + "/" + two_digits(p.month) + "/" + std::to_string(p.year);
+    };
+    // "4760.90" as a bank groups it: "4,760.90".
+    const auto grouped = [](const made_payment& p) {
+        const std::string a = p.amount;
+        const std::size_t point = a.find('.');
+        return point > 3 ? a.substr(0, point - 3) + "," + a.substr(point - 3) : a;
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        arguments options;
+    } exports[] = {
+        {"the header's names in any case, and other columns",
+         export_of("Date,Description,Amount", false,
+                   [&](const made_payment& p) { return iso(p) + ",LOAN PMT," + p.amount; }),
+         {}},
+        {"payments out of a checking account, signed",
+         export_of(" DATE , AMOUNT ", false,
+                   [&](const made_payment& p) { return iso(p) + ",-" + p.amount; }),
+         {}},
+        {"US dates", export_of("date,amount", false,
+                               [&](const made_payment& p) { return us(p) + "," + p.amount; }),
+         {"--history-dates=MM/DD/YYYY"}},
+        {"newest first", export_of("date,amount", true,
+                                   [&](const made_payment& p) { return iso(p) + "," + p.amount; }),
+         {}},
+        {"a checking account's debits: US dates, a description with commas, currency signs, "
+         "thousands, parentheses, newest first",
+         export_of("Posted Date,Description,Debit Amount,Balance", true,
+                   [&](const made_payment& p) {
+                       return us(p) + ",\"LOAN PMT, THANK YOU\",\"($" + grouped(p) + ")\",1,000.00";
+                   }),
+         {"--history-dates=mm/dd/yyyy", "--history-columns=Posted Date,Debit Amount"}},
+        {"no header, the columns by number",
+         export_of("", false,
+                   [&](const made_payment& p) {
+                       return std::string("x,") + p.amount + "," + european(p);
+                   }),
+         {"--history-no-header", "--history-columns=3,2", "--history-dates=DD/MM/YYYY"}},
+        {"columns by number past a header that names them otherwise, euros signed after the sign",
+         export_of("Booked,Value,Note", false,
+                   [&](const made_payment& p) {
+                       return european(p) + ",\"-\xe2\x82\xac" + grouped(p) + "\",x";
+                   }),
+         {"--history-columns=1,2", "--history-dates=dd/mm/yyyy"}},
+        {"pounds, plus signs, thousands",
+         export_of("date,amount", true,
+                   [&](const made_payment& p) {
+                       return iso(p) + ",\"+\xc2\xa3" + grouped(p) + "\"";
+                   }),
+         {}},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        SCOPED_TRACE(e.file);
+        for (const bool piped : {false, true}) {
+            const scratch_file file(e.file);
+            arguments more = e.options;
+            more.insert(more.end(), {"--cents", "-f", "csv"});
+            program_input input;
+            input.arguments = loan_with(piped ? "-" : file.path(), more);
+            if (piped)
+                input.text = e.file;
+            const program_result run = run_program(input);
+            ASSERT_EQ(run.exit_status, 0) << run.err;
+            const std::vector<std::string> lines = lines_of(run.out);
+            ASSERT_EQ(lines.size(), 8u) << run.out;
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), cents_rows);
+        }
+    }
+}
+
+TEST(paid, a_long_file_newest_first_is_read_in_date_order_the_same_date_as_written)
+{
+    // Thousands of payments, three a day and each of another amount, so
+    // that their order within a day moves the split; the private copy is
+    // read in blocks, and days fall across their edges. Newest first must
+    // split as the same payments oldest first.
+    const int days = 3000;
+    std::vector<std::string> rows;
+    for (int d = 0; d < days; ++d) {
+        const int year = 2025 + d / 360;
+        const int month = d / 30 % 12 + 1;
+        const int day = d % 30 + 1;
+        const std::string date = std::to_string(year) + "-" + two_digits(month) + "-" +
+                                 two_digits(std::min(day, 28));
+        if (day > 28)
+            continue; // the 28th three times would be a day of six payments
+        for (const char* amount : {"0.01", "0.02", "0.03"})
+            rows.push_back(date + "," + amount);
+    }
+    ASSERT_GT(rows.size(), 2u * 4096u);
+    std::string oldest = "date,amount\n";
+    for (const std::string& row : rows)
+        oldest += row + "\n";
+    std::string newest = "date,amount\n";
+    for (std::size_t end = rows.size(); end > 0; end -= 3) {
+        for (std::size_t at = end - 3; at < end; ++at)
+            newest += rows[at] + "\n";
+    }
+    const scratch_file oldest_file(oldest);
+    const scratch_file newest_file(newest);
+    for (const char* books : {"--cents", "--day-count=actual/365"}) {
+        SCOPED_TRACE(books);
+        const auto split = [&](const scratch_file& file) {
+            return run_with_arguments({"--day-count=actual/365", "--start=2025-02-01",
+                                       "--loan-date=2025-01-01", books, "-f", "csv",
+                                       "--paid=" + file.path(), "1000", "12", "10"});
+        };
+        const program_result in_order = split(oldest_file);
+        const program_result reversed = split(newest_file);
+        ASSERT_EQ(in_order.exit_status, 0) << in_order.err;
+        EXPECT_EQ(lines_of(in_order.out).size(), rows.size() + 1);
+        EXPECT_EQ(reversed.exit_status, 0) << reversed.err;
+        EXPECT_TRUE(reversed.out == in_order.out);
     }
 }
 
@@ -323,15 +498,28 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          ": line 1: the header names no column date; its columns are \"day\", \"amount\""},
         {"date;amount\n2025-02-01;1\n", {}, 1,
          ": line 1: the header names no column date; its columns are \"date;amount\""},
-        {"Date, Amount ,Note\n", {}, 1,
-         ": line 1: the header names no column date; its columns are \"Date\", \"Amount\", "
-         "\"Note\""},
+        {"Date,Amount,DATE\n", {}, 1,
+         ": line 1: the header names the column date twice, \"Date\" (column 1) and \"DATE\" "
+         "(column 3); --history-columns says which"},
+        {"Posted,Debit\n", {"--history-columns=Posted,Amount"}, 1,
+         ": line 1: the header names no column Amount; its columns are \"Posted\", \"Debit\""},
+        {"a,b,c\n", {"--history-columns=B,b"}, 2,
+         "--history-columns names one column for both the date and the amount"},
+        {"date,amount\n", {"--history-columns=1,4"}, 1,
+         ": line 1: --history-columns names column 4; the header has 2: \"date\", \"amount\""},
+        {"Day,Paid,day\n", {"--history-columns=day,2"}, 1,
+         ": line 1: the header names the column day twice, \"Day\" (column 1) and \"day\" "
+         "(column 3); give it by number in --history-columns"},
+        {"Posted,Amount\n", {"--history-columns=Posted,1"}, 1,
+         ": line 1: the date and the amount are both column 1, \"Posted\""},
         {"date,paid\n", {}, 1,
          ": line 1: the header names no column amount; its columns are \"date\", \"paid\""},
         {"a,b,c,d,e,f,g,h,i,j\n", {}, 1,
          ": line 1: the header names no column date; its columns are \"a\", \"b\", \"c\", "
          "\"d\", \"e\", \"f\", \"g\", \"h\" and 2 more"},
-        {"date,amount,date\n", {}, 1, ": line 1: the header names twice the column date"},
+        {"date,amount,date\n", {}, 1,
+         ": line 1: the header names the column date twice, \"date\" (column 1) and \"date\" "
+         "(column 3); --history-columns says which"},
         {"", {}, 1, ": the file is empty; its first line names the columns date and amount"},
         {"date,amount\n\n", {}, 1,
          ": no payments; give a row of a date and an amount for each payment made"},
@@ -339,13 +527,42 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          ": line 4: \"2025-02-30\" is not a date YYYY-MM-DD"},
         {"date,amount\n2025-02-01,1.005\n", {}, 1,
          ": line 2: \"1.005\" is not an amount: digits, at most two decimals"},
-        {"date,amount\n2025-02-01,-5\n", {}, 1,
-         ": line 2: \"-5\" is not an amount: digits, at most two decimals"},
-        {"date,amount\n2025-02-01,0.00\n", {}, 1, ": line 2: \"0.00\" must be above zero"},
+        {"date,amount\n2025-02-01,--5\n", {}, 1,
+         ": line 2: \"--5\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,(-5)\n", {}, 1,
+         ": line 2: \"(-5)\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,\"1,23\"\n", {}, 1,
+         ": line 2: \"1,23\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,\"1234,567.00\"\n", {}, 1,
+         ": line 2: \"1234,567.00\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,5 $\n", {}, 1,
+         ": line 2: \"5 $\" is not an amount: digits, at most two decimals"},
+        {"date,amount\n2025-02-01,0.00\n", {}, 1,
+         ": line 2: \"0.00\" is zero: a payment is above zero, or below it in a debit export"},
+        {"date,amount\n2025-02-01,-5\n2025-02-02,-5\n2025-02-03,(5)\n2025-02-04,5\n", {}, 1,
+         ": line 5: \"5\" is above zero where the first amount, on line 2, is below: a file's "
+         "amounts are all above zero, or all below (a debit export)"},
+        {"date,amount\n2025-02-01,5\n2025-02-02,$-5\n", {}, 1,
+         ": line 3: \"$-5\" is below zero where the first amount, on line 2, is above: a file's "
+         "amounts are all above zero, or all below (a debit export)"},
+        {"date,amount\n04/15/2025,5\n", {}, 1,
+         ": line 2: \"04/15/2025\" is not a date YYYY-MM-DD; --history-dates reads MM/DD/YYYY "
+         "and DD/MM/YYYY"},
+        {"date,amount\n04/15/2025,5\n", {"--history-dates=DD/MM/YYYY"}, 1,
+         ": line 2: \"04/15/2025\" is not a date DD/MM/YYYY"},
+        {"date,amount\n2025-03-01,5\n", {"--history-dates=MM/DD/YYYY"}, 1,
+         ": line 2: \"2025-03-01\" is not a date MM/DD/YYYY"},
         {"date,amount\n2025-02-01\n", {}, 1, ": line 2: a row without its date and amount"},
-        {"date,amount\n2025-03-01,100\n2025-02-01,100\n", {}, 1,
-         ": line 3: 2025-02-01 comes before 2025-03-01, the payment before it; the file must "
+        {"date,amount\n2025-02-01,100\n2025-02-01,100\n2025-03-01,100\n2025-02-01,100\n", {},
+         1,
+         ": line 5: 2025-02-01 comes before 2025-03-01, the payment before it; the file must "
          "run oldest first"},
+        {"date,amount\n2025-04-01,100\n2025-03-01,100\n2025-03-01,100\n2025-05-01,100\n", {},
+         1,
+         ": line 5: 2025-05-01 comes after 2025-03-01, the payment before it; the file must "
+         "run newest first, as its rows above do"},
+        {"date,amount\n2025-02-01,100\n2024-12-31,100\n", {}, 1,
+         ": line 3: 2024-12-31 comes before the loan date, 2025-01-01"},
         {"date,amount\n2024-12-31,100\n", {}, 1,
          ": line 2: 2024-12-31 comes before the loan date, 2025-01-01"},
         {"date,amount\n2025-02-01,10101.93\n", {}, 1,
@@ -355,11 +572,14 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
     for (const refusal& r : refusals) {
         SCOPED_TRACE(r.history);
         const scratch_file file(r.history);
-        arguments args = loan_with(file.path(), {"--cents"});
-        const program_result run = run_with_arguments(args);
+        arguments more = r.more;
+        more.push_back("--cents");
+        const program_result run = run_with_arguments(loan_with(file.path(), more));
         EXPECT_EQ(run.exit_status, r.status);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(lines_of(run.err).at(0), "amortize: " + file.path() + r.message);
+        // A command line's refusal names no file.
+        EXPECT_EQ(lines_of(run.err).at(0),
+                  "amortize: " + (r.status == 2 ? r.message : file.path() + r.message));
     }
     // Interest left unpaid for millennia on 10^15 at 900 %: no figure holds it.
     const scratch_file forever("date,amount\n2025-02-01,0.01\n4000-01-01,0.01\n");
@@ -400,6 +620,36 @@ TEST(paid, what_cannot_be_used_is_refused_naming_the_file_and_line)
          "amortize: --payoff with --yearly: a payoff writes a statement of its own"},
         {loan_with(fixtures + "/paid_history.csv", {"--summary", "--payoff=2025-07-15"}), 2,
          "amortize: --payoff with --summary: a payoff writes a statement of its own"},
+        {{"--history-columns=1,2", "--day-count=actual/365", "--start=2025-02-01", "1000", "2",
+          "3"},
+         2,
+         "amortize: --history-columns needs --paid: it says how the payment history's file is "
+         "laid out"},
+        {{"--history-no-header", "--history-dates=iso", "1000", "2", "3"}, 2,
+         "amortize: --history-dates needs --paid: it says how the payment history's file is "
+         "laid out"},
+        {loan_with("a.csv", {"--history-no-header"}), 2,
+         "amortize: --history-no-header needs --history-columns by number, such as "
+         "--history-columns=1,3: a file without a header names no column"},
+        {loan_with("a.csv", {"--history-no-header", "--history-columns=Date,3"}), 2,
+         "amortize: --history-no-header needs --history-columns by number, such as "
+         "--history-columns=1,3: a file without a header names no column"},
+        {loan_with("a.csv", {"--history-dates=YYYY/MM/DD"}), 2,
+         "amortize: invalid history date form \"YYYY/MM/DD\"; valid forms are ISO, MM/DD/YYYY "
+         "and DD/MM/YYYY"},
+        {loan_with("a.csv", {"--history-columns=Date"}), 2,
+         "amortize: --history-columns takes DATE,AMOUNT, two columns' names or numbers apart by "
+         "one comma, not \"Date\""},
+        {loan_with("a.csv", {"--history-columns=1,2,3"}), 2,
+         "amortize: --history-columns takes DATE,AMOUNT, two columns' names or numbers apart by "
+         "one comma, not \"1,2,3\""},
+        {loan_with("a.csv", {"--history-columns=,3"}), 2,
+         "amortize: --history-columns names an empty column; give DATE,AMOUNT, each a column's "
+         "name or number"},
+        {loan_with("a.csv", {"--history-columns=0,3"}), 2,
+         "amortize: --history-columns names column \"0\"; columns are numbered from 1"},
+        {loan_with("a.csv", {"--history-columns=2,02"}), 2,
+         "amortize: --history-columns names one column for both the date and the amount"},
         {{"--paid=-", "--day-count=actual/365", "--start=2025-02-01", "--", "1000", "-2", "3"}, 1,
          "amortize: a payment history needs a rate of zero or more: its unpaid interest would be "
          "owed by the lender"},

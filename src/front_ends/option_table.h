@@ -27,6 +27,9 @@ enum long_only_code {
     method_code,
     holiday_code,
     paid_code,
+    history_columns_code,
+    history_dates_code,
+    history_no_header_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in

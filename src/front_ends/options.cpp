@@ -9,6 +9,7 @@
 #include "frequencies.h"
 #include "journal_rules.h"
 #include "option_rules.h"
+#include "paid_rules.h"
 #include "messages.h"
 #include "option_table.h"
 #include "plan_months.h"
@@ -154,6 +155,21 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case paid_code:
         line.paid = optarg;
         ++line.paid_given;
+        return;
+    case history_columns_code: {
+        judged<history_columns> named = history_columns_named(optarg);
+        if (problem* wrong = std::get_if<problem>(&named)) {
+            note(std::move(wrong->message));
+        } else {
+            line.history_date_column = std::get<history_columns>(named).date;
+            line.history_amount_column = std::get<history_columns>(named).amount;
+        }
+        return;
+    }
+    case history_dates_code:
+        return take_named(history_dates_named(optarg), line.history_dates, note);
+    case history_no_header_code:
+        line.history_no_header = true;
         return;
     case accounts_code:
         line.accounts = optarg;

@@ -36,6 +36,12 @@ struct parsed_line {
     repayment method = repayment::level;
     const char* paid = nullptr; // a payment history's file, or "-"
     int paid_given = 0;
+    // How the history's file is laid out: its columns, as --history-columns
+    // names them, and their dates.
+    std::optional<history_column> history_date_column;
+    std::optional<history_column> history_amount_column;
+    std::optional<history_date_form> history_dates;
+    bool history_no_header = false;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
     std::vector<std::string_view> operands;

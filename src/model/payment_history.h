@@ -18,49 +18,90 @@ struct history_payment {
     long long line = 0;   // the physical line it stands on (the header is line 1)
 };
 
+// How a history's dates are written.
+enum class history_date_form { iso, month_day_year, day_month_year };
+
+// A column of a history as the command line names it: by the name its
+// header gives it, or by its number from 1.
+struct history_column {
+    std::string name;       // compared as the header's names are
+    std::size_t number = 0; // from 1; 0 where the column is named
+};
+
+// Where a history's payments stand and how they are written: a bank's own
+// export read as it comes.
+struct history_layout {
+    std::optional<history_column> date_column;   // both given, or neither:
+    std::optional<history_column> amount_column; // "date" and "amount" then
+    history_date_form dates = history_date_form::iso;
+    bool header = true; // the first line names the columns
+};
+
 // A payment history: CSV (RFC 4180 quoting, commas, UTF-8 with an optional
-// byte-order mark, LF, CRLF or CR lines) whose header names the columns `date`
-// and `amount` (names compared after trimming spaces, each once; others are
-// ignored), then one payment a row, oldest first: a date YYYY-MM-DD and an
-// amount of digits with at most one point and two decimals, above zero.
-// Blank lines are skipped. Read from the start as often as asked, so that
-// memory stays flat: every history, standard input ("-") as any file, is
-// first copied to a private temporary file ($TMPDIR, else /tmp), so that a
-// pipe can be read again and what was judged is what is written.
+// byte-order mark, LF, CRLF or CR lines), whose header names the columns
+// `date` and `amount` (names compared without regard to case or surrounding
+// spaces) or the columns the layout names; then one payment a row: a date
+// and an amount of digits with at most two decimals, perhaps after a
+// currency sign, grouped by thousands, signed or in parentheses. The amounts
+// all have one sign: all below zero, a debit export, pays their absolute
+// values. Rows run oldest first, or newest first (the dates never rise),
+// which is read in date order, rows of one date in the file's order. Blank
+// lines are skipped.
+//
+// The whole file, standard input ("-") as any other, is judged once when it
+// is opened, and its payments kept in a private temporary file ($TMPDIR,
+// else /tmp) of fixed-size records, read from the start as often as asked,
+// or from its end: memory stays flat, a pipe can be read again, and what
+// was judged is what is written.
 class payment_history {
 public:
-    // Opens `path`; the problem, naming it, if it cannot be read.
-    static judged<payment_history> open(const std::string& path);
+    // Opens and judges `path`; the problem, naming the file and the physical
+    // line, of the first thing that cannot be used.
+    static judged<payment_history> open(const std::string& path, const history_layout& layout);
 
-    // Goes back to the first payment, reading the header again.
-    std::optional<problem> restart();
+    // Goes back to the first payment in date order.
+    void restart();
 
-    // The next payment, or nothing after the last; the problem of a row that
-    // is not a date and an amount, naming the file, the line and the text.
+    // The next payment in date order, or nothing after the last; the
+    // problem of a read that fails.
     judged<std::optional<history_payment>> next();
 
     // The file as messages name it: "standard input" for "-".
     const std::string& name() const { return name_; }
+
+    // The payments of the file.
+    long long size() const { return count_; }
 
 private:
     struct closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    payment_history(std::unique_ptr<std::FILE, closer> file, std::string name)
-        : file_(std::move(file)), name_(std::move(name))
+    // A payment as the private file keeps it.
+    struct kept_payment {
+        long long day = 0; // day_number of its date
+        long long cents = 0;
+        long long line = 0;
+    };
+    static constexpr std::size_t kept_per_block = 4096;
+
+    payment_history(std::unique_ptr<std::FILE, closer> kept, std::string name, long long count,
+                    bool newest_first)
+        : kept_(std::move(kept)), name_(std::move(name)), count_(count),
+          newest_first_(newest_first)
     {
     }
 
-    // The fields of the next record that is not blank; false at the end.
-    judged<bool> record(std::vector<std::string>& fields);
-    problem at_line(long long line, const std::string& what) const;
+    // The payment kept at `index`, read a block at a time.
+    judged<kept_payment> kept_at(long long index);
 
-    std::unique_ptr<std::FILE, closer> file_;
+    std::unique_ptr<std::FILE, closer> kept_;
     std::string name_;
-    long long line_ = 0;       // the physical lines read so far
-    long long record_line_ = 0; // the line the last record started on
-    std::size_t date_at_ = 0;  // the columns of the header
-    std::size_t amount_at_ = 0;
-    std::vector<std::string> fields_;
+    long long count_ = 0;
+    bool newest_first_ = false; // read in date order: its groups of one date from the end
+    long long at_ = 0;          // the next payment's index
+    long long group_begin_ = 0; // newest first: the group of one date being read
+    long long group_end_ = 0;
+    std::vector<kept_payment> block_;
+    long long block_index_ = -1;
 };

@@ -49,8 +49,7 @@ judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
                                                     const paid_terms<money_of<books>>& terms)
 {
     using money = money_of<books>;
-    if (std::optional<problem> refused = history.restart())
-        return *refused;
+    history.restart();
     paid_rows<books> rows(history, terms);
     paid_row<money> row;
     paid_totals<money> totals;
@@ -204,16 +203,16 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
 {
     using money = money_of<books>;
     const loan_request& request = contract.request;
-    auto opened = payment_history::open(*request.paid_path);
-    if (const problem* refused = std::get_if<problem>(&opened))
-        return *refused;
-    payment_history& history = std::get<payment_history>(opened);
     const paid_terms<money> terms = terms_of(contract);
     for (const rate_from& rate : terms.rates) {
         if (rate.rate_percent < 0.0)
             return problem{"a payment history needs a rate of zero or more: its unpaid "
                            "interest would be owed by the lender"};
     }
+    auto opened = payment_history::open(*request.paid_path, request.paid_layout);
+    if (const problem* refused = std::get_if<problem>(&opened))
+        return *refused;
+    payment_history& history = std::get<payment_history>(opened);
     const auto checked = history_totals(history, contract, terms);
     if (const problem* refused = std::get_if<problem>(&checked))
         return *refused;
@@ -247,15 +246,13 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         out.flush_all();
         return std::nullopt;
     }
-    if (std::optional<problem> refused = history.restart())
-        return refused;
+    history.restart();
     output_buffer out(stream);
     std::optional<table_columns> columns;
     if (layout.format == report_format::table) {
         paid_rows<books> measured(history, terms);
         columns = measure_table(out, measured, contract, totals, layout.yearly);
-        if (std::optional<problem> refused = history.restart())
-            return refused;
+        history.restart();
     }
     paid_rows<books> rows(history, terms);
     switch (layout.format) {

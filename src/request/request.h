@@ -6,6 +6,7 @@
 
 #include "dates.h"
 #include "loan.h"
+#include "payment_history.h"
 #include "period_rows.h"
 #include "plan.h"
 
@@ -53,6 +54,7 @@ struct loan_request {
     std::optional<civil_date> start; // the first payment's date: rows carry dates
     std::optional<civil_date> payoff; // by the day: what settles the loan on this date
     std::optional<std::string> paid_path; // a payment history: the loan as it was paid
+    history_layout paid_layout;           // how its file is laid out
     journal_accounts accounts;
     std::string commodity; // written with every amount of a journal, if given
     // What changes period by period, in the money of the booking chosen,

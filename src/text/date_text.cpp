@@ -41,6 +41,28 @@ std::optional<civil_date> parse_date(std::string_view text)
     return date;
 }
 
+std::optional<civil_date> parse_slashed_date(std::string_view text, bool month_first)
+{
+    const std::size_t first = text.find('/');
+    const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view before = text.substr(0, first);
+    const std::string_view between = text.substr(first + 1, second - first - 1);
+    const std::string_view year = text.substr(second + 1);
+    civil_date date;
+    int& leading = month_first ? date.month : date.day;
+    int& middle = month_first ? date.day : date.month;
+    if (before.empty() || before.size() > 2 || between.empty() || between.size() > 2 ||
+        year.size() != 4 || !digits(before, leading) || !digits(between, middle) ||
+        !digits(year, date.year))
+        return std::nullopt;
+    if (date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > days_in_month(date.year, date.month))
+        return std::nullopt;
+    return date;
+}
+
 std::optional<civil_date> parse_month(std::string_view text)
 {
     civil_date date;

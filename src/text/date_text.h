@@ -35,6 +35,11 @@ struct civil_date {
 // month and two of day, and a day the month has. Nothing otherwise.
 std::optional<civil_date> parse_date(std::string_view text);
 
+// The date as banks' exports write it with slashes, month first
+// (MM/DD/YYYY) or day first (DD/MM/YYYY): one or two digits of month and of
+// day, four of year, and a day the month has. Nothing otherwise.
+std::optional<civil_date> parse_slashed_date(std::string_view text, bool month_first);
+
 // A month written YYYY-MM, if it is one: the year and the month, day 1.
 std::optional<civil_date> parse_month(std::string_view text);
 
