@@ -135,9 +135,19 @@ def draw(rng, families):
                 loan_date = datetime.date.fromisoformat(a[12:])
         history = draw_history(rng, loan_date, n, p, amount)
         args.append("--paid=FILE")
+        text = None
+        if rng.random() < 0.6:
+            text, options = draw_export(rng, history)
+            args += options
+            # The drawing and the model's reading of the manual agree on
+            # what the file holds, or the comparison would prove nothing.
+            read = model_reading(text, args)
+            assert read is None or read == [(d, Fraction(a)) for d, a in history], (text, options)
         if rng.random() < 0.3:
             args.append("--payoff=" + (datetime.date.fromisoformat(history[-1][0])
                                        + datetime.timedelta(days=rng.randint(0, 100))).isoformat())
+        if text is not None:
+            history = text
     solving = "solve" in fam and "paid" not in fam and "holiday" not in fam
     if solving and method == "equal-principal" and (by_day or any(a.startswith("--interest-only") for a in args)):
         solving = False
@@ -219,6 +229,80 @@ def draw_history(rng, loan_date, n, p, amount):
         text = rng.choice(["%.2f", "%.2f", "%.1f", "%.0f"]) % pay
         rows.append((date.isoformat(), text if float(text) > 0 else "0.01"))
     return rows
+
+
+def model_reading(text, args):
+    """The payments the model reads in an export, or None where it refuses it."""
+    try:
+        return [(d, Fraction(a)) for d, a in model.read_export(text, model.Loan(args))]
+    except model.Refused:
+        return None
+
+
+def draw_export(rng, history):
+    """The payments as a bank exports them: names in any case, columns by
+    name or number or no header, US or European dates, debits signed or in
+    parentheses, currency signs, thousands grouped, newest first; the file's
+    text and the options that read it."""
+    options = []
+    form = rng.choice(["iso", "iso", "mm/dd/yyyy", "dd/mm/yyyy"])
+    if form != "iso":
+        options.append("--history-dates=" + rng.choice([form, form.upper()]))
+    debit = rng.random() < 0.5
+
+    def date_text(iso):
+        d = datetime.date.fromisoformat(iso)
+        if form == "iso":
+            return iso
+        month = ("%02d" if rng.random() < 0.5 else "%d") % d.month
+        day = ("%02d" if rng.random() < 0.5 else "%d") % d.day
+        return "%s/%s/%d" % (((month, day) if form == "mm/dd/yyyy" else (day, month)) + (d.year,))
+
+    def amount_text(amount):
+        whole, _, cents = amount.partition(".")
+        grouped = rng.random() < 0.5 and len(whole) > 3
+        if grouped:
+            head = len(whole) % 3 or 3
+            whole = ",".join([whole[:head]] + [whole[i:i + 3] for i in range(head, len(whole), 3)])
+        figure = whole + ("." + cents if cents else "")
+        currency = rng.choice(["", "", "$", "\u20ac", "\u00a3"])
+        if debit:
+            text = rng.choice(["-" + currency + figure, currency + "-" + figure if currency else "-" + figure,
+                               "(" + currency + figure + ")"])
+        else:
+            text = rng.choice(["", "+"]) + currency + figure
+        return '"%s"' % text if "," in text or rng.random() < 0.2 else text
+
+    layout = rng.choice(["named", "renamed", "numbered", "bare"])
+    date_column, amount_column = ("Date", "Amount") if layout == "named" else ("Posted Date", "Debit")
+    columns = [date_column, "Description", amount_column, "Balance"]
+    order = rng.sample(range(4), 4)
+    header = [rng.choice([c, c.upper(), c.lower(), " " + c + " "]) for c in columns]
+    if layout == "renamed":
+        options.append("--history-columns=%s,%s" % (columns[0], columns[2]))
+    elif layout in ("numbered", "bare"):
+        options.append("--history-columns=%d,%d" % (order.index(0) + 1, order.index(2) + 1))
+        if layout == "bare":
+            options.append("--history-no-header")
+    # Newest first: the dates' groups reversed, each in the order paid.
+    days = []
+    for row in history:
+        if not days or days[-1][0][0] != row[0]:
+            days.append([])
+        days[-1].append(row)
+    if len(days) > 1 and rng.random() < 0.5:
+        days.reverse()
+    lines = [] if layout == "bare" else [",".join(header[i] for i in order)]
+    # Now and then one amount of the other sign, which both must refuse.
+    flipped = rng.randrange(1, len(history)) if len(history) > 1 and rng.random() < 0.05 else None
+    for day in days:
+        for date, amount in day:
+            text = amount_text(amount)
+            if flipped is not None and len(lines) == flipped + (layout != "bare"):
+                text = text.replace("-", "").replace("(", "").replace(")", "") if debit else "-" + text
+            cells = [date_text(date), '"LOAN PMT, THANK YOU"', text, "\"1,000.00\""]
+            lines.append(",".join(cells[i] for i in order))
+    return rng.choice(["\n", "\r\n"]).join(lines) + "\n", options
 
 
 # ---------------------------------------------------------------- reading the program
@@ -359,7 +443,8 @@ class Tally:
                 note = "   # the model rounds %d exact half cents (issue 27, 1)" % self.ties
             print("amortize " + line + note)
             if self.history:
-                print("    # the history: " + " ".join("%s,%s" % row for row in self.history))
+                print("    # the history: " + (repr(self.history) if isinstance(self.history, str) else
+                                                 " ".join("%s,%s" % row for row in self.history)))
         self.shown += 1
         if self.shown <= 4 or self.verbose:
             print("    %s: program %s, model %s" % (figure, program, expected))
@@ -415,8 +500,9 @@ def check(program, args, history, tally):
     with tempfile.TemporaryDirectory() as folder:
         if history is not None:
             path = os.path.join(folder, "paid.csv")
-            with open(path, "w") as out:
-                out.write("date,amount\n" + "".join("%s,%s\n" % row for row in history))
+            with open(path, "w", encoding="utf-8", newline="") as out:
+                out.write(history if isinstance(history, str) else
+                          "date,amount\n" + "".join("%s,%s\n" % row for row in history))
             args = [a if a != "--paid=FILE" else "--paid=" + path for a in args]
         try:
             book = model.expect(args, history)
@@ -514,7 +600,7 @@ def pairs_first(rng, families):
             continue
         yield [a, b]
     while True:
-        chosen = rng.sample(families, rng.randint(1, 3))
+        chosen = rng.sample(families, rng.randint(1, min(3, len(families))))
         if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
             continue
         if "compounding" in chosen and set(chosen) & {"flat", "by-day", "payoff", "paid"}:

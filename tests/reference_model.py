@@ -30,6 +30,7 @@ usage (by hand): tests/reference_model.py ARGS...   prints the figures
 import calendar
 import datetime
 import math
+import re
 import sys
 from decimal import Decimal, localcontext
 from fractions import Fraction
@@ -147,6 +148,7 @@ class Loan:
         self.interest_only = 0
         self.balloon = self.payment = self.fees = self.start = None
         self.day_count = self.loan_date = self.paid = self.payoff = None
+        self.history_columns, self.history_dates, self.history_header = None, "iso", True
         self.compounding = self.months = self.periods = None
         self.method = "level"
         self.frequency = "monthly"
@@ -223,6 +225,12 @@ class Loan:
             self.loan_date = datetime.date.fromisoformat(value)
         elif name == "paid":
             self.paid = value
+        elif name == "history-columns":
+            self.history_columns = value.split(",")
+        elif name == "history-dates":
+            self.history_dates = value.lower()
+        elif name == "history-no-header":
+            self.history_header = False
         elif name == "payoff":
             self.payoff = datetime.date.fromisoformat(value)
         elif name == "frequency":
@@ -567,8 +575,142 @@ def term_periods(loan):
     return int(loan.figures["years"]) * loan.p
 
 
+def csv_records(text):
+    """RFC 4180 records and the physical line each starts on; blank lines
+    are no records."""
+    if text.startswith("\ufeff"):
+        text = text[1:]
+    records, fields, field, line, start, quoted, any_char = [], [], "", 1, 1, False, False
+    at = 0
+    while at < len(text):
+        c = text[at]
+        if quoted:
+            if c == '"' and text[at + 1:at + 2] == '"':
+                field += '"'
+                at += 2
+                continue
+            if c == '"':
+                quoted = False
+            else:
+                if c == "\n" or (c == "\r" and text[at + 1:at + 2] != "\n"):
+                    line += 1
+                field += c
+            at += 1
+            continue
+        if c in "\r\n":
+            if c == "\r" and text[at + 1:at + 2] == "\n":
+                at += 1
+            if any_char:
+                records.append((start, fields + [field]))
+            fields, field, any_char = [], "", False
+            line += 1
+            start = line
+        elif c == "," :
+            fields.append(field)
+            field, any_char = "", True
+        elif c == '"' and field == "":
+            quoted, any_char = True, True
+        else:
+            field += c
+            any_char = True
+        at += 1
+    if any_char:
+        records.append((start, fields + [field]))
+    return [(n, f) for n, f in records if f != [""]]
+
+
+BANK_AMOUNT = re.compile(r"^(?P<sign>[-+]?)\s*(?P<cur>\$|\u20ac|\u00a3)?\s*(?P<sign2>[-+]?)"
+                         r"(?P<digits>\d{1,3}(,\d{3})+|\d+)(\.(?P<cents>\d{1,2}))?$")
+
+
+def bank_amount(text):
+    """An amount as the manual says banks write it: a sign or parentheses
+    for a debit, a currency sign, thousands grouped; its cents, signed."""
+    text = text.strip(" \t")
+    debit = False
+    if len(text) >= 2 and text[0] == "(" and text[-1] == ")":
+        debit, text = True, text[1:-1].strip(" \t")
+    m = BANK_AMOUNT.match(text)
+    if not m or (m.group("sign") and m.group("sign2")) or (m.group("sign2") and not m.group("cur")):
+        raise Refused("not an amount: " + text)
+    sign = m.group("sign") or m.group("sign2")
+    if debit and sign:
+        raise Refused("a debit twice: " + text)
+    cents = int(m.group("digits").replace(",", "")) * 100
+    if m.group("cents"):
+        cents += int(m.group("cents").ljust(2, "0"))
+    return -cents if debit or sign == "-" else cents
+
+
+def bank_date(text, form):
+    text = text.strip(" \t")
+    if form == "iso":
+        if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", text):
+            raise Refused("not a date: " + text)
+        return datetime.date.fromisoformat(text)
+    m = re.fullmatch(r"(\d{1,2})/(\d{1,2})/(\d{4})", text)
+    if not m:
+        raise Refused("not a date: " + text)
+    a, b, year = int(m.group(1)), int(m.group(2)), int(m.group(3))
+    month, day = (a, b) if form == "mm/dd/yyyy" else (b, a)
+    try:
+        return datetime.date(year, month, day)
+    except ValueError:
+        raise Refused("not a date: " + text)
+
+
+def read_export(text, loan):
+    """A payment history's file as the manual reads a bank's export: its
+    payments (date, amount) in date order, the file's order within a date."""
+    records = csv_records(text)
+    wanted = loan.history_columns or ["date", "amount"]
+    if loan.history_header:
+        if not records:
+            raise Refused("an empty file")
+        header = [h.strip(" \t").lower() for h in records.pop(0)[1]]
+        at = []
+        for want in wanted:
+            if want.isdigit():
+                at.append(int(want) - 1)
+                if at[-1] >= len(header):
+                    raise Refused("no such column")
+            else:
+                found = [i for i, h in enumerate(header) if h == want.strip(" \t").lower()]
+                if len(found) != 1:
+                    raise Refused("a column named never or twice")
+                at.append(found[0])
+        if at[0] == at[1]:
+            raise Refused("one column for both")
+    else:
+        at = [int(w) - 1 for w in wanted]
+    rows = []
+    for _, fields in records:
+        if len(fields) <= max(at):
+            raise Refused("a row without its date and amount")
+        rows.append((bank_date(fields[at[0]], loan.history_dates), bank_amount(fields[at[1]])))
+    if not rows:
+        raise Refused("no payments")
+    if any(c == 0 for _, c in rows) or len({c < 0 for _, c in rows}) > 1:
+        raise Refused("a zero amount, or amounts of both signs")
+    dates = [d for d, _ in rows]
+    rising = any(b > a for a, b in zip(dates, dates[1:]))
+    falling = any(b < a for a, b in zip(dates, dates[1:]))
+    if rising and falling:
+        raise Refused("dates in no order")
+    if falling:
+        days = []
+        for d, c in rows:
+            if not days or days[-1][0][0] != d:
+                days.append([])
+            days[-1].append((d, c))
+        rows = [row for day in reversed(days) for row in day]
+    return [(d.isoformat(), "%d.%02d" % divmod(abs(c), 100)) for d, c in rows]
+
+
 def expect(argv, history=None):
     loan = Loan(argv)
+    if isinstance(history, str):
+        history = read_export(history, loan)
     if loan.paid is not None and (loan.holidays or loan.fees is not None or loan.payment is not None
                                   or loan.method == "flat"):
         raise Refused("a history with an option it does not go with")
