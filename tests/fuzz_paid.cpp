@@ -58,6 +58,14 @@ const std::vector<fixed_line>& fixed_lines()
         {{"--day-count=actual/365", "--start=2025-02-01", "-s", "100000", "0", "40"}, false},
         {{"--day-count=actual/365", "--start=2025-02-01", "--cents", "-y", "10000", "12", "2"},
          true},
+        // A bank's export as it comes: its own names, dates and signs.
+        {{"--history-columns=Posted Date,Amount", "--history-dates=MM/DD/YYYY",
+          "--day-count=actual/365", "--start=2025-02-01", "--cents", "-f", "csv", "10000", "12",
+          "1"},
+         true},
+        {{"--history-no-header", "--history-columns=1,3", "--history-dates=dd/mm/yyyy",
+          "--day-count=actual/360", "--start=2025-02-01", "-f", "json", "10000", "12", "1"},
+         false},
     };
     return lines;
 }

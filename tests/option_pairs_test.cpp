@@ -76,7 +76,9 @@ const std::vector<family>& families()
           {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
            "--start=2025-02-01"},
           {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=30/360",
-           "--start=2025-02-01", "--payoff=2026-06-30"}}},
+           "--start=2025-02-01", "--payoff=2026-06-30"},
+          {"--paid=" AMORTIZE_FIXTURES "/bank_export.csv", "--history-columns=Posted Date,Amount",
+           "--history-dates=MM/DD/YYYY", "--day-count=actual/actual", "--start=2025-02-01"}}},
     };
     return all;
 }
@@ -365,8 +367,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (50 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1123u);
+    // (51 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1170u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
