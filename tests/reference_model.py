@@ -743,6 +743,9 @@ def expect(argv, history=None):
         book.put("json.rate_percent", root * 100, Fraction(1, 10 ** 9) * (1 + abs(root * 100)))
         book.shown_rate, book.found_rate = shown, root
     schedule = Schedule(loan, amount, rate, n, cents)
+    if solved is not None and 1 in schedule.changes:
+        # The figure would be solved at a rate no payment is charged.
+        raise Refused("a figure solved with a rate change at payment 1")
     # A level loan's schedule pays the payment given (the last what is left);
     # an equal-principal or a flat loan's is the method's own over the figures
     # solved, its first payment at most the one given.

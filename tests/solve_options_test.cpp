@@ -118,6 +118,20 @@ TEST(solve_options, what_cannot_be_solved_or_parsed_says_why)
         {{"-m", "0", "100", "5"}, 1,
          "amortize: \"0\" is out of range; type the term as a whole number of months from 1 "
          "to 2147483640, such as 360"},
+        // A change at payment 1 is the rate every payment is charged: a
+        // figure solved at the loan's rate would not be the loan's (215
+        // payments of 20.18 borrow 2862.20 at 5 %, far more than at 13.3 %).
+        {{"--rate-change=13.3@1", "-p", "20.18", "--amount=1650.39", "--periods=215"}, 1,
+         "amortize: --rate-change at payment 1 sets the rate of every payment, so the payment "
+         "cannot work out the rate; give the rate, or no payment"},
+        {{"--rate-change=13.3@1", "-p", "20.18", "--rate=5", "--periods=215"}, 1,
+         "amortize: --rate-change at payment 1 replaces the loan's rate from the first payment, "
+         "so the payment cannot work out the amount at it; give the changed rate as the loan's"},
+        {{"--start=2025-03-01", "--rate-change=13.3@2025-03", "-p", "20.18", "--cents",
+          "--amount=1650.39", "--rate=5"},
+         1,
+         "amortize: --rate-change at payment 1 replaces the loan's rate from the first payment, "
+         "so the payment cannot work out the term at it; give the changed rate as the loan's"},
         {{"--fees=-1", "100", "5", "1"}, 1,
          "amortize: the fees \"-1\" must be zero or more; type an amount such as 0 or 1500.00"},
         {{"--fees=100", "100", "5", "1"}, 1,

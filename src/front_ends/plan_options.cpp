@@ -267,6 +267,19 @@ std::optional<problem> plan_judge<Money>::judge(const plan_words& words)
     const auto by_period = [](const auto& a, const auto& b) { return a.period < b.period; };
     std::stable_sort(plan_.lumps.begin(), plan_.lumps.end(), by_period);
     std::sort(plan_.rate_changes.begin(), plan_.rate_changes.end(), by_period);
+    // A change at payment 1 replaces the loan's rate before any payment is
+    // charged it: a figure worked out from the payment at that rate would
+    // not be the loan's, and a rate worked out would never apply.
+    if (loan_.solved != solved_figure::none && !plan_.rate_changes.empty() &&
+        plan_.rate_changes.front().period == 1)
+        return problem{
+            loan_.solved == solved_figure::rate
+                ? std::string("--rate-change at payment 1 sets the rate of every payment, so the "
+                              "payment cannot work out the rate; give the rate, or no payment")
+                : std::string("--rate-change at payment 1 replaces the loan's rate from the first "
+                              "payment, so the payment cannot work out the ") +
+                      (loan_.solved == solved_figure::amount ? "amount" : "term") +
+                      " at it; give the changed rate as the loan's"};
     loan_.extras_given = !words.extras.empty();
     loan_.lumps_given = !words.lumps.empty();
     loan_.changes = std::move(plan_);
