@@ -63,11 +63,12 @@ judged<bool> paid_rows<books>::next(paid_row<money>& row)
     const auto refuse = [&](const std::string& why) {
         return problem{history_.name() + ": line " + std::to_string(paid->line) + ": " + why};
     };
+    // The history comes in date order (payment_history sees to it), so
+    // only the first payment can come before the day before it.
     if (paid->date < last_)
         return refuse(date_text(paid->date) + " comes before " +
-                      (number_ == 0 ? "the loan date, " + date_text(last_)
-                                    : date_text(last_) + ", the payment before it; the file "
-                                                          "must run oldest first"));
+                      (number_ == 0 ? "the loan date, " : "the payment before it, ") +
+                      date_text(last_));
     row.number = ++number_;
     row.date = paid->date;
     row.days = days_between(terms_.days.convention, last_, paid->date);
