@@ -116,7 +116,8 @@ std::string export_of(const std::string& header, bool newest_first,
 {
     std::vector<std::vector<const made_payment*>> by_date;
     for (const made_payment& p : fixture_payments) {
-        if (by_date.empty() || by_date.back()[0]->day != p.day || by_date.back()[0]->month != p.month)
+        const made_payment* last = by_date.empty() ? nullptr : by_date.back()[0];
+        if (last == nullptr || last->day != p.day || last->month != p.month)
             by_date.emplace_back();
         by_date.back().push_back(&p);
     }

@@ -159,7 +159,7 @@ public:
             ++count;
         if (count == 3)
             return;
-        if (count < 3 && got[count] != EOF)
+        if (got[count] != EOF)
             unget(got[count]);
         while (count > 0)
             unget(got[--count]);
@@ -331,8 +331,9 @@ const char* form_text(history_date_form form)
 
 std::optional<civil_date> date_in(std::string_view text, history_date_form form)
 {
-    return form == history_date_form::iso ? parse_date(text)
-                                          : parse_slashed_date(text, form == history_date_form::month_day_year);
+    if (form == history_date_form::iso)
+        return parse_date(text);
+    return parse_slashed_date(text, form == history_date_form::month_day_year);
 }
 
 } // namespace
@@ -448,8 +449,10 @@ judged<payment_history> payment_history::open(const std::string& path,
             if (order == 0) {
                 order = step;
             } else if (step != order) {
-                const std::string dates = date_text(*day) + (step < 0 ? " comes before " : " comes after ") +
-                                          date_text(date_of_day(before.day)) + ", the payment before it; ";
+                const std::string dates = date_text(*day) +
+                                          (step < 0 ? " comes before " : " comes after ") +
+                                          date_text(date_of_day(before.day)) +
+                                          ", the payment before it; ";
                 return csv.at_line(line, dates + (order > 0 ? "the file must run oldest first"
                                                             : "the file must run newest first, "
                                                               "as its rows above do"));
