@@ -79,7 +79,7 @@ private:
 
     // A payment as the private file keeps it.
     struct kept_payment {
-        long long day = 0; // day_number of its date
+        civil_date date{};
         long long cents = 0;
         long long line = 0;
     };
