@@ -29,6 +29,8 @@ const option long_options[] = {
     {"method", required_argument, nullptr, method_code},
     {"holiday", required_argument, nullptr, holiday_code},
     {"paid", required_argument, nullptr, paid_code},
+    {"compare", required_argument, nullptr, compare_code},
+    {"refinance", required_argument, nullptr, refinance_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},

@@ -27,6 +27,8 @@ enum long_only_code {
     method_code,
     holiday_code,
     paid_code,
+    compare_code,
+    refinance_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in
