@@ -37,7 +37,7 @@ std::optional<std::string> event_after(const loan_changes<Money>& plan, int afte
             return "an extra payment runs" + past;
     }
     for (const lump_sum<Money>& lump : plan.lumps) {
-        if (lump.period > after)
+        if (lump.period > after && lump.amount > Money{})
             return "a lump sum falls" + past;
     }
     for (const rate_change& change : plan.rate_changes) {

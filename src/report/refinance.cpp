@@ -5,6 +5,7 @@
 
 #include "cents.h"
 #include "csv_json.h"
+#include "frequencies.h"
 #include "loan_text.h"
 #include "totals.h"
 
@@ -15,6 +16,26 @@ __extension__ using wide = __int128;
 // Savings add up exactly in cents, and in a double's units otherwise.
 template <typename Money>
 using sum_of = std::conditional_t<std::is_same_v<Money, cent_count>, wide, double>;
+
+// A figure as it is printed, in cents: unrounded, a difference of figures
+// is that of the figures printed, as a reader works it out.
+std::optional<cent_count> printed(double units)
+{
+    char text[money_text_size];
+    const char* end = format_report_money(text, text + sizeof text, units);
+    return cents_from_text(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+// a - b - c of the printed figures, where they fit; `exact` otherwise.
+double printed_difference(double a, double b, double c, double exact)
+{
+    const std::optional<cent_count> x = printed(a), y = printed(b), z = printed(c);
+    cent_count difference = 0;
+    if (x && y && z && !__builtin_sub_overflow(*x, *y, &difference) &&
+        !__builtin_sub_overflow(difference, *z, &difference))
+        return units_of(difference);
+    return exact;
+}
 
 } // namespace
 
@@ -47,6 +68,18 @@ judged<refinance_figures<money_of<books>>> refinance_of(const loan_report<books>
     if (!runs_on)
         return problem{"the loan is repaid by payment " + std::to_string(terms.after) +
                        ": nothing is left to refinance"};
+    // The new loan's first payment is due when the old loan's next was; the
+    // later ones follow from it, as any loan's follow from its first.
+    if (next_date) {
+        if (loan.request.figures.basis.frequency().step == due_step::half_months &&
+            next_date->day > 15)
+            return problem{"a semimonthly loan's first payment falls on a day from the 1st to "
+                           "the 15th: refinance after the second payment of a month"};
+        const int periods = terms.years * loan.request.figures.basis.payments_per_year;
+        if (payment_date(*next_date, periods, loan.request.figures.basis).year > 9999)
+            return problem{"the new loan's last payment would fall after 9999-12-31; type a "
+                           "shorter term"};
+    }
     loan_figures figures;
     figures.amount = units_of(found.balance);
     figures.rate_percent = terms.rate_percent;
@@ -85,6 +118,9 @@ judged<refinance_figures<money_of<books>>> refinance_of(const loan_report<books>
     if constexpr (books == booking::unrounded) {
         if (!std::isfinite(found.interest_saved))
             return problem{fault_message(schedule_fault::interest_not_finite)};
+        found.saving = printed_difference(found.payment, found.new_payment, 0.0, found.saving);
+        found.interest_saved = printed_difference(found.old_interest, found.new_interest, costs,
+                                                  found.interest_saved);
     }
     // Payment by payment, the old loan's (after N) less the new one's.
     old_rows = loan.rows();
@@ -263,9 +299,9 @@ void write_refinance(output_buffer& out, const loan_report<books>& loan,
     put_saving(out, refinance.saving);
     out.put(".\n");
     if (refinance.breaks_even) {
-        out.put("The savings repay the costs by payment ");
+        out.put("The savings repay the costs with payment ");
         out.put_whole(refinance.break_even);
-        out.put(" of the new loan");
+        out.put(" after refinancing");
         if (refinance.break_even_date) {
             out.put(" (");
             out.put_date(*refinance.break_even_date);
@@ -276,15 +312,21 @@ void write_refinance(output_buffer& out, const loan_report<books>& loan,
         out.put("The savings never repay the costs.\n");
     }
     if (refinance.interest_saved < money{}) {
+        // Over a longer term, say, refinancing costs more than it saves.
         out.put("Refinancing costs ");
         out.put_money(-refinance.interest_saved);
-        out.put(" more than it saves: ");
-    } else {
-        out.put("Refinancing saves ");
-        out.put_money(refinance.interest_saved);
-        out.put(": ");
+        out.put(" more than it saves: the new loan's interest, ");
+        out.put_money(refinance.new_interest);
+        out.put(", and the costs exceed the old loan's interest after payment ");
+        out.put_whole(refinance.after);
+        out.put(", ");
+        out.put_money(refinance.old_interest);
+        out.put(".\n");
+        return;
     }
-    out.put("the old loan's interest after payment ");
+    out.put("Refinancing saves ");
+    out.put_money(refinance.interest_saved);
+    out.put(" of interest: the old loan's interest after payment ");
     out.put_whole(refinance.after);
     out.put(", ");
     out.put_money(refinance.old_interest);
