@@ -119,6 +119,10 @@ std::optional<problem> judge_refinance(const char* value, loan_request& loan)
     const std::optional<int> after = term.periods > 0 ? last_in_term(*parts.after, term)
                                                        : std::nullopt;
     const char* noun = period_noun(loan.figures.basis.monthly());
+    if (!after && !loan.start && parse_month(*parts.after))
+        return problem{name + "a month as YYYY-MM needs --start, the first payment's date; or "
+                              "type a whole number from 1 to " +
+                       std::to_string(term.periods)};
     if (!after)
         return problem{name + quoted(*parts.after) + " is not a " + noun +
                        " before the last; type a whole number from 1 to " + std::to_string(term.periods) +
