@@ -71,9 +71,16 @@ std::string date_string(const civil_date& date)
     return std::string(text, static_cast<std::size_t>(format_date(text, text + sizeof text, date) - text));
 }
 
-// A loan's figures as every format writes them.
+// A loan's figures as the table writes them, a column each after its number.
 struct loan_line {
     std::string payment, payments, paid, interest, fees, apr, paid_off;
+
+    const std::string& column(std::size_t at) const
+    {
+        const std::string* const columns[] = {&payment, &payments, &paid,    &interest,
+                                              &fees,    &apr,      &paid_off};
+        return *columns[at];
+    }
 };
 
 template <booking books>
@@ -91,6 +98,22 @@ loan_line line_of(const loan_report<books>& loan)
     return line;
 }
 
+// Where the break-even is: "payment 48 (2031-04-30)", or a date.
+void put_break_even(output_buffer& out, const break_even& even)
+{
+    if (even.period == 0) {
+        out.put_date(*even.date);
+        return;
+    }
+    out.put("payment ");
+    out.put_whole(even.period);
+    if (even.date) {
+        out.put(" (");
+        out.put_date(*even.date);
+        out.put(')');
+    }
+}
+
 void write_table(output_buffer& out, const std::vector<worked_loan>& loans,
                  const std::vector<break_even>& evens)
 {
@@ -106,52 +129,35 @@ void write_table(output_buffer& out, const std::vector<worked_loan>& loans,
         dated = dated || !lines.back().paid_off.empty();
     }
     out.put('\n');
+    // The last date is there only where a loan has dates.
     table_columns columns = dated ? table_columns{"Loan", "Payment", "Payments", "Paid", "Interest",
                                                   "Fees", "APR", "Paid off"}
                                   : table_columns{"Loan", "Payment", "Payments", "Paid", "Interest",
                                                   "Fees", "APR"};
+    const std::size_t figures = dated ? 7 : 6;
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        const loan_line& line = lines[at];
         columns.fit(0, text_width(static_cast<long long>(at + 1)));
-        const std::string* texts[] = {&line.payment,  &line.payments, &line.paid,
-                                      &line.interest, &line.fees,     &line.apr,
-                                      &line.paid_off};
-        for (std::size_t column = 1; column < (dated ? 8u : 7u); ++column)
-            columns.fit(column, texts[column - 1]->size());
+        for (std::size_t column = 0; column < figures; ++column)
+            columns.fit(column + 1, lines[at].column(column).size());
     }
     columns.put_titles(out);
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        const loan_line& line = lines[at];
         columns.put(out, 0, static_cast<long long>(at + 1));
-        const std::string* texts[] = {&line.payment,  &line.payments, &line.paid,
-                                      &line.interest, &line.fees,     &line.apr,
-                                      &line.paid_off};
-        for (std::size_t column = 1; column < (dated ? 8u : 7u); ++column)
-            columns.put(out, column, *texts[column - 1]);
+        for (std::size_t column = 0; column < figures; ++column)
+            columns.put(out, column + 1, lines[at].column(column));
         out.put('\n');
     }
     out.put('\n');
     for (std::size_t at = 1; at < loans.size(); ++at) {
-        const break_even& even = evens[at];
         out.put("Loan ");
         out.put_whole(static_cast<long long>(at + 1));
-        if (!even.reached) {
+        if (!evens[at].reached) {
             out.put(" never breaks even with loan 1: its fees and interest so far end above "
                     "loan 1's.\n");
             continue;
         }
         out.put(" breaks even with loan 1 from ");
-        if (even.period > 0) {
-            out.put("payment ");
-            out.put_whole(even.period);
-            if (even.date) {
-                out.put(" (");
-                out.put_date(*even.date);
-                out.put(')');
-            }
-        } else {
-            out.put_date(*even.date);
-        }
+        put_break_even(out, evens[at]);
         out.put(": its fees and interest so far stay at or below loan 1's from then on.\n");
     }
 }
