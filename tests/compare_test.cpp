@@ -122,6 +122,14 @@ TEST(compare, an_alternative_takes_the_start_and_whole_cents_and_nothing_else)
     EXPECT_EQ(inherited["paid_off"], "2056-12-31"); // 360 months from 2027-01-31
     EXPECT_EQ(doc["loans"][2]["paid_off"], "2058-02-15");
     EXPECT_EQ(doc["loans"][0]["payments_per_year"], 26);
+    // An alternative's own date, the main loan without: its row ends at its APR.
+    const std::vector<std::string> table =
+        lines_of(run_with_arguments({"--compare=1000 5 1 --start=2025-03-10", "1000", "6", "1"}).out);
+    ASSERT_EQ(table.size(), 8u);
+    EXPECT_EQ(table[4], "   1    86.07        12  1032.80     32.80  0.00  6.000");
+    EXPECT_EQ(table[5], "   2    85.61        12  1027.29     27.29  0.00  5.000  2026-02-10");
+    EXPECT_EQ(table[7], "Loan 2 breaks even with loan 1 from payment 1 (2025-03-10): its fees and "
+                        "interest so far stay at or below loan 1's from then on.");
 }
 
 TEST(compare, summary_changes_nothing_and_blanks_part_the_words)

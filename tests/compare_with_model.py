@@ -5,12 +5,15 @@ arithmetic.
 
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
-first period, a solved figure, fees, a payoff, a payment history, compounding);
+first period, a solved figure, fees, a payoff, a payment history, compounding,
+a comparison with other offers, a refinance);
 every pair of families that can go together is drawn before the draws go free.
 For each loan the program writes its CSV rows, its yearly rows, its JSON and
 CSV summaries, with a solved rate the table's title, with dates its journal,
-and for a history or a payoff their own CSV and JSON; every figure there is
-compared with the model's.
+and for a history or a payoff their own CSV and JSON (a comparison and a
+refinance, theirs alone: each loan's figures and break-even, the refinance's
+every figure); every figure there is compared with the model's. It counts the
+break-evens compared, of pairs of loans and of refinances.
 
 Whole cents (and every journal) must be the same to the cent. Unrounded books
 (doubles carried from period to period) may lie from the exact figure by half a

@@ -6,7 +6,8 @@ tests/compare_with_model.py holds the program to.
 expect(argv, history=None) takes a command line as the program takes it (the
 options in the --name=value form the comparison draws; history, the rows of a
 --paid file as (date, amount) texts) and returns a Book: the figures of the CSV
-rows, the years, the summary (CSV and JSON), a payoff and a payment history,
+rows, the years, the summary (CSV and JSON), a payoff, a payment history, a
+refinance, or for a comparison each loan's figures and break-even,
 each a Fraction (or an int, or a text where the program prints one), keyed as
 compare_with_model.py reads them from the program's output.
 

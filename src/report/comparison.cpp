@@ -143,7 +143,9 @@ void write_table(output_buffer& out, const std::vector<worked_loan>& loans,
     columns.put_titles(out);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         columns.put(out, 0, static_cast<long long>(at + 1));
-        for (std::size_t column = 0; column < figures; ++column)
+        // A loan without dates has no last date: its row ends before it.
+        for (std::size_t column = 0; column < figures && !lines[at].column(column).empty();
+             ++column)
             columns.put(out, column + 1, lines[at].column(column));
         out.put('\n');
     }
