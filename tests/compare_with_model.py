@@ -376,6 +376,7 @@ class Tally:
         self.last_line, self.shown = None, 0
         self.ties = self.loans_apart = self.loans_with_ties = 0
         self.break_evens = 0  # pairs of loans whose break-even was compared
+        self.refinance_evens = 0  # refinances whose break-even was compared
         self.history = None
 
     def report(self, args, figure, program, expected):
@@ -562,7 +563,10 @@ def statement(program, args, book, tally):
                 continue
             tally.figures += 1
             if key.endswith("break_even") and view[-1] == "csv":
-                tally.break_evens += 1
+                if key.startswith("refinance."):
+                    tally.refinance_evens += 1
+                else:
+                    tally.break_evens += 1
             if not same(expected, printed[key], book.slack.get(key)):
                 tally.report(view + args, key, printed[key], show(expected))
 
@@ -652,7 +656,8 @@ def main():
     if tally.loans_apart:
         print("%d loans disagree, %d of them where the model rounds an exact half cent"
               % (tally.loans_apart, tally.loans_with_ties))
-    print("%d break-evens compared (pairs of loans, and refinances)" % tally.break_evens)
+    print("%d break-evens of pairs of loans and %d of refinances compared"
+          % (tally.break_evens, tally.refinance_evens))
     print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
     return 1 if tally.disagreements else 0
 
