@@ -5,12 +5,15 @@ arithmetic.
 
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
-first period, a solved figure, fees, a payoff, a payment history, compounding);
+first period, a solved figure, fees, a payoff, a payment history, compounding,
+a comparison with other offers, a refinance);
 every pair of families that can go together is drawn before the draws go free.
 For each loan the program writes its CSV rows, its yearly rows, its JSON and
 CSV summaries, with a solved rate the table's title, with dates its journal,
-and for a history or a payoff their own CSV and JSON; every figure there is
-compared with the model's.
+and for a history or a payoff their own CSV and JSON (a comparison and a
+refinance, theirs alone: each loan's figures and break-even, the refinance's
+every figure); every figure there is compared with the model's. It counts the
+break-evens compared, of pairs of loans and of refinances.
 
 Whole cents (and every journal) must be the same to the cent. Unrounded books
 (doubles carried from period to period) may lie from the exact figure by half a
@@ -49,7 +52,9 @@ import reference_model as model  # noqa: E402
 
 # The families of options drawn, alone, in pairs and in mixes.
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
-            "by-day", "solve", "fees", "payoff", "paid", "compounding"]
+            "by-day", "solve", "fees", "payoff", "paid", "compounding", "compare", "refinance"]
+# Families that state a statement of their own, which goes with none of the others.
+STATEMENTS = ("payoff", "paid", "compare", "refinance")
 
 
 # ---------------------------------------------------------------- drawing loans
@@ -178,6 +183,16 @@ def draw(rng, families):
             args += ["--" + term[0] + "=" + term[1], amount, rate]
     if "fees" in fam and "paid" not in fam:
         args.append("--fees=" + money_text(rng, 0, 2.5))
+    if "compare" in fam:
+        for _ in range(rng.randint(1, 2)):
+            args.append("--compare=" + " ".join(draw_alternative(rng, fam, amount, rate, term, start)))
+    if "refinance" in fam:
+        after = rng.randint(1, max(1, n - 1))
+        if "plan" in fam or "holiday" in fam:
+            after = rng.randint(max(1, n * 3 // 4), max(1, n - 1))
+        most_years = max(1, min(30, 360 // p))
+        args.append("--refinance=%s,%d,%s@%d" % (rate_text(rng, 0.0, 15.0), rng.randint(1, most_years),
+                                                 money_text(rng, 0, 3.5), after))
     if "payoff" in fam and "paid" not in fam:
         loan_date = start - datetime.timedelta(days=31)
         for a in args:
@@ -186,6 +201,23 @@ def draw(rng, families):
         span = 365 * n // p
         args.append("--payoff=" + (loan_date + datetime.timedelta(days=rng.randint(0, span))).isoformat())
     return args, history
+
+
+def draw_alternative(rng, fam, amount, rate, term, start):
+    """Another offer's words: mostly the same loan at a lower rate for fees
+    (points against rate), sometimes paid at another frequency; else a loan
+    of the same families drawn afresh."""
+    if rng.random() < 0.6:
+        lower = max(0.0, float(rate) - rng.uniform(0.125, 1.5))
+        words = ["--fees=%.2f" % (float(amount) * rng.uniform(0.0, 0.04))]
+        if start is not None and term[0] == "years" and rng.random() < 0.25:
+            words.append("--frequency=" + rng.choice(["biweekly", "weekly", "semimonthly", "quarterly"]))
+        if term[0] == "years":
+            return words + [amount, "%.3f" % lower, term[1]]
+        return words + ["--" + term[0] + "=" + term[1], amount, "%.3f" % lower]
+    others = [f for f in fam if f not in STATEMENTS]
+    words, _ = draw(rng, others)
+    return words
 
 
 def draw_plan(rng, n, amount, cents):
@@ -427,6 +459,8 @@ class Tally:
         self.verbose = verbose
         self.last_line, self.shown = None, 0
         self.ties = self.loans_apart = self.loans_with_ties = 0
+        self.break_evens = 0  # pairs of loans whose break-even was compared
+        self.refinance_evens = 0  # refinances whose break-even was compared
         self.history = None
 
     def report(self, args, figure, program, expected):
@@ -510,11 +544,16 @@ def check(program, args, history, tally):
             tally.ambiguous += 1
             return
         except model.Refused as why:
-            status, out, err = run(program, ["-s", "-f", "csv"] + args)
+            loan = model.Loan(args)
+            view = ["-f", "csv"] if loan.compares or loan.refinance else ["-s", "-f", "csv"]
+            status, out, err = run(program, view + args)
             tally.figures += 1
             tally.refusals += 1
             if status == 0:
                 tally.report(args, "exit status", "0", "a refusal (%s)" % why)
+            return
+        if book.loan.compares or book.loan.refinance:
+            statement(program, args, book, tally)
             return
         printed = {}
         views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"], ["-y", "-f", "csv"]]
@@ -561,6 +600,63 @@ def check(program, args, history, tally):
             journal(program, args, history, tally)
 
 
+def statement(program, args, book, tally):
+    """A comparison's or a refinance's figures, from its CSV and its JSON,
+    each held to the model's."""
+    for view in (["-f", "csv"], ["-f", "json"]):
+        status, out, err = run(program, view + args)
+        tally.figures += 1
+        if status != 0:
+            tally.report(view + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
+            return
+        printed = {}
+        if book.loan.compares and view[-1] == "csv":
+            rows = list(csv.reader(io.StringIO(out)))
+            for cells in rows[1:]:
+                record = dict(zip(rows[0], cells))
+                for name, value in record.items():
+                    if value != "" or name.startswith("break_even"):
+                        printed["loan%s.%s" % (record["loan"], name)] = value
+        elif book.loan.compares:
+            for loan in json.loads(out, parse_float=str, parse_int=str)["loans"]:
+                key = "loan%s." % loan["loan"]
+                for name, value in loan.items():
+                    if name != "break_even":
+                        printed[key + name] = value
+                if "break_even" in loan:
+                    even = loan["break_even"]
+                    if even is None:
+                        printed[key + "break_even"] = "never"
+                        printed[key + "break_even_date"] = "never"
+                    else:
+                        printed[key + "break_even"] = even.get("payment", "")
+                        printed[key + "break_even_date"] = even.get("date")
+        elif view[-1] == "csv":
+            rows = list(csv.reader(io.StringIO(out)))
+            for name, value in zip(rows[0], rows[1]):
+                printed["refinance." + name] = value
+        else:
+            document = json.loads(out, parse_float=str, parse_int=str)
+            for name, value in document["refinance"].items():
+                if name != "break_even":
+                    printed["refinance." + name] = value
+            even = document["refinance"]["break_even"]
+            printed["refinance.break_even"] = "never" if even is None else even["payment"]
+            if "date" in document["refinance"]:
+                printed["refinance.break_even_date"] = "" if even is None else even.get("date")
+        for key, expected in book.figures.items():
+            if key not in printed:
+                continue
+            tally.figures += 1
+            if key.endswith("break_even") and view[-1] == "csv":
+                if key.startswith("refinance."):
+                    tally.refinance_evens += 1
+                else:
+                    tally.break_evens += 1
+            if not same(expected, printed[key], book.slack.get(key)):
+                tally.report(view + args, key, printed[key], show(expected))
+
+
 def journal(program, args, history, tally):
     """A journal is booked in whole cents, as --cents books the loan."""
     view = ["-f", "ledger"]
@@ -592,6 +688,9 @@ def pairs_first(rng, families):
     for f in families:
         yield [f]
     for a, b in itertools.combinations(families, 2):
+        if a in STATEMENTS and b in STATEMENTS or {a, b} in ({"refinance", "flat"},
+                                                             {"refinance", "equal-principal"}):
+            continue
         if {a, b} in ({"flat", "plan"}, {"flat", "holiday"}, {"flat", "by-day"}, {"flat", "payoff"},
                       {"compounding", "flat"}, {"compounding", "by-day"}, {"compounding", "payoff"},
                       {"compounding", "paid"},
@@ -606,6 +705,10 @@ def pairs_first(rng, families):
         if "compounding" in chosen and set(chosen) & {"flat", "by-day", "payoff", "paid"}:
             continue
         if "paid" in chosen and set(chosen) & {"holiday", "fees", "solve"}:
+            continue
+        if len(set(chosen) & set(STATEMENTS)) > 1:
+            continue
+        if "refinance" in chosen and set(chosen) & {"flat", "equal-principal"}:
             continue
         yield chosen
 
@@ -639,6 +742,8 @@ def main():
     if tally.loans_apart:
         print("%d loans disagree, %d of them where the model rounds an exact half cent"
               % (tally.loans_apart, tally.loans_with_ties))
+    print("%d break-evens of pairs of loans and %d of refinances compared"
+          % (tally.break_evens, tally.refinance_evens))
     print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
     return 1 if tally.disagreements else 0
 

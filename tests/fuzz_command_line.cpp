@@ -24,12 +24,13 @@ using namespace fuzz_promises;
 // any number of digits.
 constexpr long long most_periods_walked = 400000;
 
-long long periods_walked(const command_request& request)
+// The periods `loan` walks, its APR searched where `states_apr` (a
+// comparison states every loan's).
+long long periods_walked(const loan_request& loan, bool states_apr)
 {
-    const loan_request& loan = request.loan;
     const long long term = loan.figures.term_periods();
     long long walks = 4;
-    if (loan.fees)
+    if (loan.fees || states_apr)
         walks += loan.figures.days ? 156 : 78; // by the day, two searches
     if (!loan.figures.days)
         return walks * term;
@@ -47,6 +48,23 @@ long long periods_walked(const command_request& request)
         },
         loan.changes);
     return walks * term * reworks;
+}
+
+long long periods_walked(const command_request& request)
+{
+    const loan_request& loan = request.loan;
+    const bool compared = !request.alternatives.empty();
+    long long walked = periods_walked(loan, compared);
+    // Each loan compared, and the walk beside the first for its break-even.
+    for (const loan_request& alternative : request.alternatives)
+        walked += periods_walked(alternative, true) + loan.figures.term_periods() +
+                  alternative.figures.term_periods();
+    // A refinance walks the old loan twice more and the new one a few
+    // times (by the day, its payment sums its periods).
+    if (loan.refinance)
+        walked += 2 * loan.figures.term_periods() +
+                  6LL * loan.refinance->years * loan.figures.basis.payments_per_year;
+    return walked;
 }
 
 } // namespace

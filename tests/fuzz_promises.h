@@ -257,6 +257,9 @@ inline void require_written_loan(const std::string& shown)
     } else if (starts_with(shown, "date,balance,")) {
         require_even_csv(shown);
         require_sound_payoff(shown, false);
+    } else if (starts_with(shown, "loan,") || starts_with(shown, "after_payment,")) {
+        // A comparison, a line a loan; a refinance, one line.
+        require_even_csv(shown);
     } else {
         require(starts_with(shown, "Loan "));
     }

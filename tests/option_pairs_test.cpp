@@ -79,6 +79,11 @@ const std::vector<family>& families()
            "--start=2025-02-01", "--payoff=2026-06-30"},
           {"--paid=" AMORTIZE_FIXTURES "/bank_export.csv", "--history-columns=Posted Date,Amount",
            "--history-dates=MM/DD/YYYY", "--day-count=actual/actual", "--start=2025-02-01"}}},
+        {"compare",
+         {{},
+          {"--compare=150000 5.5 30 --fees=3000"},
+          {"--compare=900 3.5 2 --frequency=quarterly --extra=10 --cents"}}},
+        {"refinance", {{}, {"--refinance=5,20,3000@12"}}},
     };
     return all;
 }
@@ -205,6 +210,33 @@ void check_json(const std::string& text, bool rows_of_periods)
         EXPECT_FALSE(doc.contains("schedule"));
         return;
     }
+    if (doc.contains("refinance")) {
+        // The balance borrowed again; the saving a payment and the interest
+        // saved are differences of the figures stated.
+        const nlohmann::json& refinance = doc["refinance"];
+        EXPECT_GT(refinance["balance"].get<double>(), 0.0);
+        EXPECT_NEAR(refinance["saving"].get<double>(),
+                    refinance["payment"].get<double>() - refinance["new_payment"].get<double>(),
+                    0.0051);
+        EXPECT_NEAR(refinance["interest_saved"].get<double>(),
+                    refinance["old_interest"].get<double>() -
+                        refinance["new_interest"].get<double>() - refinance["costs"].get<double>(),
+                    0.0151);
+        EXPECT_FALSE(doc.contains("schedule"));
+        return;
+    }
+    if (doc.contains("loans")) {
+        // Each loan repays its amount; each after the first breaks even or not.
+        ASSERT_GE(doc["loans"].size(), 2u);
+        for (std::size_t at = 0; at < doc["loans"].size(); ++at) {
+            const nlohmann::json& loan = doc["loans"][at];
+            EXPECT_GT(loan["payments"].get<long long>(), 0);
+            EXPECT_NEAR(loan["paid"].get<double>() - loan["interest"].get<double>(),
+                        loan["amount"].get<double>(), 0.011);
+            EXPECT_EQ(loan.contains("break_even"), at > 0);
+        }
+        return;
+    }
     const nlohmann::json& totals = doc["totals"];
     EXPECT_GT(totals["payments"].get<long long>(), 0);
     // A history's payments repay what they repay; a schedule the amount.
@@ -313,7 +345,14 @@ void check_run(const arguments& args, const program_result& run)
         const bool payoff = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
             return arg.rfind("--payoff=", 0) == 0;
         });
-        const bool rows_of_periods = !has(args, "--yearly") && !has(args, "--summary") && !payoff;
+        // A comparison and a refinance are statements of their own, as a
+        // payoff is: no rows.
+        const bool statement =
+            payoff || std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+                return arg.rfind("--compare=", 0) == 0 || arg.rfind("--refinance=", 0) == 0;
+            });
+        const bool rows_of_periods =
+            !has(args, "--yearly") && !has(args, "--summary") && !statement;
         const std::string format = format_of(args);
         if (format == "csv")
             check_csv(run.out, rows_of_periods);
@@ -367,8 +406,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (51 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1170u);
+    // (56 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1431u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
@@ -424,6 +463,9 @@ const std::map<std::string, arguments>& words_giving()
         {"--balloon", {"--balloon=10"}},
         {"--recast", {"--recast"}},
         {"--payment of an equal-principal loan", {"--method=equal-principal", "--payment=900"}},
+        {"--method=equal-principal", {"--method=equal-principal"}},
+        {"--compare", {"--compare=10000 10 1 --fees=100"}},
+        {"--refinance", {"--refinance=6,1,0@6"}},
     };
     return words;
 }

@@ -6,7 +6,8 @@ tests/compare_with_model.py holds the program to.
 expect(argv, history=None) takes a command line as the program takes it (the
 options in the --name=value form the comparison draws; history, the rows of a
 --paid file as (date, amount) texts) and returns a Book: the figures of the CSV
-rows, the years, the summary (CSV and JSON), a payoff and a payment history,
+rows, the years, the summary (CSV and JSON), a payoff, a payment history, a
+refinance, or for a comparison each loan's figures and break-even,
 each a Fraction (or an int, or a text where the program prints one), keyed as
 compare_with_model.py reads them from the program's output.
 
@@ -153,6 +154,7 @@ class Loan:
         self.method = "level"
         self.frequency = "monthly"
         self.figures = {}
+        self.compares, self.refinance = [], None
         operands = []
         words = iter(argv)
         for word in words:
@@ -237,6 +239,10 @@ class Loan:
             self.frequency = "biweekly" if value == "fortnightly" else value
         elif name == "compounding":
             self.compounding = value
+        elif name == "compare":
+            self.compares.append(value)
+        elif name == "refinance":
+            self.refinance = value
         else:
             raise ValueError("the model does not read --" + name)
 
@@ -711,6 +717,12 @@ def expect(argv, history=None):
     loan = Loan(argv)
     if isinstance(history, str):
         history = read_export(history, loan)
+def expect(argv, history=None, rates=False):
+    loan = Loan(argv)
+    if loan.compares:
+        return comparison(argv, loan)
+    if loan.frequency == "semimonthly" and loan.start is not None and loan.start.day > 15:
+        raise Refused("a semimonthly loan whose first payment falls after the 15th")
     if loan.paid is not None and (loan.holidays or loan.fees is not None or loan.payment is not None
                                   or loan.method == "flat"):
         raise Refused("a history with an option it does not go with")
@@ -756,11 +768,12 @@ def expect(argv, history=None):
         raise Refused("an equal-principal payment below zero")
     book.schedule, book.rows, book.changes = schedule, rows, changes
     book.history = history
-    describe(book, loan, schedule, rows, changes, amount, rate, n, solved)
+    book.amount = amount
+    describe(book, loan, schedule, rows, changes, amount, rate, n, solved, rates)
     return book
 
 
-def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
+def describe(book, loan, schedule, rows, changes, amount, rate, n, solved, rates=False):
     cents = book.cents
     factors = [schedule.factor(r.k, r.rate) for r in rows]
     first_payment = getattr(schedule, "first_scheduled", rows[0].payment)
@@ -861,11 +874,187 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved):
         as_paid(book, loan, schedule, rows, changes, amount, row_slack)
     elif loan.payoff is not None:
         settle(book, loan, schedule, rows, amount, row_slack)
-    if loan.fees is not None or loan.method == "flat":
-        fees = Fraction(loan.fees or 0)
+    fees = Fraction(loan.fees or 0)
+    book.fees = half_away(fees) if cents else fees
+    book.row_slack, book.sum_slack, book.bound = row_slack, sum_slack, bound
+    if loan.fees is not None or loan.method == "flat" or rates:
+        stated_rates(book, loan, schedule, rows, amount - book.fees)
+    if loan.refinance is not None:
+        refinance(book, loan, schedule, rows)
+
+
+# ---------------------------------------------------------------- which loan is better
+
+
+def comparison(argv, loan):
+    """Each loan's figures, and when each alternative breaks even with the
+    first: the first payment (by date, where their frequencies differ) from
+    which its cost so far, its fees and the interest its payments have
+    booked, stays at or below the first loan's for the rest of both terms."""
+    if loan.payoff is not None or loan.paid is not None or loan.refinance is not None:
+        raise Refused("a comparison with a statement of its own")
+    main = [w for w in argv if not w.startswith("--compare=")]
+    lines = [main]
+    for words in loan.compares:
+        words = words.split()
+        for word in words:
+            if word in ("-f", "-s", "-y") or word.split("=")[0] in (
+                    "--format", "--summary", "--yearly", "--paid", "--payoff", "--refinance", "--compare"):
+                raise Refused("an option that shapes no loan, among a comparison's words")
+        # the main line's first payment's date and whole cents, unless given
+        if loan.start is not None and not any(w.startswith("--start=") for w in words):
+            words.append("--start=" + loan.start.isoformat())
+        if loan.cents and "--cents" not in words and "-c" not in words:
+            words.append("--cents")
+        lines.append(words)
+    books = [expect(line, rates=True) for line in lines]
+    whole = Book(loan, loan.cents)
+    for i, (line, one) in enumerate(zip(lines, books), start=1):
+        key = "loan%d." % i
+        for name in ("payment", "totals.payments", "totals.paid", "totals.interest", "apr_percent", "paid_off"):
+            if name in one.figures:
+                whole.put(key + name.replace("totals.", ""), one.figures[name], one.slack.get(name))
+        whole.put(key + "fees", one.fees, None if one.cents else Fraction(0))
+        if i > 1:
+            if one.loan.p != books[0].loan.p and (one.schedule.dates is None or books[0].schedule.dates is None):
+                raise Refused("loans of other frequencies without dates")
+            even = breaks_even(books[0], one)
+            if even is not None:
+                whole.put(key + "break_even", even[0])
+                if even[1] is not None:
+                    whole.put(key + "break_even_date", even[1])
+    whole.books = books
+    return whole
+
+
+def breaks_even(first, other):
+    """(the payment, its date) or ("never", None); the payment is "" where the
+    loans pay at other frequencies and the point is a date. None where the
+    costs of the unrounded books lie within a cent of each other at a point
+    that decides it: doubles may fall on either side."""
+    by_date = first.loan.p != other.loan.p
+    points = {}
+    for which, book in ((0, first), (1, other)):
+        for row in book.rows:
+            point = book.schedule.dates[row.k] if by_date else row.k
+            points.setdefault(point, [Fraction(0), Fraction(0)])[which] += row.interest
+    costs = [first.fees, other.fees]
+    exact = first.cents and other.cents
+    since = None
+    for point in sorted(points):
+        costs[0] += points[point][0]
+        costs[1] += points[point][1]
+        if not exact and abs(costs[1] - costs[0]) <= Fraction(1, 100):
+            return None
+        if costs[1] > costs[0]:
+            since = None
+        elif since is None:
+            since = point
+    if since is None:
+        return "never", ("never" if first.schedule.dates is not None or other.schedule.dates is not None else None)
+    if by_date:
+        return "", since.isoformat()
+    # the date of the loan whose point it is: the alternative's while it
+    # pays, else the first's
+    owner = other if since <= other.rows[-1].k else first
+    date = owner.schedule.dates[since].isoformat() if owner.schedule.dates is not None else None
+    return since, date
+
+
+# ---------------------------------------------------------------- does refinancing pay
+
+
+def refinance(book, loan, schedule, rows):
+    """After payment N the balance is borrowed again at RATE over YEARS, as
+    often as the loan pays, in its books, with COSTS paid up front; the new
+    loan's first payment is due when the old loan's next was."""
+    figures, _, when = loan.refinance.partition("@")
+    rate_text, years_text, costs_text = figures.split(",")
+    n = schedule.n
+    if schedule.dates is not None and is_month_text(when):
+        # the last payment due in that month, before the last of the term
+        ks = [k for k in range(1, n) if (schedule.dates[k].year, schedule.dates[k].month) == (int(when[:4]), int(when[5:]))]
+        if not ks:
+            raise Refused("no payment before the last in that month")
+        after = ks[-1]
+    else:
+        after = int(when)
+        if not 1 <= after < n:
+            raise Refused("a payment that is not one before the last")
+    if loan.method != "level":
+        raise Refused("a refinance of a loan that is not level")
+    last_event = max([schedule.balloon or 0, loan.interest_only]
+                     + [k for k in range(1, n + 1) if schedule.prepay[k] or schedule.holiday[k] or k in schedule.changes])
+    if last_event > after:
+        raise Refused("a plan event after the payment refinanced")
+    before = [r for r in rows if r.k <= after]
+    later = [r for r in rows if r.k > after]
+    if not later:
+        raise Refused("nothing left to refinance")
+    cents = book.cents
+    balance = before[-1].closing
+    years = int(years_text)
+    costs = Fraction(costs_text)
+    costs = half_away(costs) if cents else costs
+    new = Loan([])
+    new.frequency, new.p, new.cents = loan.frequency, loan.p, cents
+    new.compounding, new.day_count = loan.compounding, loan.day_count
+    m = years * loan.p
+    if schedule.dates is not None:
+        first_due = schedule.dates[after + 1] if after + 1 < len(schedule.dates) else due_date(loan.start, after + 1, loan.frequency)
+        if loan.frequency == "semimonthly" and first_due.day > 15:
+            raise Refused("a semimonthly loan's first payment after the 15th")
+        new.start = first_due
+        new.loan_date = schedule.dates[after]
+    fresh = Schedule(new, balance, rate_fraction(rate_text), m, cents)
+    fresh_rows, _ = fresh.walk()
+    old_payment = later[0].base
+    new_payment = fresh.first_scheduled
+    old_interest = sum(r.interest for r in later)
+    new_interest = sum(r.interest for r in fresh_rows)
+    # unrounded, a difference is that of the figures printed
+    saving = old_payment - new_payment if cents else cents_of(old_payment) - cents_of(new_payment)
+    saved = (old_interest - new_interest - costs if cents
+             else cents_of(old_interest) - cents_of(new_interest) - cents_of(costs))
+    new_bound = error_bound(fresh_rows, [fresh.factor(r.k, r.rate) for r in fresh_rows], new_payment)
+    growth = max([1] + [abs(1 + fresh.factor(r.k, r.rate)) for r in fresh_rows[:1]]) ** len(fresh_rows)
+
+    def slack(x, sums=1):
         if cents:
-            fees = half_away(fees)
-        stated_rates(book, loan, schedule, rows, amount - fees)
+            return None
+        return sums * (Fraction(1, 200) + 3 * (book.bound * growth + new_bound) * len(fresh_rows + later)) + U * 8 * abs(x)
+
+    key = "refinance."
+    book.put(key + "after_payment", after)
+    if schedule.dates is not None:
+        book.put(key + "date", schedule.dates[after].isoformat())
+    book.put(key + "balance", balance, slack(balance))
+    book.put(key + "costs", costs, None if cents else Fraction(1, 200))
+    book.put(key + "payment", old_payment, slack(old_payment))
+    book.put(key + "new_payment", new_payment, slack(new_payment))
+    book.put(key + "saving", saving, slack(saving, 2))
+    book.put(key + "old_interest", old_interest, slack(old_interest, 2))
+    book.put(key + "new_interest", new_interest, slack(new_interest, 2))
+    book.put(key + "interest_saved", saved, slack(saved, 4))
+    # payment by payment after N, the old loan's less the new one's, until
+    # the savings add up to the costs
+    total, k, even = Fraction(0), 0, "never"
+    olds = [r.payment for r in later]
+    news = [r.payment for r in fresh_rows]
+    close = False
+    while k < max(len(olds), len(news)):
+        total += (olds[k] if k < len(olds) else 0) - (news[k] if k < len(news) else 0)
+        k += 1
+        if not cents and abs(total - costs) <= Fraction(1, 100):
+            close = True
+            break
+        if total >= costs:
+            even = k
+            break
+    if not close:
+        book.put(key + "break_even", even)
+        if schedule.dates is not None:
+            book.put(key + "break_even_date", "" if even == "never" else due_date(new.start, even, new.frequency).isoformat())
 
 
 def settle(book, loan, schedule, rows, amount, row_slack):

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -16,6 +17,9 @@
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
+#include "comparison.h"
+#include "frequencies.h"
+#include "refinance_options.h"
 #include "report.h"
 #include "version.h"
 
@@ -93,6 +97,14 @@ constexpr char usage_end[] =
     "      --history-dates=ISO|MM/DD/YYYY|DD/MM/YYYY\n"
     "                       how the history writes its dates (ISO by default)\n"
     "      --history-no-header  the history's first line is a payment\n"
+    "      --compare=WORDS  compare with another loan: WORDS are its figures and\n"
+    "                         options, as this line gives them (--start and\n"
+    "                         --cents as here unless given); repeatable: each\n"
+    "                         loan's totals and APR, and when it breaks even\n"
+    "      --refinance=RATE,YEARS,COSTS@N\n"
+    "                       borrow the balance after payment N again at RATE over\n"
+    "                         YEARS, paying COSTS: the new payment, the break-even\n"
+    "                         and the interest saved\n"
     "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
     "                       a journal's accounts and commodity\n"
     "  -h, --help           display this help and exit\n"
@@ -114,7 +126,9 @@ std::optional<problem> judge(const parsed_line& line, loan_request& loan)
         return refused;
     if (std::optional<problem> refused = judge_plan(line.plan, loan))
         return refused;
-    return judge_holidays(line.plan.holidays, loan);
+    if (std::optional<problem> refused = judge_holidays(line.plan.holidays, loan))
+        return refused;
+    return judge_refinance(line.refinance, loan);
 }
 
 } // namespace
@@ -154,7 +168,8 @@ std::string months_instead(const loan_request& loan, const report_layout& layout
     const loan_figures& figures = loan.figures;
     const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
     if (figures.years == 0 || figures.given_periods != 0 || !figures.basis.monthly() || !plain ||
-        loan.paid_path || loan.payoff || figures.years > most_years_tried_as_months)
+        loan.paid_path || loan.payoff || loan.refinance ||
+        figures.years > most_years_tried_as_months)
         return "";
     loan_request as_months = loan;
     as_months.figures.given_periods = figures.years;
@@ -179,6 +194,47 @@ std::optional<usage_error> usage_problem(const parsed_line& line)
     return figures_problem(line);
 }
 
+// The words of a loan to compare, split at blanks, as a vector of
+// arguments of their own; its parsed line points into them, so they stay
+// where they are.
+struct alternative_words {
+    std::vector<std::string> words{"amortize"};
+    std::vector<char*> arguments;
+    parsed_line line;
+
+    alternative_words(std::string_view text, const parsed_line& main)
+    {
+        constexpr std::string_view blanks = " \t\n";
+        for (std::size_t from = text.find_first_not_of(blanks); from != std::string_view::npos;) {
+            const std::size_t end = text.find_first_of(blanks, from);
+            words.emplace_back(text.substr(from, end - from));
+            from = text.find_first_not_of(blanks, end);
+        }
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        line = parse_alternative(static_cast<int>(words.size()), arguments.data(), main);
+    }
+};
+
+std::string alternative_named(std::size_t number)
+{
+    return "alternative " + std::to_string(number) + ": ";
+}
+
+// A break-even between loans that pay at other frequencies is a date: both
+// need their first payment's.
+std::optional<usage_error> dates_problem(const parsed_line& main, const parsed_line& alternative)
+{
+    if (main.basis.payments_per_year == alternative.basis.payments_per_year ||
+        (main.start != nullptr && alternative.start != nullptr))
+        return std::nullopt;
+    return usage_error{"a loan paid " +
+                       std::string(payment_frequency_name(alternative.basis.payments_per_year)) +
+                       " against one paid " + payment_frequency_name(main.basis.payments_per_year) +
+                       " breaks even on a date: give --start"};
+}
+
 } // namespace
 
 judged<command_request, command_refusal> read_command_line(int argc, char* argv[])
@@ -191,9 +247,26 @@ judged<command_request, command_refusal> read_command_line(int argc, char* argv[
     }
     if (const std::optional<usage_error> wrong = usage_problem(line))
         return command_refusal{2, wrong->message};
+    // The loans to compare are read after the main line, by its grammar.
+    std::vector<std::unique_ptr<alternative_words>> alternatives;
+    for (const char* words : line.compares) {
+        alternatives.push_back(std::make_unique<alternative_words>(words, line));
+        const parsed_line& alternative = alternatives.back()->line;
+        std::optional<usage_error> wrong = usage_problem(alternative);
+        if (!wrong)
+            wrong = dates_problem(line, alternative);
+        if (wrong)
+            return command_refusal{2, alternative_named(alternatives.size()) + wrong->message};
+    }
     request.layout = line.layout;
     if (std::optional<problem> refused = judge(line, request.loan))
         return command_refusal{1, refused->message};
+    for (const std::unique_ptr<alternative_words>& alternative : alternatives) {
+        request.alternatives.emplace_back();
+        if (std::optional<problem> refused = judge(alternative->line, request.alternatives.back()))
+            return command_refusal{1, alternative_named(request.alternatives.size()) +
+                                          refused->message};
+    }
     return request;
 }
 
@@ -218,9 +291,15 @@ int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& er
                           std::string("amortize ") + amortize_version + "\n" + license_notice);
     std::optional<problem> refused;
     try {
-        refused = write_report(out, request.loan, request.layout);
-        if (refused)
-            refused->message += months_instead(request.loan, request.layout);
+        if (!request.alternatives.empty()) {
+            std::vector<loan_request> loans{request.loan};
+            loans.insert(loans.end(), request.alternatives.begin(), request.alternatives.end());
+            refused = write_comparison(out, loans, request.layout);
+        } else {
+            refused = write_report(out, request.loan, request.layout);
+            if (refused)
+                refused->message += months_instead(request.loan, request.layout);
+        }
     } catch (const output_failure& failure) {
         refused = problem{write_error(failure.reason)};
     }

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "request.h"
 
@@ -13,6 +14,7 @@ struct command_request {
     kind what = kind::loan;
     loan_request loan;
     report_layout layout;
+    std::vector<loan_request> alternatives; // to compare with `loan`, in order
 };
 
 // Why a command line cannot be run: its message (one line, without the

@@ -79,20 +79,6 @@ judged<int> judge_months(std::string_view word, const char* noun)
                    std::to_string(most_periods) + ", such as 360"};
 }
 
-// A sum of money that an option gives: the amount's grammar, and above zero
-// (or, for fees, zero or more).
-judged<double> judge_money(const char* word, const char* what, bool zero_too)
-{
-    const judged<answer> judged_word = judge_answer(word, figure::amount);
-    if (const problem* refused = std::get_if<problem>(&judged_word))
-        return problem{what + std::string(" ") + refused->message};
-    const answer& got = std::get<answer>(judged_word);
-    if (got.number < 0.0 || (!zero_too && got.number == 0.0))
-        return problem{what + std::string(" ") + quoted(word) + " must be " +
-                       (zero_too ? "zero or more" : "above zero") + "; type an amount such as " +
-                       (zero_too ? "0 or 1500.00" : "500.00")};
-    return got.number;
-}
 
 // In whole cents, the amount and the payment are rounded from the digits
 // typed, not from the doubles nearest them, and every figure is worked from
@@ -152,6 +138,19 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const figure_
 }
 
 } // namespace
+
+judged<double> judge_money(const char* word, const char* what, bool zero_too)
+{
+    const judged<answer> judged_word = judge_answer(word, figure::amount);
+    if (const problem* refused = std::get_if<problem>(&judged_word))
+        return problem{what + std::string(" ") + refused->message};
+    const answer& got = std::get<answer>(judged_word);
+    if (got.number < 0.0 || (!zero_too && got.number == 0.0))
+        return problem{what + std::string(" ") + quoted(word) + " must be " +
+                       (zero_too ? "zero or more" : "above zero") + "; type an amount such as " +
+                       (zero_too ? "0 or 1500.00" : "500.00")};
+    return got.number;
+}
 
 std::optional<usage_error> figures_problem(const parsed_line& line)
 {
@@ -259,6 +258,13 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             return problem{"the fees " + quoted(line.fees) +
                            " must be less than the amount borrowed"};
         loan.fees = std::get<double>(fees);
+        if (in_cents) {
+            const std::optional<cent_count> cents = cents_from_text(line.fees);
+            if (!cents)
+                return problem{"the fees " + quoted(line.fees) +
+                               " do not fit whole cents in 64-bit integers"};
+            loan.fees_cents = *cents;
+        }
     }
     loan.summary = line.summary;
     if (loan.start && !dated_before_solving) {

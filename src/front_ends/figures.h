@@ -18,3 +18,7 @@ std::optional<usage_error> figures_problem(const parsed_line& line);
 // fills `loan`; the first problem, if any. Leaves the plan and the booking's
 // amounts to the caller.
 std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan);
+
+// A sum of money that an option gives, by the amount's grammar: above zero,
+// or with `zero_too` zero or more. `what` names it in a message: "the fees".
+judged<double> judge_money(const char* word, const char* what, bool zero_too);

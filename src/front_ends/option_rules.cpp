@@ -1,5 +1,6 @@
 #include "option_rules.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "journal_rules.h"
 #include "paid_rules.h"
 #include "methods.h"
+#include "option_table.h"
 
 judged<report_format> format_named(std::string_view name)
 {
@@ -109,6 +111,13 @@ constexpr option_given interest_only{"--interest-only", [](const parsed_line& l)
 constexpr option_given balloon{"--balloon",
                                [](const parsed_line& l) { return l.plan.balloon != nullptr; }};
 constexpr option_given recast{"--recast", [](const parsed_line& l) { return l.plan.recast; }};
+constexpr option_given compare{"--compare",
+                               [](const parsed_line& l) { return !l.compares.empty(); }};
+constexpr option_given refinance{"--refinance",
+                                 [](const parsed_line& l) { return l.refinance != nullptr; }};
+constexpr option_given equal_principal{"--method=equal-principal", [](const parsed_line& l) {
+                                           return l.method == repayment::equal_principal;
+                                       }};
 constexpr option_given equal_principal_solve{
     "--payment of an equal-principal loan", [](const parsed_line& l) {
         return l.payment != nullptr && l.method == repayment::equal_principal;
@@ -121,6 +130,11 @@ constexpr char as_paid[] = "a history is split as it was paid";
 constexpr char flat_fixed[] = "a flat loan's interest is fixed when the loan is made";
 constexpr char flat_plan[] = "a flat loan's interest is fixed when the loan is made; changing "
                              "it needs rebate rules this program does not model";
+constexpr char comparison[] = "a comparison states each loan's figures and totals";
+constexpr char one_loan[] = "a comparison states several loans, this one loan alone";
+constexpr char refinanced[] = "a refinance writes a statement of its own";
+constexpr char level_saving[] = "a refinance saves the same amount every payment only between "
+                                "level payments";
 constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
                                "periods";
 
@@ -157,6 +171,20 @@ const options_apart apart_options[] = {
     {flat, by_day, flat_fixed},
     {flat, compounding, flat_fixed},
     {payment, holiday, "the payment changes after a holiday; give the three figures"},
+    {compare, yearly, comparison},
+    {compare, ledger, one_loan},
+    {compare, beancount, one_loan},
+    {compare, paid, one_loan},
+    {compare, payoff, one_loan},
+    {refinance, paid, refinanced},
+    {refinance, payoff, refinanced},
+    {refinance, compare, refinanced},
+    {refinance, yearly, refinanced},
+    {refinance, summary, refinanced},
+    {refinance, ledger, refinanced},
+    {refinance, beancount, refinanced},
+    {refinance, flat, level_saving},
+    {refinance, equal_principal, level_saving},
     {equal_principal_solve, by_day, closed_form},
     {equal_principal_solve, interest_only, closed_form},
 };
@@ -165,6 +193,22 @@ const std::size_t apart_option_count = std::size(apart_options);
 std::string apart_message(const options_apart& pair)
 {
     return std::string(pair.first.name) + " with " + pair.second.name + ": " + pair.why;
+}
+
+std::optional<usage_error> alternative_problem(const parsed_line& alternative)
+{
+    // Options added later shape a loan unless listed here.
+    constexpr int shaping_no_loan[] = {'f',          'y',          's',           paid_code,
+                                       payoff_code,  refinance_code, compare_code, accounts_code,
+                                       commodity_code, 'h',        'V'};
+    for (const int code : alternative.given) {
+        if (std::find(std::begin(shaping_no_loan), std::end(shaping_no_loan), code) !=
+            std::end(shaping_no_loan))
+            return usage_error{std::string("--") + long_name_of(code) +
+                               " shapes no loan; a comparison's words give a loan's figures and "
+                               "the options that shape it"};
+    }
+    return std::nullopt;
 }
 
 std::optional<usage_error> combination_problem(const parsed_line& line)

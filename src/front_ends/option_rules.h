@@ -51,6 +51,12 @@ extern const std::size_t apart_option_count;
 // of the two stands first on the line.
 std::string apart_message(const options_apart& pair);
 
+// The usage problem of the words of a loan to compare that give an option
+// shaping no loan: the output's (-f, -y, -s), --paid, --payoff,
+// --refinance, --compare itself, a journal's, --help or --version. Any
+// other option is a loan's, those added later too.
+std::optional<usage_error> alternative_problem(const parsed_line& alternative);
+
 // The first pair of options that cannot go together, or an option missing
 // what it needs: a journal without dates, and the needs of days (day_rules).
 std::optional<usage_error> combination_problem(const parsed_line& line);

@@ -32,6 +32,8 @@ const option long_options[] = {
     {"history-columns", required_argument, nullptr, history_columns_code},
     {"history-dates", required_argument, nullptr, history_dates_code},
     {"history-no-header", no_argument, nullptr, history_no_header_code},
+    {"compare", required_argument, nullptr, compare_code},
+    {"refinance", required_argument, nullptr, refinance_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
     {"help", no_argument, nullptr, 'h'},

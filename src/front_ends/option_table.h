@@ -30,6 +30,8 @@ enum long_only_code {
     history_columns_code,
     history_dates_code,
     history_no_header_code,
+    compare_code,
+    refinance_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in

@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "plan_months.h"
+#include "refinance_options.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     const char* const name = long_name_of(code);
     if (name != nullptr && optarg != nullptr && *optarg == '\0')
         return note(std::string("option \"--") + name + "\" needs a value");
+    if (code != '?' && code != ':')
+        line.given.push_back(code);
     switch (code) {
     case 'f':
         return take_named(format_named(optarg), line.layout.format, note);
@@ -177,6 +180,14 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case commodity_code:
         line.commodity = optarg;
         return;
+    case compare_code:
+        line.compares.push_back(optarg);
+        return;
+    case refinance_code:
+        if (std::optional<usage_error> wrong = refinance_shape_problem(optarg))
+            return note(std::move(wrong->message));
+        line.refinance = optarg;
+        return;
     case frequency_code:
         return take_named(frequency_named(optarg), line.basis.payments_per_year, note);
     case compounding_code:
@@ -196,7 +207,11 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
 
 } // namespace
 
-parsed_line parse_command_line(int argc, char* argv[])
+namespace {
+
+// The words sorted into options and operands, their shapes noted; what they
+// ask of each other is left to the caller.
+parsed_line parse_words(int argc, char* argv[])
 {
     parsed_line line;
     opterr = 0; // its messages would start with argv[0], not with "amortize: "
@@ -234,6 +249,27 @@ parsed_line parse_command_line(int argc, char* argv[])
             ++optind;
         }
     }
+    return line;
+}
+
+} // namespace
+
+parsed_line parse_command_line(int argc, char* argv[])
+{
+    parsed_line line = parse_words(argc, argv);
+    if (!line.problem)
+        line.problem = combination_problem(line);
+    return line;
+}
+
+parsed_line parse_alternative(int argc, char* argv[], const parsed_line& main)
+{
+    parsed_line line = parse_words(argc, argv);
+    if (!line.problem)
+        line.problem = alternative_problem(line);
+    if (line.start == nullptr)
+        line.start = main.start;
+    line.whole_cents = line.whole_cents || main.whole_cents;
     if (!line.problem)
         line.problem = combination_problem(line);
     return line;

@@ -44,6 +44,9 @@ struct parsed_line {
     bool history_no_header = false;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
+    std::vector<const char*> compares; // another loan's words each, to compare with
+    const char* refinance = nullptr;   // RATE,YEARS,COSTS@N
+    std::vector<int> given; // the code of every option given, in order
     std::vector<std::string_view> operands;
 };
 
@@ -52,3 +55,10 @@ struct parsed_line {
 // Records only the first problem, and goes on, so that --help and --version
 // are seen wherever they stand.
 parsed_line parse_command_line(int argc, char* argv[]);
+
+// Parses the words of another loan to compare with the one `main` states
+// (argv[0] stands for the program, as in main's), by the same grammar: it
+// takes main's --start and --cents unless it gives its own. Refuses, as a
+// usage problem, an option that shapes no loan (the output's, a history, a
+// payoff, a refinance, a comparison, a journal's, --help, --version).
+parsed_line parse_alternative(int argc, char* argv[], const parsed_line& main);

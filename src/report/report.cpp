@@ -11,6 +11,7 @@
 #include "paid_report.h"
 #include "methods.h"
 #include "payoff.h"
+#include "refinance.h"
 #include "solve.h"
 #include "table.h"
 
@@ -63,6 +64,15 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     loan_report<books> loan{request, plan, std::get<loan_summary<money>>(summary), extremes};
     if (request.paid_path)
         return write_paid(out, loan, layout);
+    if (request.refinance) {
+        const auto refinanced = refinance_of(loan, *request.refinance);
+        if (const problem* refused = std::get_if<problem>(&refinanced))
+            return *refused;
+        output_buffer text(out);
+        write_refinance(text, loan, std::get<refinance_figures<money>>(refinanced), layout.format);
+        text.flush_all();
+        return std::nullopt;
+    }
     if (request.payoff) {
         const auto payoff = payoff_of(loan, *request.payoff);
         if (const problem* refused = std::get_if<problem>(&payoff))
@@ -189,8 +199,7 @@ judged<double> level_payment_of(const loan_request& request)
 }
 
 template <booking books>
-std::optional<problem> plan_and_write(std::ostream& out, const loan_request& request,
-                                      const report_layout& layout, double level)
+judged<loan_plan<money_of<books>>> plan_at(const loan_request& request, double level)
 {
     using money = money_of<books>;
     const loan_changes<money>& changes = changes_of<books>(request);
@@ -216,7 +225,7 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
     }
     if (request.method != repayment::level) {
         if (std::optional<problem> refused = plan_method<books>(request, plan))
-            return refused;
+            return *refused;
     } else if (!request.payment && !changes.rate_changes.empty() &&
                changes.rate_changes.front().period == 1) {
         // A rate that changes in month 1 is the rate of every payment: the
@@ -239,7 +248,34 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
                                "this long; type a smaller rate or a shorter term"};
         }
     }
-    return work_out_and_write<books>(out, request, plan, layout);
+    return plan;
+}
+
+} // namespace
+
+template <booking books>
+judged<loan_plan<money_of<books>>> plan_of(const loan_request& request)
+{
+    const judged<double> level = level_payment_of(request);
+    if (const problem* refused = std::get_if<problem>(&level))
+        return *refused;
+    return plan_at<books>(request, std::get<double>(level));
+}
+
+template judged<loan_plan<double>> plan_of<booking::unrounded>(const loan_request&);
+template judged<loan_plan<cent_count>> plan_of<booking::whole_cents>(const loan_request&);
+
+namespace {
+
+template <booking books>
+std::optional<problem> plan_and_write(std::ostream& out, const loan_request& request,
+                                      const report_layout& layout)
+{
+    const auto plan = plan_of<books>(request);
+    if (const problem* refused = std::get_if<problem>(&plan))
+        return *refused;
+    return work_out_and_write<books>(out, request, std::get<loan_plan<money_of<books>>>(plan),
+                                     layout);
 }
 
 } // namespace
@@ -247,10 +283,7 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
 std::optional<problem> write_report(std::ostream& out, const loan_request& request,
                                     const report_layout& layout)
 {
-    const judged<double> level = level_payment_of(request);
-    if (const problem* refused = std::get_if<problem>(&level))
-        return *refused;
     if (request.books() == booking::whole_cents)
-        return plan_and_write<booking::whole_cents>(out, request, layout, std::get<double>(level));
-    return plan_and_write<booking::unrounded>(out, request, layout, std::get<double>(level));
+        return plan_and_write<booking::whole_cents>(out, request, layout);
+    return plan_and_write<booking::unrounded>(out, request, layout);
 }

@@ -15,3 +15,9 @@
 // returned instead. Throws output_failure if `out` fails, and stops there.
 std::optional<problem> write_report(std::ostream& out, const loan_request& loan,
                                     const report_layout& layout);
+
+// The plan of `request` in the booking `books`: its payment (level, given,
+// or its method's) and its changes; the problem of a loan with none. The
+// plan points into `request`, which must outlive it.
+template <booking books>
+judged<loan_plan<money_of<books>>> plan_of(const loan_request& request);

@@ -18,6 +18,7 @@
 template <booking books>
 struct loan_report {
     using money = money_of<books>;
+    static constexpr booking books_of = books;
 
     const loan_request& request;
     loan_plan<money> plan;

@@ -37,6 +37,18 @@ struct journal_accounts {
     std::string paying = "assets:bank"; // the one the payments come from
 };
 
+// A refinance: after payment `after` the balance is borrowed again at
+// `rate_percent` over `years`, as often as the loan pays, in its books, with
+// `costs` paid up front.
+struct refinance_terms {
+    int after = 0;
+    double rate_percent = 0.0;
+    decimal_rate rate_decimal; // the rate's digits as typed, for whole cents
+    int years = 0;
+    double costs = 0.0;
+    cent_count costs_cents = 0; // in whole cents, rounded from the digits typed
+};
+
 // A loan as the command line has judged it, ready to be worked out.
 struct loan_request {
     loan_figures figures;
@@ -50,11 +62,13 @@ struct loan_request {
     int rate_digits = 0; // a solved rate is shown with these significant digits
     repayment method = repayment::level;
     std::optional<double> fees; // charges when the loan is made: the APR is stated
+    cent_count fees_cents = 0;  // in whole cents, rounded from the digits typed
     bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates
     std::optional<civil_date> payoff; // by the day: what settles the loan on this date
     std::optional<std::string> paid_path; // a payment history: the loan as it was paid
     history_layout paid_layout;           // how its file is laid out
+    std::optional<refinance_terms> refinance; // a statement of its own
     journal_accounts accounts;
     std::string commodity; // written with every amount of a journal, if given
     // What changes period by period, in the money of the booking chosen,

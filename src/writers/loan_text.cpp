@@ -70,8 +70,15 @@ const char* solved_words(solved_figure solved)
 template <booking books>
 void write_title(output_buffer& out, const loan_report<books>& loan)
 {
-    const loan_figures& figures = loan.request.figures;
     out.put("Loan ");
+    write_loan_words(out, loan);
+    out.put("\n\n");
+}
+
+template <booking books>
+void write_loan_words(output_buffer& out, const loan_report<books>& loan)
+{
+    const loan_figures& figures = loan.request.figures;
     out.put_money(loan.plan.amount);
     out.put(" at ");
     put_rate_shown(out, loan.request);
@@ -118,7 +125,6 @@ void write_title(output_buffer& out, const loan_report<books>& loan)
     if (books == booking::whole_cents)
         out.put(", booked in whole cents");
     out.put(solved_words(loan.request.solved));
-    out.put("\n\n");
 }
 
 namespace {
@@ -263,6 +269,8 @@ void write_apr_text(output_buffer& out, const loan_report<books>& loan)
 
 template void write_title(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_title(output_buffer&, const loan_report<booking::whole_cents>&);
+template void write_loan_words(output_buffer&, const loan_report<booking::unrounded>&);
+template void write_loan_words(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_holiday_text(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_holiday_text(output_buffer&, const loan_report<booking::whole_cents>&);
 template void write_apr_text(output_buffer&, const loan_report<booking::unrounded>&);

@@ -9,6 +9,11 @@
 template <booking books>
 void write_title(output_buffer& out, const loan_report<books>& loan);
 
+// The title's words after "Loan ", without its line's end: the loan's
+// amount, rate, term, payment and the rest.
+template <booking books>
+void write_loan_words(output_buffer& out, const loan_report<books>& loan);
+
 // Writes the rate as the loan states it: a solved one with the digits that
 // give back its payment, another as the shortest number that reads back.
 void put_rate_shown(output_buffer& out, const loan_request& request);

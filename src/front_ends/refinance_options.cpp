@@ -1,0 +1,137 @@
+#include "refinance_options.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "answers.h"
+#include "cents.h"
+#include "figures.h"
+#include "frequencies.h"
+#include "plan_months.h"
+
+namespace {
+
+// RATE, YEARS and COSTS, parted at their commas.
+std::vector<std::string_view> parts_of(std::string_view figures)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = figures.find(',', from);
+        parts.push_back(figures.substr(from, comma - from));
+        if (comma == std::string_view::npos)
+            return parts;
+        from = comma + 1;
+    }
+}
+
+// Why a plan event after payment `after` is refused, naming it; nothing if
+// none is.
+template <typename Money>
+std::optional<std::string> event_after(const loan_changes<Money>& plan, int after, const char* noun)
+{
+    const std::string past = std::string(" after ") + noun + " " + std::to_string(after);
+    for (const extra_payment<Money>& extra : plan.extras) {
+        if (extra.to > after && extra.amount > Money{})
+            return "an extra payment runs" + past;
+    }
+    for (const lump_sum<Money>& lump : plan.lumps) {
+        if (lump.period > after && lump.amount > Money{})
+            return "a lump sum falls" + past;
+    }
+    for (const rate_change& change : plan.rate_changes) {
+        if (change.period > after)
+            return "a rate change falls" + past;
+    }
+    if (plan.interest_only > after)
+        return "interest-only payments run" + past;
+    if (plan.balloon > after)
+        return "the balloon falls" + past;
+    for (const payment_holiday& holiday : plan.holidays) {
+        if (holiday.to > after)
+            return "a holiday runs" + past;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<usage_error> refinance_shape_problem(const char* value)
+{
+    const at_parts parts = split_at(value);
+    bool right = parts.after && !parts.after->empty() &&
+                 parts.after->find('@') == std::string_view::npos;
+    const std::vector<std::string_view> figures = parts_of(parts.before);
+    right = right && figures.size() == 3;
+    for (const std::string_view figure : figures)
+        right = right && !figure.empty();
+    if (parts.after && holds_full_date(*parts.after))
+        return usage_error{"invalid value " + quoted(value) +
+                           " for --refinance; a month is a payment's number or YYYY-MM, not a "
+                           "full date"};
+    if (right)
+        return std::nullopt;
+    return usage_error{"invalid value " + quoted(value) +
+                       " for --refinance; expected RATE,YEARS,COSTS@N"};
+}
+
+std::optional<problem> judge_refinance(const char* value, loan_request& loan)
+{
+    if (value == nullptr)
+        return std::nullopt;
+    const std::string name = named("refinance", value) + ": ";
+    const at_parts parts = split_at(value);
+    const std::vector<std::string_view> figures = parts_of(parts.before);
+    refinance_terms terms;
+    const judged<answer> rate = judge_answer(figures[0], figure::rate);
+    if (const problem* refused = std::get_if<problem>(&rate))
+        return problem{name + refused->message};
+    terms.rate_percent = std::get<answer>(rate).number;
+    if (const std::optional<decimal_rate> digits = decimal_rate::read(figures[0]))
+        terms.rate_decimal = *digits;
+    else
+        terms.rate_decimal = decimal_rate::nearest(terms.rate_percent);
+    const judged<answer> years = judge_answer(figures[1], figure::years);
+    if (const problem* refused = std::get_if<problem>(&years))
+        return problem{name + refused->message};
+    terms.years = std::get<answer>(years).whole;
+    const int per_year = loan.figures.basis.payments_per_year;
+    if (terms.years > most_periods / per_year)
+        return problem{name + quoted(figures[1]) + " is out of range; with " +
+                       payment_frequency_name(per_year) +
+                       " payments type the term as a whole number of years from 1 to " +
+                       std::to_string(most_periods / per_year) + ", such as 30"};
+    const std::string costs_word(figures[2]);
+    const judged<double> costs = judge_money(costs_word.c_str(), "the costs", true);
+    if (const problem* refused = std::get_if<problem>(&costs))
+        return problem{name + refused->message};
+    terms.costs = std::get<double>(costs);
+    if (loan.books() == booking::whole_cents) {
+        const std::optional<cent_count> cents = cents_from_text(costs_word);
+        if (!cents)
+            return problem{name + "the costs " + quoted(costs_word) +
+                           " do not fit whole cents in 64-bit integers"};
+        terms.costs_cents = *cents;
+    }
+    // After the last payment nothing is owed: N lies before it.
+    const term_context term{loan.figures.term_periods() - 1, loan.start, loan.figures.basis};
+    const std::optional<int> after = term.periods > 0 ? last_in_term(*parts.after, term)
+                                                       : std::nullopt;
+    const char* noun = period_noun(loan.figures.basis.monthly());
+    if (!after && !loan.start && parse_month(*parts.after))
+        return problem{name + "a month as YYYY-MM needs --start, the first payment's date; or "
+                              "type a whole number from 1 to " +
+                       std::to_string(term.periods)};
+    if (!after)
+        return problem{name + quoted(*parts.after) + " is not a " + noun +
+                       " before the last; type a whole number from 1 to " + std::to_string(term.periods) +
+                       (loan.start ? ", or a month as YYYY-MM" : "")};
+    terms.after = *after;
+    const std::optional<std::string> dropped = std::visit(
+        [&](const auto& plan) { return event_after(plan, terms.after, noun); }, loan.changes);
+    if (dropped)
+        return problem{name + *dropped + "; the new loan has no plan: refinance after it"};
+    loan.refinance = terms;
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "dates.h"
+#include "period_rows.h"
+
+// When a loan that costs more at first pays for itself against another: a
+// loan's cost so far is its fees, then each period's interest as its row
+// books it (a holiday's too, which the loan owes).
+//
+// The break-even is the first point from which the other loan's cost so far
+// stays at or below the first's for the rest of both terms, a loan's cost
+// standing still after its last payment. Between loans that pay as often,
+// the points are their periods, counted from 1 as each counts them; between
+// loans that pay at other frequencies, the dates of either's payments (both
+// then need a first payment's date), the payments of one date taken
+// together.
+struct break_even {
+    bool reached = false;
+    int period = 0; // the first such period, where the loans pay as often
+    std::optional<civil_date> date; // its date, where known; by date, the first such date
+};
+
+// The break-even of `other` (whose fees are `other_fees`) against `first`
+// (`first_fees`), in either booking: cents against cents exactly, any other
+// pair in currency units. Walks each loan once.
+template <booking first_books, booking other_books>
+break_even break_even_of(const loan_plan<money_of<first_books>>& first,
+                         money_of<first_books> first_fees,
+                         const loan_plan<money_of<other_books>>& other,
+                         money_of<other_books> other_fees);
