@@ -713,12 +713,10 @@ def read_export(text, loan):
     return [(d.isoformat(), "%d.%02d" % divmod(abs(c), 100)) for d, c in rows]
 
 
-def expect(argv, history=None):
+def expect(argv, history=None, rates=False):
     loan = Loan(argv)
     if isinstance(history, str):
         history = read_export(history, loan)
-def expect(argv, history=None, rates=False):
-    loan = Loan(argv)
     if loan.compares:
         return comparison(argv, loan)
     if loan.frequency == "semimonthly" and loan.start is not None and loan.start.day > 15:
