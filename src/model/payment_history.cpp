@@ -52,7 +52,7 @@ std::optional<cent_count> unsigned_cents(std::string_view text)
     // Thousands separators stand every three digits from the point, the
     // first group of one to three: "1,234" is a thousands figure, "1,23" a
     // decimal comma this reader does not take.
-    std::string digits;
+    std::string ungrouped;
     if (whole.find(',') != std::string_view::npos) {
         const std::size_t first = whole.find(',');
         if (first == 0 || first > 3)
@@ -64,9 +64,9 @@ std::optional<cent_count> unsigned_cents(std::string_view text)
         }
         for (const char c : whole) {
             if (c != ',')
-                digits += c;
+                ungrouped += c;
         }
-        whole = digits;
+        whole = ungrouped;
     }
     constexpr long long most_units = 1'000'000'000'000'000; // 10^15: cents fit 64 bits
     const std::optional<long long> units = read_whole(whole, most_units);

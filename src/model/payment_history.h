@@ -69,9 +69,6 @@ public:
     // The file as messages name it: "standard input" for "-".
     const std::string& name() const { return name_; }
 
-    // The payments of the file.
-    long long size() const { return count_; }
-
 private:
     struct closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
