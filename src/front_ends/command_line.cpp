@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "figures.h"
 #include "holiday_options.h"
+#include "home_options.h"
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
@@ -88,6 +89,16 @@ constexpr char usage_end[] =
     "      --payoff=YYYY-MM-DD  what settles the loan on that day, with --day-count\n"
     "      --paid=FILE      a history of payments made (CSV of date and amount, or -\n"
     "                         for standard input), each split by the day\n"
+    "      --price=PRICE    the home's price; --down=AMOUNT or --down=P% of it gives\n"
+    "                         the amount (the price less the down payment)\n"
+    "      --tax=YEARLY, --insurance=YEARLY, --hoa=MONTHLY\n"
+    "                       property tax, home insurance and association dues,\n"
+    "                         paid with every payment: the rows gain escrow,\n"
+    "                         pmi and total\n"
+    "      --pmi=RATE       mortgage insurance at RATE % a year of the amount, while\n"
+    "                         the balance is above 78 % of --price\n"
+    "      --pmi-until=PERCENT\n"
+    "                       stop mortgage insurance at PERCENT of the price\n"
     "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
     "                       a journal's accounts and commodity\n"
     "  -h, --help           display this help and exit\n"
@@ -102,14 +113,17 @@ constexpr char usage_end[] =
     "\n"
     "The whole of it, with the rules of every option: man amortize\n";
 
-// The figures first, then the plan, whose months lie within the term.
+// The figures first, then the plan, whose months lie within the term, then
+// the home's costs, whose mortgage insurance is a share of the amount.
 std::optional<problem> judge(const parsed_line& line, loan_request& loan)
 {
     if (std::optional<problem> refused = judge_figures(line, loan))
         return refused;
     if (std::optional<problem> refused = judge_plan(line.plan, loan))
         return refused;
-    return judge_holidays(line.plan.holidays, loan);
+    if (std::optional<problem> refused = judge_holidays(line.plan.holidays, loan))
+        return refused;
+    return judge_home_costs(line.home, loan);
 }
 
 } // namespace

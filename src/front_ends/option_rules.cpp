@@ -6,6 +6,7 @@
 #include "day_count.h"
 #include "day_rules.h"
 #include "frequencies.h"
+#include "home_options.h"
 #include "journal_rules.h"
 #include "paid_rules.h"
 #include "methods.h"
@@ -109,6 +110,15 @@ constexpr option_given interest_only{"--interest-only", [](const parsed_line& l)
 constexpr option_given balloon{"--balloon",
                                [](const parsed_line& l) { return l.plan.balloon != nullptr; }};
 constexpr option_given recast{"--recast", [](const parsed_line& l) { return l.plan.recast; }};
+constexpr option_given amount{"--amount", [](const parsed_line& l) { return l.amount != nullptr; }};
+constexpr option_given price{"--price",
+                             [](const parsed_line& l) { return l.home.price != nullptr; }};
+constexpr option_given down{"--down", [](const parsed_line& l) { return l.home.down != nullptr; }};
+constexpr option_given tax{"--tax", [](const parsed_line& l) { return l.home.tax != nullptr; }};
+constexpr option_given insurance{"--insurance",
+                                 [](const parsed_line& l) { return l.home.insurance != nullptr; }};
+constexpr option_given hoa{"--hoa", [](const parsed_line& l) { return l.home.hoa != nullptr; }};
+constexpr option_given pmi{"--pmi", [](const parsed_line& l) { return l.home.pmi != nullptr; }};
 constexpr option_given equal_principal_solve{
     "--payment of an equal-principal loan", [](const parsed_line& l) {
         return l.payment != nullptr && l.method == repayment::equal_principal;
@@ -121,6 +131,8 @@ constexpr char as_paid[] = "a history is split as it was paid";
 constexpr char flat_fixed[] = "a flat loan's interest is fixed when the loan is made";
 constexpr char flat_plan[] = "a flat loan's interest is fixed when the loan is made; changing "
                              "it needs rebate rules this program does not model";
+constexpr char home_costs_shown[] = "a payoff writes a statement of its own, without a home's "
+                                   "costs";
 constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
                                "periods";
 
@@ -146,6 +158,15 @@ const options_apart apart_options[] = {
     {paid, payment, as_paid},
     {paid, holiday, as_paid},
     {paid, flat, as_paid},
+    {paid, price, as_paid},
+    {paid, tax, as_paid},
+    {paid, insurance, as_paid},
+    {paid, hoa, as_paid},
+    {payoff, tax, home_costs_shown},
+    {payoff, insurance, home_costs_shown},
+    {payoff, hoa, home_costs_shown},
+    {payoff, pmi, home_costs_shown},
+    {down, amount, "the amount borrowed is the price less the down payment; give one of them"},
     {compounding, by_day, "interest by the day is simple within each period"},
     {flat, extra, flat_plan},
     {flat, lump, flat_plan},
@@ -178,5 +199,7 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         return journal;
     if (std::optional<usage_error> paid = paid_problem(line))
         return paid;
+    if (std::optional<usage_error> home = home_usage_problem(line.home))
+        return home;
     return day_count_problem(line);
 }

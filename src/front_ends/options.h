@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "day_count.h"
+#include "home_options.h"
 #include "plan_options.h"
 #include "request.h"
 
@@ -38,6 +39,7 @@ struct parsed_line {
     int paid_given = 0;
     const char* accounts = nullptr;  // a journal's: LOAN,INTEREST,PAYING
     const char* commodity = nullptr; // a journal's
+    home_words home;
     std::vector<std::string_view> operands;
 };
 

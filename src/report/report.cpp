@@ -197,6 +197,8 @@ std::optional<problem> plan_and_write(std::ostream& out, const loan_request& req
     loan_plan<money> plan{money{}, request.figures.rate_percent, request.figures.term_periods(),
                           money{}, changes.empty() ? nullptr : &changes, request.figures.basis,
                           request.start, request.figures.days};
+    if (request.home.charged())
+        plan.home = &request.home.costs;
     if constexpr (books == booking::whole_cents) {
         plan.amount = request.amount_cents;
         plan.rate_decimal = request.figures.exact_rate();
