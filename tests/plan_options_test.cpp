@@ -192,7 +192,7 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
          "flat"},
         {{"--m=flat"}, 2,
          "amortize: option \"--m=flat\" is ambiguous; possibilities: --months --method"},
-        {{"--h"}, 2, "amortize: option \"--h\" is ambiguous; possibilities: --holiday --help"},
+        {{"--h"}, 2, "amortize: option \"--h\" is ambiguous; possibilities: --holiday --hoa --help"},
         // What is not an error: recasting with nothing prepaid, a zero lump.
         {{"--recast"}, 0, ""},
         {{"--lump=0@3", "--interest-only=0"}, 0, ""},
