@@ -5,7 +5,8 @@ arithmetic.
 
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
-first period, a solved figure, fees, a payoff, a payment history, compounding);
+first period, a solved figure, fees, a payoff, a payment history, compounding,
+a home's price, down payment and costs);
 every pair of families that can go together is drawn before the draws go free.
 For each loan the program writes its CSV rows, its yearly rows, its JSON and
 CSV summaries, with a solved rate the table's title, with dates its journal,

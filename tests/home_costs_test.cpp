@@ -172,6 +172,15 @@ TEST(home_costs, mortgage_insurance_at_the_edges_of_its_threshold)
     ASSERT_EQ(none.exit_status, 0);
     EXPECT_EQ(lines_of(none.out).back(),
               "No PMI: the amount borrowed is at or below 800.00, 80 % of the price.");
+    // At 0 % of the price it never stops: 0.90 with each of 3 payments.
+    const arguments always = {"--price=1000", "--pmi=1.2", "--pmi-until=0", "--months=3", "900",
+                              "0"};
+    const program_result every = run_with_arguments(always);
+    ASSERT_EQ(every.exit_status, 0);
+    EXPECT_EQ(lines_of(every.out).back(), "PMI is charged with every payment: 2.70 in all.");
+    const nlohmann::json loan = json_of(always);
+    EXPECT_TRUE(loan["home_costs"]["pmi_stops_at_payment"].is_null());
+    EXPECT_EQ(loan["home_costs"]["pmi_payments"], 3);
     // A holiday after it stops adds its interest: 942 at 12 % stops from
     // payment 3 (opening 792.70), whose interest 7.93 is added, so payment 4
     // opens at 800.63, above 800 again; PMI does not start again (reference

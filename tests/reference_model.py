@@ -21,6 +21,14 @@ printing plus the manual's own bound on the error a double carries. A
 digits. Roots (a solved rate, an APR) are irrational and found in doubles,
 far closer than compared; whatever hangs on exact digits is checked exactly.
 
+A home's costs (--price, --down, --tax, --insurance, --hoa, --pmi,
+--pmi-until) are whole cents in both books: each yearly cost spread over its
+year of payments, the cents left over with the year's last payment, and
+mortgage insurance charged while a payment's opening balance, in cents, is
+above its threshold; unrounded, an opening within its error of the threshold,
+or a payment within its error of a half cent, is as the program's doubles
+round it, and a total's slack says so.
+
 Figures the manual leaves to a judgement the model cannot make exactly (a
 solved term within 1e-9 of a whole number, a rate's last digits) are marked
 Ambiguous and skipped by the comparison.

@@ -30,11 +30,17 @@ judged<cent_count> judge_cents(const char* word, const char* what, cent_count mo
     return *cents;
 }
 
+// A percentage as typed: exactly the decimal its digits say, and the double
+// it is stated with.
+struct percentage {
+    decimal_rate exact;
+    double stated = 0.0;
+};
+
 // A percentage an option gives, by the rate's grammar (a '%' may end it):
-// zero or more, and with `to_100` at most 100; exactly the decimal its
-// digits say.
-judged<decimal_rate> judge_percent(const char* word, const char* what, bool to_100,
-                                   const char* example)
+// zero or more, and with `to_100` at most 100.
+judged<percentage> judge_percent(const char* word, const char* what, bool to_100,
+                                 const char* example)
 {
     const judged<answer> judged_word = judge_answer(word, figure::rate);
     if (const problem* refused = std::get_if<problem>(&judged_word))
@@ -45,7 +51,7 @@ judged<decimal_rate> judge_percent(const char* word, const char* what, bool to_1
         return problem{std::string(what) + " " + quoted(word) + " must be " +
                        (to_100 ? "from 0 to 100 %" : "zero or more") +
                        "; type a percentage such as " + example};
-    return *exact;
+    return percentage{*exact, percent};
 }
 
 // `cents` times the percentage `percent` (over `parts` of it: the payments a
@@ -88,12 +94,12 @@ std::optional<problem> judge_price_and_down(const home_words& words, loan_reques
     const std::string_view typed = words.down;
     cent_count down = 0;
     if (!typed.empty() && typed.back() == '%') {
-        const judged<decimal_rate> percent =
+        const judged<percentage> percent =
             judge_percent(words.down, "the down payment", true, "20%");
         if (const problem* refused = std::get_if<problem>(&percent))
             return *refused;
         // At most the price: within 64 bits.
-        down = *share_of(*home.price, std::get<decimal_rate>(percent), 1);
+        down = *share_of(*home.price, std::get<percentage>(percent).exact, 1);
     } else {
         const judged<cent_count> amount =
             judge_cents(words.down, "the down payment", std::numeric_limits<cent_count>::max());
@@ -141,14 +147,14 @@ std::optional<problem> judge_home_costs(const home_words& words, loan_request& l
     home.dues = words.hoa != nullptr;
     if (words.pmi == nullptr)
         return std::nullopt;
-    const judged<decimal_rate> rate =
+    const judged<percentage> rate =
         judge_percent(words.pmi, "the mortgage insurance rate", false, "0.5");
     if (const problem* refused = std::get_if<problem>(&rate))
         return *refused;
-    const judged<decimal_rate> until =
-        words.pmi_until == nullptr
-            ? judged<decimal_rate>(*decimal_rate::read("78"))
-            : judge_percent(words.pmi_until, "--pmi-until", true, "80");
+    // Insurers stop charging at 78 % of the home's value unless asked sooner.
+    const judged<percentage> until =
+        judge_percent(words.pmi_until != nullptr ? words.pmi_until : "78", "--pmi-until", true,
+                      "80");
     if (const problem* refused = std::get_if<problem>(&until))
         return *refused;
     // The amount borrowed as the loan states it: its booked cents, or the
@@ -157,7 +163,7 @@ std::optional<problem> judge_home_costs(const home_words& words, loan_request& l
                                                  ? std::optional<cent_count>(loan.amount_cents)
                                                  : printed_cents(loan.figures.amount);
     const std::optional<cent_count> premium =
-        amount ? share_of(*amount, std::get<decimal_rate>(rate),
+        amount ? share_of(*amount, std::get<percentage>(rate).exact,
                           loan.figures.basis.payments_per_year)
                : std::nullopt;
     if (!premium || *premium > most_yearly)
@@ -166,11 +172,8 @@ std::optional<problem> judge_home_costs(const home_words& words, loan_request& l
     costs.pmi = true;
     costs.pmi_premium = *premium;
     // At most the price: within 64 bits.
-    costs.pmi_threshold = *share_of(*home.price, std::get<decimal_rate>(until), 1);
-    home.pmi_percent = std::get<answer>(judge_answer(words.pmi, figure::rate)).number;
-    home.pmi_until_percent =
-        words.pmi_until == nullptr
-            ? 78.0
-            : std::get<answer>(judge_answer(words.pmi_until, figure::rate)).number;
+    costs.pmi_threshold = *share_of(*home.price, std::get<percentage>(until).exact, 1);
+    home.pmi_percent = std::get<percentage>(rate).stated;
+    home.pmi_until_percent = std::get<percentage>(until).stated;
     return std::nullopt;
 }

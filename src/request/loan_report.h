@@ -74,8 +74,8 @@ struct loan_report {
             return std::nullopt;
         return row;
     }
-    // The last period that paid mortgage insurance, where it stopped: the
-    // one before the first that did not.
+    // The date of the first payment without mortgage insurance, where it
+    // stopped and the first payment's date is known.
     std::optional<civil_date> pmi_stop_date() const
     {
         if (!request.start || summary.pmi_stops == 0)

@@ -175,26 +175,27 @@ void put_home(output_buffer& out, const loan_report<books>& loan)
     if (!home.charged())
         return;
     const home_costs& costs = home.costs;
-    const auto key = [&](bool given, const char* name, cent_count cents, bool first = false) {
-        if (!given)
-            return;
-        out.put(first ? "\"" : ", \"");
-        out.put(name);
+    // The keys of an object, each after a comma but its first.
+    bool first_key = true;
+    const auto name = [&](const char* key) {
+        out.put(first_key ? "\"" : ", \"");
+        first_key = false;
+        out.put(key);
         out.put("\": ");
-        out.put_money(cents);
+    };
+    const auto key = [&](bool given, const char* key, cent_count cents) {
+        if (given) {
+            name(key);
+            out.put_money(cents);
+        }
     };
     out.put(",\n  \"home_costs\": {");
     const bool pmi = home.pmi_percent.has_value();
-    // The first key given opens the object without a comma.
-    const bool first_tax = home.tax;
-    const bool first_insurance = !first_tax && home.insurance;
-    const bool first_dues = !first_tax && !first_insurance && home.dues;
-    key(home.tax, "yearly_tax", costs.yearly_tax, first_tax);
-    key(home.insurance, "yearly_insurance", costs.yearly_insurance, first_insurance);
-    key(home.dues, "monthly_hoa", costs.yearly_dues / 12, first_dues);
+    key(home.tax, "yearly_tax", costs.yearly_tax);
+    key(home.insurance, "yearly_insurance", costs.yearly_insurance);
+    key(home.dues, "monthly_hoa", costs.yearly_dues / 12);
     if (pmi) {
-        out.put(home.tax || home.insurance || home.dues ? ", \"pmi_rate_percent\": "
-                                                        : "\"pmi_rate_percent\": ");
+        name("pmi_rate_percent");
         out.put_rate(*home.pmi_percent);
         out.put(", \"pmi_until_percent\": ");
         out.put_rate(home.pmi_until_percent);
@@ -220,6 +221,7 @@ void put_home(output_buffer& out, const loan_report<books>& loan)
     if (const std::optional<period_row<money_of<books>>> first = loan.first_row()) {
         out.put(",\n  \"first_payment_cost\": {\"payment\": ");
         out.put_money(first->payment);
+        first_key = false;
         key(home.tax, "tax", first->home.tax);
         key(home.insurance, "insurance", first->home.insurance);
         key(home.dues, "hoa", first->home.dues);
