@@ -570,7 +570,7 @@ def pairs_first(rng, families):
             continue
         yield [a, b]
     while True:
-        chosen = rng.sample(families, rng.randint(1, 3))
+        chosen = rng.sample(families, rng.randint(1, min(3, len(families))))
         if "flat" in chosen and set(chosen) & {"plan", "holiday", "by-day", "payoff", "paid", "equal-principal"}:
             continue
         if "compounding" in chosen and set(chosen) & {"flat", "by-day", "payoff", "paid"}:
