@@ -6,7 +6,7 @@ arithmetic.
 Each loan is drawn from one or more families (a frequency, whole cents, a plan
 that changes, holidays, equal principal, flat, interest by the day with an odd
 first period, a solved figure, fees, a payoff, a payment history, compounding,
-a comparison with other offers, a refinance);
+a comparison with other offers, a refinance, a home's price, down payment and costs);
 every pair of families that can go together is drawn before the draws go free.
 For each loan the program writes its CSV rows, its yearly rows, its JSON and
 CSV summaries, with a solved rate the table's title, with dates its journal,
@@ -52,7 +52,7 @@ import reference_model as model  # noqa: E402
 
 # The families of options drawn, alone, in pairs and in mixes.
 FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
-            "by-day", "solve", "fees", "payoff", "paid", "compounding", "compare", "refinance"]
+            "by-day", "solve", "fees", "payoff", "paid", "compounding", "compare", "refinance", "home"]
 # Families that state a statement of their own, which goes with none of the others.
 STATEMENTS = ("payoff", "paid", "compare", "refinance")
 
@@ -193,6 +193,8 @@ def draw(rng, families):
         most_years = max(1, min(30, 360 // p))
         args.append("--refinance=%s,%d,%s@%d" % (rate_text(rng, 0.0, 15.0), rng.randint(1, most_years),
                                                  money_text(rng, 0, 3.5), after))
+    if "home" in fam and "paid" not in fam:
+        args = draw_home(rng, args, amount, "payoff" in fam, solving and unknown == "amount")
     if "payoff" in fam and "paid" not in fam:
         loan_date = start - datetime.timedelta(days=31)
         for a in args:
@@ -218,6 +220,41 @@ def draw_alternative(rng, fam, amount, rate, term, start):
     others = [f for f in fam if f not in STATEMENTS]
     words, _ = draw(rng, others)
     return words
+
+
+def draw_home(rng, args, amount, payoff, amount_solved):
+    """A home's price (the amount a share of it, sometimes above it), and
+    most often its costs; sometimes its down payment gives the amount, by
+    sum or by percentage, in place of the amount's word."""
+    price = "%.2f" % (float(amount) / rng.uniform(0.6, 1.02))
+    home = ["--price=" + price]
+    if not amount_solved and rng.random() < 0.4:
+        if rng.random() < 0.5:
+            down = "%.2f" % (Fraction(price) - Fraction(amount))
+        else:
+            down = rng.choice(["%d%%", "%.1f%%", "%.3f%%"]) % rng.uniform(0, 40)
+        if Fraction(down.rstrip("%")) >= 0:
+            home.append("--down=" + down)
+            at = args.index(amount) if amount in args else None
+            if at is not None:
+                del args[at]
+            else:
+                args = [a for a in args if a != "--amount=" + amount]
+    if payoff:
+        return args + home  # a payoff states no costs
+    if rng.random() < 0.6:
+        home.append("--tax=" + money_text(rng, 1, 4.5))
+    if rng.random() < 0.5:
+        home.append("--insurance=" + money_text(rng, 1, 4))
+    if rng.random() < 0.4:
+        home.append("--hoa=" + money_text(rng, 0, 3))
+    if rng.random() < 0.7:
+        home.append("--pmi=" + rng.choice(["0.5", "0.3", "1.05", "0.875", "2"]))
+        if rng.random() < 0.3:
+            home.append("--pmi-until=" + rng.choice(["80", "78", "90", "0", "79.5"]))
+    if len(home) == 1 or (len(home) == 2 and home[1].startswith("--down")):
+        home.append("--hoa=" + money_text(rng, 0, 3))
+    return args + home
 
 
 def draw_plan(rng, n, amount, cents):
@@ -376,18 +413,21 @@ def read_journal(text, into):
         date, _, title = lines[0].partition(" ")
         postings = []
         for line in lines[1:]:
-            words = line.split()
-            postings.append((words[0], words[1], "prepayment" in line))
+            # an account may hold single spaces; two part it from its amount
+            account, _, value = line.split("  ;")[0].strip().rpartition("  ")
+            postings.append((account.strip(), value.strip(), "prepayment" in line))
         if title == "Loan received":
             into["journal.received.date"] = date
             into["journal.received.amount"] = dict((a, v) for a, v, _ in postings)["assets:bank"]
             continue
-        k = title.split()[-1]
+        k = title.split()[-1] if title.split()[-1].isdigit() else title.split()[2].rstrip(",")
         key = "journal%s." % k
         into[key + "date"] = date
         for account, value, prepaid in postings:
             name = {"liabilities:loan": "prepayment" if prepaid else "loan",
-                    "expenses:interest": "interest", "assets:bank": "bank"}[account]
+                    "expenses:interest": "interest", "assets:bank": "bank",
+                    "expenses:property tax": "tax", "expenses:home insurance": "insurance",
+                    "expenses:hoa": "hoa", "expenses:mortgage insurance": "pmi"}[account]
             into[key + name] = value
 
 
@@ -395,17 +435,27 @@ def journal_figures(book):
     """What the journal of a schedule books, from the model's whole cents."""
     figures = {"journal.received.date": book.schedule.dates[0].isoformat(),
                "journal.received.amount": book.schedule.amount}
-    for row in book.rows:
+    homes = book.home_rows or [None] * len(book.rows)
+    for row, home in zip(book.rows, homes):
         key = "journal%d." % row.k
         figures[key + "date"] = book.schedule.dates[row.k].isoformat()
         figures[key + "interest"] = row.interest
+        # a home's costs, each to its account where it is not zero, paid from the bank
+        paid_home = 0
+        if home is not None:
+            for name, value in zip(("tax", "insurance", "hoa", "pmi"), home[:4]):
+                if value:
+                    figures[key + name] = value
+                    paid_home += value
         if row.holiday:
             figures[key + "loan"] = -row.interest
+            if paid_home:
+                figures[key + "bank"] = -paid_home
             continue
         figures[key + "loan"] = row.principal - row.extra
         if row.extra:
             figures[key + "prepayment"] = row.extra
-        figures[key + "bank"] = -row.payment
+        figures[key + "bank"] = -(row.payment + paid_home)
     return figures
 
 
@@ -427,7 +477,8 @@ def read_summary_csv(text, into):
     rows = list(csv.reader(io.StringIO(text)))
     record = dict(zip(rows[0], rows[1]))
     names = {"months": "periods", "payments": "totals.payments", "paid": "totals.paid",
-             "interest": "totals.interest", "principal": "totals.principal"}
+             "interest": "totals.interest", "principal": "totals.principal",
+             "escrow": "totals.escrow", "pmi": "totals.pmi", "total": "totals.total"}
     for name, value in record.items():
         into["csv." + names.get(name, name)] = value
 
@@ -444,6 +495,10 @@ def read_summary_json(text, into):
         into["json.rate_percent"] = document["rate_percent"]
     for name, value in document.get("totals", {}).items():
         into["totals." + name] = value
+    for name, value in document.get("home_costs", {}).items():
+        into["home." + name] = str(value) if value is not None else "null"
+    for name, value in document.get("first_payment_cost", {}).items():
+        into["first." + name] = value
     if "scheduled_payments" in document:
         into["scheduled"] = [(int(s.get("from_period", s.get("from_month"))), s["payment"], s["rate_percent"])
                              for s in document["scheduled_payments"]]

@@ -230,6 +230,35 @@ TEST(cents, an_amount_typed_is_rounded_from_its_digits)
     }
 }
 
+TEST(cents, an_unrounded_figure_meets_whole_cents_as_it_prints)
+{
+    // printf's "%.2f" rounds a double's exact value, a half to the even cent:
+    // 0.125 and 0.375 are exact halves; the double nearest 2.675 lies below
+    // it. A home's costs add such cents to the payment as printed.
+    struct case_ {
+        double units;
+        cent_count expected;
+    };
+    const case_ cases[] = {{0.125, 12},   {0.375, 38},         {2.675, 267},
+                           {-0.004, 0},   {-1264.145, -126414}, {1264.1449999, 126414},
+                           {1e15, 100000000000000000}};
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.units);
+        // The expected cents are printf's own text of the figure.
+        const cent_count size = c.expected < 0 ? -c.expected : c.expected;
+        char text[40];
+        std::snprintf(text, sizeof text, "%s%lld.%02lld", c.expected < 0 ? "-" : "",
+                      static_cast<long long>(size / 100), static_cast<long long>(size % 100));
+        EXPECT_EQ(two_decimals(c.units) == "-0.00" ? std::string("0.00") : two_decimals(c.units),
+                  text);
+        EXPECT_EQ(printed_cents(c.units), std::optional<cent_count>(c.expected));
+    }
+    // Beyond 64-bit cents, or no figure at all: none.
+    EXPECT_EQ(printed_cents(1e17), std::nullopt);
+    EXPECT_EQ(printed_cents(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(printed_cents(std::nan("")), std::nullopt);
+}
+
 TEST(money, a_rate_is_the_shortest_number_that_reads_back_and_never_minus_zero)
 {
     struct row {

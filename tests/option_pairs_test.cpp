@@ -71,6 +71,10 @@ const std::vector<family>& families()
           {"--day-count=30/360", "--start=2024-03-15", "--loan-date=2024-01-20"},
           {"--day-count=actual/actual", "--start=2024-02-29", "--payoff=2025-06-30"}}},
         {"method", {{}, {"--method=equal-principal"}, {"--method=flat"}, {"--holiday=3-5"}}},
+        {"home",
+         {{},
+          {"--price=400000", "--tax=4800", "--insurance=1500", "--hoa=250", "--pmi=0.5"},
+          {"--price=250000", "--down=10%", "--pmi=0.8", "--pmi-until=80"}}},
         {"paid",
          {{},
           {"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
@@ -104,21 +108,27 @@ arguments command_line(const loan& l, const std::vector<const arguments*>& picks
 {
     arguments args;
     std::string solve;
+    // A down payment gives the amount in place of its figure.
+    bool down = false;
     for (const arguments* pick : picks) {
         for (const std::string& word : *pick) {
             if (word == "amount" || word == "term" || word == "rate")
                 solve = word;
             else
                 args.push_back(word);
+            down = down || word.rfind("--down=", 0) == 0;
         }
     }
     if (solve.empty()) {
-        for (const char* word : {"--", l.amount, l.rate, l.years})
+        args.push_back("--");
+        if (!down)
+            args.push_back(l.amount);
+        for (const char* word : {l.rate, l.years})
             args.push_back(word);
         return args;
     }
     args.push_back(std::string("--payment=") + l.payment);
-    if (solve != "amount")
+    if (solve != "amount" && !down)
         args.push_back(std::string("--amount=") + l.amount);
     if (solve != "rate")
         args.push_back(std::string("--rate=") + l.rate);
@@ -406,8 +416,8 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (56 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1431u);
+    // (59 picks in all)^2 less each family's own pairs, halved: every pair ran.
+    EXPECT_EQ(tried, 1599u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
@@ -466,6 +476,13 @@ const std::map<std::string, arguments>& words_giving()
         {"--method=equal-principal", {"--method=equal-principal"}},
         {"--compare", {"--compare=10000 10 1 --fees=100"}},
         {"--refinance", {"--refinance=6,1,0@6"}},
+        {"--amount", {"--amount=10000"}},
+        {"--price", {"--price=12000"}},
+        {"--down", {"--price=12000", "--down=2000"}},
+        {"--tax", {"--tax=1200"}},
+        {"--insurance", {"--insurance=600"}},
+        {"--hoa", {"--hoa=50"}},
+        {"--pmi", {"--price=11000", "--pmi=0.5"}},
     };
     return words;
 }
@@ -479,7 +496,9 @@ arguments with_figures(arguments words)
             return word.rfind(start, 0) == 0;
         });
     };
-    words.insert(words.end(), {"--amount=10000", "--rate=12"});
+    if (!gives("--down="))
+        words.push_back("--amount=10000");
+    words.push_back("--rate=12");
     if (!gives("--payment=") && !gives("--years=") && !gives("--months=") && !gives("--periods="))
         words.push_back("--years=1");
     return words;

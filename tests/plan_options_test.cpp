@@ -193,7 +193,7 @@ TEST(plan_options, a_value_of_the_wrong_shape_is_a_usage_error_one_that_cannot_b
         {{"--m=flat"}, 2,
          "amortize: option \"--m=flat\" is ambiguous; possibilities: --months --method"},
         {{"--h"}, 2, "amortize: option \"--h\" is ambiguous; possibilities: --holiday --history-columns "
-         "--history-dates --history-no-header --help"},
+         "--history-dates --history-no-header --hoa --help"},
         // What is not an error: recasting with nothing prepaid, a zero lump.
         {{"--recast"}, 0, ""},
         {{"--lump=0@3", "--interest-only=0"}, 0, ""},

@@ -22,6 +22,14 @@ printing plus the manual's own bound on the error a double carries. A
 digits. Roots (a solved rate, an APR) are irrational and found in doubles,
 far closer than compared; whatever hangs on exact digits is checked exactly.
 
+A home's costs (--price, --down, --tax, --insurance, --hoa, --pmi,
+--pmi-until) are whole cents in both books: each yearly cost spread over its
+year of payments, the cents left over with the year's last payment, and
+mortgage insurance charged while a payment's opening balance, in cents, is
+above its threshold; unrounded, an opening within its error of the threshold,
+or a payment within its error of a half cent, is as the program's doubles
+round it, and a total's slack says so.
+
 Figures the manual leaves to a judgement the model cannot make exactly (a
 solved term within 1e-9 of a whole number, a rate's last digits) are marked
 Ambiguous and skipped by the comparison.
@@ -155,6 +163,8 @@ class Loan:
         self.frequency = "monthly"
         self.figures = {}
         self.compares, self.refinance = [], None
+        self.price = self.down = self.tax = self.insurance = self.hoa = None
+        self.pmi = self.pmi_until = None
         operands = []
         words = iter(argv)
         for word in words:
@@ -173,11 +183,15 @@ class Loan:
         for name in ("amount", "rate", "years"):
             if name in self.figures or (name == "years" and term_named) or not operands:
                 continue
+            if name == "amount" and self.down is not None:
+                continue  # the price less the down payment
             self.figures[name] = operands.pop(0)
         self.p = PER_YEAR[self.frequency]
         self.solving = None
         if self.payment is not None:
             for name in ("amount", "rate", "years"):
+                if name == "amount" and self.down is not None:
+                    continue
                 if name not in self.figures and not (name == "years" and term_named):
                     self.solving = name
 
@@ -243,6 +257,8 @@ class Loan:
             self.compares.append(value)
         elif name == "refinance":
             self.refinance = value
+        elif name in ("price", "down", "tax", "insurance", "hoa", "pmi", "pmi-until"):
+            setattr(self, name.replace("-", "_"), value)
         else:
             raise ValueError("the model does not read --" + name)
 
@@ -551,6 +567,7 @@ class Book:
         self.loan, self.cents = loan, cents
         self.figures = {}
         self.slack = {}
+        self.home_rows = []  # each period's tax, insurance, dues, PMI and total
 
     def put(self, key, value, slack=None):
         self.figures[key] = value
@@ -740,6 +757,10 @@ def expect(argv, history=None, rates=False):
                 raise Refused("an amount that rounds to 0.00")
     if "rate" in loan.figures:
         rate = rate_fraction(loan.figures["rate"])
+    home = home_options(loan)
+    if loan.down is not None:
+        amount = home.price - home.down
+    book.home = home
     if solved != "years":
         n = term_periods(loan)
     if solved == "amount":
@@ -868,6 +889,8 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved, rates
     book.put("scheduled", [(k, p, shown_rate(r)) for k, p, r in changes])
     if schedule.dates is not None:
         book.put("paid_off", schedule.dates[rows[-1].k].isoformat())
+    if book.home.charged:
+        charge_home(book, loan, schedule, rows, amount, row_slack, sum_slack)
     if loan.paid is not None:
         as_paid(book, loan, schedule, rows, changes, amount, row_slack)
     elif loan.payoff is not None:
@@ -1053,6 +1076,151 @@ def refinance(book, loan, schedule, rows):
         book.put(key + "break_even", even)
         if schedule.dates is not None:
             book.put(key + "break_even_date", "" if even == "never" else due_date(new.start, even, new.frequency).isoformat())
+
+
+# ---------------------------------------------------------------- a home's costs
+
+
+class Home:
+    """A home's price, its down payment and its costs, in whole cents."""
+    charged = False
+    price = down = None
+    tax = insurance = dues = 0
+    pmi_rate = None
+    until = Fraction(78)
+
+
+def percent_of(cents, text):
+    """A percentage, typed with or without its %, of cents, rounded half away from zero."""
+    return half_away(cents * rate_fraction(text))
+
+
+def home_options(loan):
+    """The manual's words on --price, --down, --tax, --insurance, --hoa, --pmi
+    and --pmi-until: what they need, and their figures in cents."""
+    home = Home()
+    costs = [loan.tax, loan.insurance, loan.hoa, loan.pmi]
+    given = [loan.price, loan.down, loan.pmi_until] + costs
+    if loan.down is not None and loan.price is None:
+        raise Refused("--down needs --price")
+    if loan.pmi is not None and loan.price is None:
+        raise Refused("--pmi needs --price")
+    if loan.pmi_until is not None and loan.pmi is None:
+        raise Refused("--pmi-until needs --pmi")
+    if loan.paid is not None and any(g is not None for g in given):
+        raise Refused("a history with a home's options")
+    if loan.payoff is not None and any(c is not None for c in costs):
+        raise Refused("a payoff with a home's costs")
+    if loan.down is not None and "amount" in loan.figures:
+        raise Refused("--down with --amount")
+    if loan.price is not None:
+        home.price = half_away(Fraction(loan.price))
+        if home.price <= 0:
+            raise Refused("a price of zero")
+    if loan.down is not None:
+        home.down = percent_of(home.price, loan.down) if loan.down.endswith("%") else half_away(Fraction(loan.down))
+        if home.down < 0 or home.down >= home.price:
+            raise Refused("a down payment below zero, or at or above the price")
+    for name in ("tax", "insurance", "hoa"):
+        text = getattr(loan, name)
+        if text is not None:
+            cents = half_away(Fraction(text))
+            if cents < 0:
+                raise Refused("a cost below zero")
+            setattr(home, "dues" if name == "hoa" else name, 12 * cents if name == "hoa" else cents)
+    if loan.pmi is not None:
+        home.pmi_rate = rate_fraction(loan.pmi)
+        if home.pmi_rate < 0:
+            raise Refused("a mortgage insurance rate below zero")
+        if loan.pmi_until is not None:
+            home.until = rate_fraction(loan.pmi_until) * 100
+            if not 0 <= home.until <= 100:
+                raise Refused("--pmi-until outside 0 to 100")
+        home.threshold = half_away(home.price * home.until / 100)
+    home.charged = any(c is not None for c in costs)
+    return home
+
+
+def share(yearly, k, p):
+    """Payment k's share of a yearly cost: the even share of its year of
+    payments, the cents left over with the year's last payment."""
+    even = (yearly * 100 // p) / Fraction(100)
+    left = yearly - even * p
+    return even + left if k % p == 0 else even
+
+
+def charge_home(book, loan, schedule, rows, amount, row_slack, sum_slack):
+    """Each period's escrow, mortgage insurance and total, their sums by year
+    and in all, the first payment's cost and when the insurance stops."""
+    home, p, cents = book.home, loan.p, book.cents
+    premium = None
+    if home.pmi_rate is not None:
+        # the amount borrowed as stated: its cents as printed
+        stated = cents_of(amount)
+        if not cents and abs(abs(amount * 100 - stated * 100) - Fraction(1, 2)) < Fraction(1, 10 ** 6):
+            raise Ambiguous("an amount on a half cent")
+        premium = half_away(stated * home.pmi_rate / p)
+    on = premium is not None
+    charged, stops = 0, None
+    years = {}
+    sums = {"escrow": Fraction(0), "pmi": Fraction(0), "total": Fraction(0)}
+    first = None
+    nears = 0
+    for row in rows:
+        key = "row%d." % row.k
+        tax, insurance, dues = (share(y, row.k, p) for y in (home.tax, home.insurance, home.dues))
+        if on:
+            boundary = home.threshold + Fraction(1, 200)  # the opening as printed, above the threshold
+            slack = row_slack(row.opening)
+            if slack is not None and abs(row.opening - boundary) <= slack - Fraction(1, 200):
+                raise Ambiguous("an opening balance within its slack of the threshold")
+            on = cents_of(row.opening) > home.threshold
+            if not on:
+                stops = row.k
+        pmi = premium if on else Fraction(0)
+        charged += 1 if on else 0
+        escrow = tax + insurance + dues
+        # the payment as printed and those; unrounded, where the payment lies
+        # within its error of a half cent, either cent may be printed
+        printed = cents_of(row.payment)
+        near = 0
+        if not cents:
+            hundredths = row.payment * 100
+            apart = abs(hundredths - math.floor(hundredths) - Fraction(1, 2)) / 100
+            near = 1 if apart <= row_slack(row.payment) - Fraction(1, 200) else 0
+        total = printed + escrow + pmi
+        book.put(key + "escrow", escrow)
+        book.put(key + "pmi", pmi)
+        book.put(key + "total", total, None if cents else Fraction(near, 100))
+        if first is None:
+            first = {"payment": row.payment, "tax": tax, "insurance": insurance, "hoa": dues, "pmi": pmi,
+                     "total": total}
+            first_near = near
+        year = schedule.dates[row.k].year if schedule.dates is not None else (row.k - 1) // p + 1
+        sums_of = years.setdefault(year, [Fraction(0), Fraction(0), Fraction(0), 0])
+        for at, value in enumerate((escrow, pmi, total)):
+            sums_of[at] += value
+        sums_of[3] += near
+        nears += near
+        for name, value in zip(("escrow", "pmi", "total"), (escrow, pmi, total)):
+            sums[name] += value
+        book.home_rows.append((tax, insurance, dues, pmi, total))
+    for year, (escrow, pmi, total, count) in years.items():
+        key = "year%d." % year
+        book.put(key + "escrow", escrow)
+        book.put(key + "pmi", pmi)
+        book.put(key + "total", total, None if cents else Fraction(count, 100))
+    book.put("totals.escrow", sums["escrow"])
+    book.put("totals.pmi", sums["pmi"])
+    book.put("totals.total", sums["total"], None if cents else Fraction(nears, 100))
+    for name, value in first.items():
+        slack = row_slack(value) if name == "payment" else None if cents else Fraction(first_near, 100) if name == "total" else None
+        book.put("first." + name, value, slack)
+    if premium is not None:
+        book.put("home.pmi_premium", premium)
+        book.put("home.pmi_threshold", home.threshold)
+        book.put("home.pmi_payments", charged)
+        book.put("home.pmi_stops_at_payment", stops if stops is not None else "null")
 
 
 def settle(book, loan, schedule, rows, amount, row_slack):

@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "figures.h"
 #include "holiday_options.h"
+#include "home_options.h"
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
@@ -105,6 +106,16 @@ constexpr char usage_end[] =
     "                       borrow the balance after payment N again at RATE over\n"
     "                         YEARS, paying COSTS: the new payment, the break-even\n"
     "                         and the interest saved\n"
+    "      --price=PRICE    the home's price; --down=AMOUNT or --down=P% of it gives\n"
+    "                         the amount (the price less the down payment)\n"
+    "      --tax=YEARLY, --insurance=YEARLY, --hoa=MONTHLY\n"
+    "                       property tax, home insurance and association dues,\n"
+    "                         paid with every payment: the rows gain escrow,\n"
+    "                         pmi and total\n"
+    "      --pmi=RATE       mortgage insurance at RATE % a year of the amount, while\n"
+    "                         the balance is above 78 % of --price\n"
+    "      --pmi-until=PERCENT\n"
+    "                       stop mortgage insurance at PERCENT of the price\n"
     "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
     "                       a journal's accounts and commodity\n"
     "  -h, --help           display this help and exit\n"
@@ -119,7 +130,8 @@ constexpr char usage_end[] =
     "\n"
     "The whole of it, with the rules of every option: man amortize\n";
 
-// The figures first, then the plan, whose months lie within the term.
+// The figures first, then the plan, whose months lie within the term, then
+// the home's costs, whose mortgage insurance is a share of the amount.
 std::optional<problem> judge(const parsed_line& line, loan_request& loan)
 {
     if (std::optional<problem> refused = judge_figures(line, loan))
@@ -128,7 +140,9 @@ std::optional<problem> judge(const parsed_line& line, loan_request& loan)
         return refused;
     if (std::optional<problem> refused = judge_holidays(line.plan.holidays, loan))
         return refused;
-    return judge_refinance(line.refinance, loan);
+    if (std::optional<problem> refused = judge_refinance(line.refinance, loan))
+        return refused;
+    return judge_home_costs(line.home, loan);
 }
 
 } // namespace

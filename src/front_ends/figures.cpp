@@ -10,6 +10,7 @@
 #include "figure_solving.h"
 #include "figure_text.h"
 #include "frequencies.h"
+#include "home_options.h"
 #include "journal_rules.h"
 #include "loan_math.h"
 #include "number_text.h"
@@ -24,13 +25,16 @@ constexpr const char* place_names[place_count] = {"AMOUNT", "RATE", "YEARS"};
 struct figure_words {
     std::array<const char*, place_count> words{};
     bool term_in_months = false;
+    // A down payment gives the amount: its place holds the down's word.
+    bool amount_from_down = false;
     std::optional<std::string_view> left_over; // the first operand with no place
 };
 
 figure_words figure_words_of(const parsed_line& line)
 {
     figure_words figures;
-    figures.words = {line.amount, line.rate,
+    figures.amount_from_down = line.amount == nullptr && line.home.down != nullptr;
+    figures.words = {figures.amount_from_down ? line.home.down : line.amount, line.rate,
                      line.years != nullptr    ? line.years
                      : line.months != nullptr ? line.months
                                               : line.periods};
@@ -87,7 +91,7 @@ std::optional<problem> book_in_cents(const parsed_line& line, const figure_words
                                      loan_request& loan)
 {
     loan.book_in_whole_cents();
-    if (figures.words[0] != nullptr) {
+    if (figures.words[0] != nullptr && !figures.amount_from_down) {
         if (std::optional<problem> refused = book_amount(cents_from_text(figures.words[0]), loan))
             return refused;
     }
@@ -121,14 +125,16 @@ std::optional<problem> overpaying_problem(const parsed_line& line, const figure_
     if (!(*loan.payment > owed))
         return std::nullopt;
     char owed_text[money_text_size];
+    char amount_text[money_text_size];
+    const std::string amount(figures.amount_from_down ? money_text(amount_text, given.amount)
+                                                      : std::string_view(figures.words[0]));
     std::string why = "the payment " + quoted(line.payment) +
-                      " is more than the whole loan as read, an amount of " +
-                      std::string(figures.words[0]) + " at " +
+                      " is more than the whole loan as read, an amount of " + amount + " at " +
                       std::string(without_percent(figures.words[1])) +
                       " %, and its first period's interest: " +
                       std::string(money_text(owed_text, owed)) + " in all";
     // A hint only where the words would read as a rate and a term.
-    if (line.amount == nullptr && line.rate == nullptr &&
+    if (line.amount == nullptr && line.rate == nullptr && !figures.amount_from_down &&
         std::holds_alternative<answer>(judge_answer(figures.words[0], figure::rate)) &&
         std::holds_alternative<answer>(judge_answer(figures.words[1], figure::years)))
         why += "; operands fill AMOUNT, then RATE: for a rate and a term, name them, as --rate=" +
@@ -156,7 +162,11 @@ std::optional<usage_error> figures_problem(const parsed_line& line)
 {
     const figure_words figures = figure_words_of(line);
     if (figures.left_over)
-        return usage_error{"extra operand " + quoted(*figures.left_over)};
+        return usage_error{"extra operand " + quoted(*figures.left_over) +
+                           (figures.amount_from_down
+                                ? "; with --down the operands are RATE and YEARS: the amount is the price "
+                                  "less the down payment"
+                                : "")};
     const std::string missing = names_of(figures, false);
     if (line.payment == nullptr) {
         if (!missing.empty())
@@ -164,8 +174,9 @@ std::optional<usage_error> figures_problem(const parsed_line& line)
         return std::nullopt;
     }
     if (missing.empty())
-        return usage_error{"--payment with AMOUNT, RATE and YEARS all given leaves nothing to "
-                           "solve; leave one out"};
+        return usage_error{std::string("--payment with AMOUNT") +
+                           (figures.amount_from_down ? " (from --down)" : "") +
+                           ", RATE and YEARS all given leaves nothing to solve; leave one out"};
     if (missing.find(' ') != std::string::npos) {
         const std::string given = names_of(figures, true);
         return usage_error{"--payment needs two of AMOUNT, RATE and YEARS to solve the third; " +
@@ -183,7 +194,7 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
     const figure order[place_count] = {figure::amount, figure::rate, figure::years};
     for (std::size_t at = 0; at < place_count; ++at) {
         const char* word = figures.words[at];
-        if (word == nullptr)
+        if (word == nullptr || (at == 0 && figures.amount_from_down))
             continue;
         if (order[at] == figure::years && figures.term_in_months) {
             const auto months = judge_months(word, line.months != nullptr ? "months" : "payments");
@@ -207,6 +218,8 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
                            " payments type the term as a whole number of years from 1 to " +
                            std::to_string(most_periods / per_year) + ", such as 30"};
     }
+    if (std::optional<problem> refused = judge_price_and_down(line.home, loan))
+        return refused;
     const bool in_cents = books_in_whole_cents(line.layout, line.whole_cents);
     if (line.payment != nullptr) {
         const auto payment = judge_money(line.payment, "the payment", false);

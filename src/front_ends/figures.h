@@ -13,6 +13,11 @@
 // three. The usage problem if not, or if an operand is left over.
 std::optional<usage_error> figures_problem(const parsed_line& line);
 
+// A sum of money that an option gives (`what` names it in a message: "the
+// fees"): the amount's grammar, and above zero, or with `zero_too` zero or
+// more.
+judged<double> judge_money(const char* word, const char* what, bool zero_too);
+
 // Judges the figures (every operand as a number first, in order, then the
 // figures by name, the payment and the fees), solves the missing one, and
 // fills `loan`; the first problem, if any. Leaves the plan and the booking's

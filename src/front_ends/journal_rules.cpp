@@ -35,7 +35,9 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
 {
     const bool beancount = format == report_format::beancount;
     if (beancount) {
-        loan.accounts = {"Liabilities:Loan", "Expenses:Interest", "Assets:Bank"};
+        loan.accounts = {"Liabilities:Loan",  "Expenses:Interest",      "Assets:Bank",
+                         "Expenses:PropertyTax", "Expenses:HomeInsurance", "Expenses:HOA",
+                         "Expenses:MortgageInsurance"};
         loan.commodity = "USD";
     }
     if (accounts != nullptr) {

@@ -7,6 +7,7 @@
 #include "day_count.h"
 #include "day_rules.h"
 #include "frequencies.h"
+#include "home_options.h"
 #include "journal_rules.h"
 #include "paid_rules.h"
 #include "methods.h"
@@ -118,6 +119,15 @@ constexpr option_given refinance{"--refinance",
 constexpr option_given equal_principal{"--method=equal-principal", [](const parsed_line& l) {
                                            return l.method == repayment::equal_principal;
                                        }};
+constexpr option_given amount{"--amount", [](const parsed_line& l) { return l.amount != nullptr; }};
+constexpr option_given price{"--price",
+                             [](const parsed_line& l) { return l.home.price != nullptr; }};
+constexpr option_given down{"--down", [](const parsed_line& l) { return l.home.down != nullptr; }};
+constexpr option_given tax{"--tax", [](const parsed_line& l) { return l.home.tax != nullptr; }};
+constexpr option_given insurance{"--insurance",
+                                 [](const parsed_line& l) { return l.home.insurance != nullptr; }};
+constexpr option_given hoa{"--hoa", [](const parsed_line& l) { return l.home.hoa != nullptr; }};
+constexpr option_given pmi{"--pmi", [](const parsed_line& l) { return l.home.pmi != nullptr; }};
 constexpr option_given equal_principal_solve{
     "--payment of an equal-principal loan", [](const parsed_line& l) {
         return l.payment != nullptr && l.method == repayment::equal_principal;
@@ -135,6 +145,8 @@ constexpr char one_loan[] = "a comparison states several loans, this one loan al
 constexpr char refinanced[] = "a refinance writes a statement of its own";
 constexpr char level_saving[] = "a refinance saves the same amount every payment only between "
                                 "level payments";
+constexpr char home_costs_shown[] = "a payoff writes a statement of its own, without a home's "
+                                   "costs";
 constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
                                "periods";
 
@@ -160,6 +172,15 @@ const options_apart apart_options[] = {
     {paid, payment, as_paid},
     {paid, holiday, as_paid},
     {paid, flat, as_paid},
+    {paid, price, as_paid},
+    {paid, tax, as_paid},
+    {paid, insurance, as_paid},
+    {paid, hoa, as_paid},
+    {payoff, tax, home_costs_shown},
+    {payoff, insurance, home_costs_shown},
+    {payoff, hoa, home_costs_shown},
+    {payoff, pmi, home_costs_shown},
+    {down, amount, "the amount borrowed is the price less the down payment; give one of them"},
     {compounding, by_day, "interest by the day is simple within each period"},
     {flat, extra, flat_plan},
     {flat, lump, flat_plan},
@@ -222,5 +243,7 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         return journal;
     if (std::optional<usage_error> paid = paid_problem(line))
         return paid;
+    if (std::optional<usage_error> home = home_usage_problem(line.home))
+        return home;
     return day_count_problem(line);
 }

@@ -32,6 +32,13 @@ enum long_only_code {
     history_no_header_code,
     compare_code,
     refinance_code,
+    price_code,
+    down_code,
+    tax_code,
+    insurance_code,
+    hoa_code,
+    pmi_code,
+    pmi_until_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in

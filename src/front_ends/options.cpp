@@ -174,6 +174,28 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
     case history_no_header_code:
         line.history_no_header = true;
         return;
+    // A home's: the last one given counts, as with a figure.
+    case price_code:
+        line.home.price = optarg;
+        return;
+    case down_code:
+        line.home.down = optarg;
+        return;
+    case tax_code:
+        line.home.tax = optarg;
+        return;
+    case insurance_code:
+        line.home.insurance = optarg;
+        return;
+    case hoa_code:
+        line.home.hoa = optarg;
+        return;
+    case pmi_code:
+        line.home.pmi = optarg;
+        return;
+    case pmi_until_code:
+        line.home.pmi_until = optarg;
+        return;
     case accounts_code:
         line.accounts = optarg;
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "day_count.h"
+#include "home_options.h"
 #include "plan_options.h"
 #include "request.h"
 
@@ -47,6 +48,7 @@ struct parsed_line {
     std::vector<const char*> compares; // another loan's words each, to compare with
     const char* refinance = nullptr;   // RATE,YEARS,COSTS@N
     std::vector<int> given; // the code of every option given, in order
+    home_words home;
     std::vector<std::string_view> operands;
 };
 

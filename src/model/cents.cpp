@@ -1,6 +1,7 @@
 #include "cents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "double_bits.h"
@@ -89,6 +90,17 @@ std::optional<std::int64_t> round_product(std::int64_t count, double factor)
 std::optional<cent_count> cents_of(double units)
 {
     return round_product(cents_per_unit, units);
+}
+
+std::optional<cent_count> printed_cents(double units)
+{
+    if (!std::isfinite(units))
+        return std::nullopt;
+    // Its own text read back: the one rounding every writer prints with.
+    char text[money_text_size];
+    return cents_from_text(std::string_view(text, static_cast<std::size_t>(
+                                                      format_money(text, text + sizeof text, units) -
+                                                      text)));
 }
 
 std::optional<cent_count> cents_from_text(std::string_view text)

@@ -16,6 +16,12 @@ std::optional<std::int64_t> round_product(std::int64_t count, double factor);
 // nothing where they do not fit 64 bits.
 std::optional<cent_count> cents_of(double units);
 
+// The cents a figure in currency units prints as: format_money's rounding
+// (to the nearest cent, a double's exact half to the even one); nothing
+// where they do not fit 64 bits. An unrounded figure that meets whole cents
+// is the figure the reader sees.
+std::optional<cent_count> printed_cents(double units);
+
 // The cents of a decimal number as typed (an optional sign, digits with at
 // most one point, an optional exponent), rounded from the digits themselves,
 // halves away from zero: "2.675" is 268, though the double nearest 2.675 is

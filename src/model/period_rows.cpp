@@ -40,6 +40,44 @@ void period_rows<books>::next_holiday(row_type& row)
     }
 }
 
+namespace {
+
+// A figure of either booking in whole cents, as printed.
+std::optional<cent_count> in_cents(double units)
+{
+    return printed_cents(units);
+}
+
+std::optional<cent_count> in_cents(cent_count cents)
+{
+    return cents;
+}
+
+} // namespace
+
+template <booking books>
+void period_rows<books>::charge_home(row_type& row)
+{
+    const home_costs& costs = *home_;
+    const int per_year = basis().payments_per_year;
+    row.home.tax = yearly_share(costs.yearly_tax, in_year_, per_year);
+    row.home.insurance = yearly_share(costs.yearly_insurance, in_year_, per_year);
+    row.home.dues = yearly_share(costs.yearly_dues, in_year_, per_year);
+    const std::optional<cent_count> opening = in_cents(row.opening);
+    const std::optional<cent_count> payment = in_cents(row.payment);
+    if (!opening || !payment) {
+        overflowed_ = true;
+        return;
+    }
+    pmi_on_ = pmi_on_ && *opening > costs.pmi_threshold;
+    row.home.pmi_charged = pmi_on_;
+    row.home.pmi = pmi_on_ ? costs.pmi_premium : 0;
+    // Each part is at most a yearly figure, far inside 64 bits; the payment
+    // may not be.
+    if (__builtin_add_overflow(*payment, row.home.escrow() + row.home.pmi, &row.total))
+        overflowed_ = true;
+}
+
 template <booking books>
 void period_rows<books>::start_flat(money interest)
 {

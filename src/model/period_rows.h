@@ -5,6 +5,7 @@
 
 #include "cents.h"
 #include "dates.h"
+#include "home_costs.h"
 #include "loan_math.h"
 #include "loan_periods.h"
 #include "plan.h"
@@ -36,6 +37,10 @@ struct period_row {
     bool holiday = false;      // a payment holiday: no payment is due
     civil_date date{};  // with a first payment's date: this payment's; year and
                         // month are then the calendar's
+    // With a home's costs: what the period pays for them besides the loan,
+    // and the payment (as printed) and those together, in whole cents.
+    home_charges home{};
+    cent_count total = 0;
 };
 
 // What a loan's periods are made from, in its booking's money.
@@ -58,6 +63,9 @@ struct loan_plan {
     // The rate's exact decimal, for whole cents: where it is not given, the
     // shortest decimal of `rate_percent`.
     std::optional<decimal_rate> rate_decimal{};
+    // A home's costs, charged with every period (a holiday's too); none:
+    // the loan alone. It must outlive every generator made from the plan.
+    const home_costs* home = nullptr;
 };
 
 // The periods of a loan, in order: the one recurrence of every schedule, in
@@ -87,6 +95,14 @@ struct loan_plan {
 // each from the one before (see period_walk); none is stored.
 // Unrounded figures that stop being finite are yielded as they come; whole
 // cents stop, and say so, where a figure would not fit 64 bits.
+//
+// With a home's costs, every period (a holiday too) pays its share of each
+// yearly cost (yearly_share, by its place in its year of payments) and, while
+// the mortgage insurance is charged, its premium: from period 1 until the
+// first period whose opening balance, in cents as printed, is at or below
+// the threshold; it is never charged again. Its total is the payment, in
+// cents as printed, and those. Both books stop where a figure of them would
+// not fit 64-bit cents.
 template <booking books>
 class period_rows {
 public:
@@ -96,7 +112,8 @@ public:
     explicit period_rows(const loan_plan<money>& plan)
         : changes_(plan.changes), balance_(plan.amount), scheduled_(plan.payment),
           term_(plan.term_periods > 0 ? plan.term_periods : 0), last_period_(term_),
-          periods_(plan.basis, plan.days), start_(plan.start), method_(plan.method)
+          periods_(plan.basis, plan.days), start_(plan.start), method_(plan.method),
+          home_(plan.home), pmi_on_(plan.home != nullptr && plan.home->pmi)
     {
         if (!periods_.by_day())
             part_ = periods_.equal_part();
@@ -112,7 +129,7 @@ public:
         if constexpr (books == booking::whole_cents)
             may_settle_ = true;
         plain_ = changes_ == nullptr && !periods_.by_day() && !start_ &&
-                 method_ == repayment::level;
+                 method_ == repayment::level && home_ == nullptr;
     }
 
     // Fills `row` with the next period and returns true; false once the loan
@@ -171,6 +188,8 @@ public:
             next_unrounded(row);
         else
             next_in_cents(row);
+        if (home_ != nullptr)
+            charge_home(row);
         balance_ = row.closing;
         prepaid_before_ = prepaid_ > money{};
         return !overflowed_;
@@ -252,6 +271,7 @@ private:
     void next_in_cents(row_type& row);
     void next_flat(row_type& row);
     void next_holiday(row_type& row);
+    void charge_home(row_type& row);
     void enter_changes();
     void rework_payment();
 
@@ -293,6 +313,8 @@ private:
     bool settled_ = false;
     bool overflowed_ = false;
     bool plain_ = false; // a level loan without a plan or dates: no period differs
+    const home_costs* home_;
+    bool pmi_on_; // the mortgage insurance is still charged
 };
 
 template <booking books>

@@ -169,7 +169,8 @@ namespace {
 template <booking books>
 bool sound_from(const loan_plan<money_of<books>>& plan, const period_row<money_of<books>>& first)
 {
-    if (plan.changes != nullptr || plan.method != repayment::level || plan.days)
+    if (plan.changes != nullptr || plan.method != repayment::level || plan.days ||
+        plan.home != nullptr)
         return false;
     const double periods = plan.term_periods;
     if constexpr (books == booking::unrounded) {
@@ -211,6 +212,7 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
     constexpr bool in_cents = books == booking::whole_cents;
     loan_summary<money> summary;
     size_sum sizes[3] = {};
+    std::uint64_t home_sizes = 0; // of the totals, which bound the parts' sums
     period_rows<books> months(plan);
     period_row<money> row;
     rounding_bound rounding;
@@ -235,6 +237,21 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
             if (!add_size(sizes[2], row.principal))
                 return in_cents ? schedule_fault::beyond_cents
                                 : schedule_fault::principal_not_finite;
+            // A total is the payment and the home's costs, these never below
+            // zero: the sizes of the totals bound every sum of the costs too.
+            if (plan.home != nullptr &&
+                (!add_size(home_sizes, row.total) ||
+                 !add_size(home_sizes, row.home.escrow() + row.home.pmi)))
+                return schedule_fault::beyond_cents;
+        }
+        if (plan.home != nullptr) {
+            summary.escrow += row.home.escrow();
+            summary.pmi += row.home.pmi;
+            summary.total += row.total;
+            if (row.home.pmi_charged)
+                ++summary.pmi_periods;
+            else if (plan.home->pmi && summary.pmi_stops == 0)
+                summary.pmi_stops = row.period;
         }
         summary.payments += is_payment_made(row) ? 1 : 0;
         ++summary.periods;

@@ -28,6 +28,10 @@ struct year_row {
     Money closing{};
     Money extra{};             // the prepaid part of the payments
     double rate_percent = 0.0; // the rate in force in the year's last month
+    // With a home's costs: their sums, and those of the totals, in cents.
+    cent_count escrow = 0;
+    cent_count pmi = 0;
+    cent_count total = 0;
 };
 
 // Adds a period to the year it falls in.
@@ -41,6 +45,9 @@ void add_to_year(year_row<Money>& year, const period_row<Money>& period)
     year.closing = period.closing;
     year.extra += period.extra;
     year.rate_percent = period.rate_percent;
+    year.escrow += period.home.escrow();
+    year.pmi += period.home.pmi;
+    year.total += period.total;
 }
 
 // The years of a loan, rolled up from its months as they are made. The sums
@@ -84,6 +91,13 @@ struct loan_summary {
     Money paid{};
     Money interest{};
     Money principal{};
+    // With a home's costs: their sums in cents, the periods that paid mortgage
+    // insurance, and the first that no longer did (0: none).
+    cent_count escrow = 0;
+    cent_count pmi = 0;
+    cent_count total = 0;
+    long long pmi_periods = 0;
+    long long pmi_stops = 0;
 };
 
 // The least and the most of a figure over the rows: the longest text of a
@@ -109,6 +123,8 @@ struct row_extremes {
     bool of_years = false;
     value_range<long long> period, year, month;
     value_range<Money> opening, payment, interest, principal, closing;
+    // With a home's costs, a period's or a year's.
+    value_range<cent_count> escrow, pmi, total;
     // A year's row: its year, its payments, its sums and its closing balance.
     value_range<long long> years, payments;
     value_range<Money> paid, year_interest, year_principal, year_closing;
@@ -123,6 +139,9 @@ struct row_extremes {
         interest.take(row.interest);
         principal.take(row.principal);
         closing.take(row.closing);
+        escrow.take(row.home.escrow());
+        pmi.take(row.home.pmi);
+        total.take(row.total);
     }
     void take(const year_row<Money>& row)
     {
@@ -132,6 +151,9 @@ struct row_extremes {
         year_interest.take(row.interest);
         year_principal.take(row.principal);
         year_closing.take(row.closing);
+        escrow.take(row.escrow);
+        pmi.take(row.pmi);
+        total.take(row.total);
     }
 };
 

@@ -206,6 +206,8 @@ judged<loan_plan<money_of<books>>> plan_at(const loan_request& request, double l
     loan_plan<money> plan{money{}, request.figures.rate_percent, request.figures.term_periods(),
                           money{}, changes.empty() ? nullptr : &changes, request.figures.basis,
                           request.start, request.figures.days};
+    if (request.home.charged())
+        plan.home = &request.home.costs;
     if constexpr (books == booking::whole_cents) {
         plan.amount = request.amount_cents;
         plan.rate_decimal = request.figures.exact_rate();

@@ -66,6 +66,24 @@ struct loan_report {
         return first.next(row) ? row.scheduled : plan.payment;
     }
     period_rows<books> rows() const { return period_rows<books>(plan); }
+    // The loan's first period, where it has one.
+    std::optional<period_row<money>> first_row() const
+    {
+        period_rows<books> periods = rows();
+        period_row<money> row;
+        if (!periods.next(row))
+            return std::nullopt;
+        return row;
+    }
+    // The date of the first payment without mortgage insurance, where it
+    // stopped and the first payment's date is known.
+    std::optional<civil_date> pmi_stop_date() const
+    {
+        if (!request.start || summary.pmi_stops == 0)
+            return std::nullopt;
+        return payment_date(*request.start, static_cast<int>(summary.pmi_stops),
+                            request.figures.basis);
+    }
 };
 
 // A month from which the payment due, or the rate, is not the month before's.

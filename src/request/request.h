@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "dates.h"
+#include "home_costs.h"
 #include "loan.h"
 #include "payment_history.h"
 #include "period_rows.h"
@@ -35,6 +36,27 @@ struct journal_accounts {
     std::string loan = "liabilities:loan";
     std::string interest = "expenses:interest";
     std::string paying = "assets:bank"; // the one the payments come from
+    // A home's costs, each to an expense account of its own.
+    std::string tax = "expenses:property tax";
+    std::string insurance = "expenses:home insurance";
+    std::string dues = "expenses:hoa";
+    std::string pmi = "expenses:mortgage insurance";
+};
+
+// A home's price and what it costs besides its loan, as the command line
+// has judged them: what the periods charge, and what the reports say of it.
+struct home_request {
+    std::optional<cent_count> price;
+    std::optional<cent_count> down; // the down payment, where it gave the amount
+    bool tax = false;               // each cost, where given
+    bool insurance = false;
+    bool dues = false;
+    std::optional<double> pmi_percent; // the mortgage insurance's yearly rate
+    double pmi_until_percent = 78.0;   // of the price: charged while above it
+    home_costs costs;
+
+    // Whether the periods charge a home's costs, and the rows show them.
+    bool charged() const { return tax || insurance || dues || pmi_percent.has_value(); }
 };
 
 // A refinance: after payment `after` the balance is borrowed again at
@@ -69,6 +91,7 @@ struct loan_request {
     std::optional<std::string> paid_path; // a payment history: the loan as it was paid
     history_layout paid_layout;           // how its file is laid out
     std::optional<refinance_terms> refinance; // a statement of its own
+    home_request home;
     journal_accounts accounts;
     std::string commodity; // written with every amount of a journal, if given
     // What changes period by period, in the money of the booking chosen,

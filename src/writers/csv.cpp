@@ -13,6 +13,8 @@ void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
         out.put(",apr_percent");
     if (loan.paid_off())
         out.put(",paid_off");
+    if (loan.plan.home)
+        out.put(",escrow,pmi,total");
     out.put('\n');
     out.put_money(loan.plan.amount);
     out.put(',');
@@ -36,6 +38,14 @@ void write_csv_summary(output_buffer& out, const loan_report<books>& loan)
     if (const std::optional<civil_date> last = loan.paid_off()) {
         out.put(',');
         out.put_date(*last);
+    }
+    if (loan.plan.home) {
+        out.put(',');
+        out.put_money(loan.summary.escrow);
+        out.put(',');
+        out.put_money(loan.summary.pmi);
+        out.put(',');
+        out.put_money(loan.summary.total);
     }
     out.put('\n');
 }
@@ -68,6 +78,8 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
         out.put(",rate_percent");
     if (!yearly && loan.plan.days)
         out.put(",days");
+    if (loan.plan.home)
+        out.put(",escrow,pmi,total");
     out.put('\n');
     write_rows(out, loan, yearly, csv_shape);
 }

@@ -36,12 +36,18 @@ struct row_shape {
     std::string_view date_after;
     // Before a period's days, counted by the day, after every other field.
     std::string_view days_before;
+    // Before a home's costs, after all of those: its escrow, its mortgage
+    // insurance, and the payment and both.
+    std::string_view escrow_before;
+    std::string_view pmi_before;
+    std::string_view total_before;
 };
 
 // CSV rows have a shape of their own: a comma between fields, written as
 // one character, not as a text.
 inline constexpr row_shape csv_shape = {
-    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ",", ",", "", ","};
+    {"", ",", ",", ",", ",", ",", ",", ","}, "", "", "\n", true, ",", ",", ",", "", ",",
+    ",", ",", ","};
 inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"month\": ",
                                     ", \"opening_balance\": ", ", \"payment\": ",
                                     ", \"interest\": ", ", \"principal\": ",
@@ -54,7 +60,10 @@ inline constexpr row_shape json_months = {{"\"period\": ", ", \"year\": ", ", \"
                                    ", \"rate_percent\": ",
                                    ", \"date\": \"",
                                    "\"",
-                                   ", \"days\": "};
+                                   ", \"days\": ",
+                                   ", \"escrow\": ",
+                                   ", \"pmi\": ",
+                                   ", \"total\": "};
 inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \"paid\": ",
                                    ", \"interest\": ", ", \"principal\": ",
                                    ", \"closing_balance\": "},
@@ -66,7 +75,10 @@ inline constexpr row_shape json_years = {{"\"year\": ", ", \"payments\": ", ", \
                                   ", \"rate_percent\": ",
                                   "",
                                   "",
-                                  ""};
+                                  "",
+                                  ", \"escrow\": ",
+                                  ", \"pmi\": ",
+                                  ", \"total\": "};
 
 // The rows of a loan in a shape, a month or a year at a time.
 template <booking books>
@@ -76,11 +88,13 @@ public:
 
     // With `with_extra` and `with_rate`, every row ends with its prepaid
     // part and its rate; with `with_date`, a month's row has its date after
-    // its period; with `with_days`, it ends with the period's days.
+    // its period; with `with_days`, it ends with the period's days; with
+    // `with_home`, last of all, with a home's costs and the total.
     row_writer(output_buffer& out, const row_shape& shape, bool with_month, bool with_extra,
-               bool with_rate, bool with_date, bool with_days)
+               bool with_rate, bool with_date, bool with_days, bool with_home)
         : out_(out), shape_(shape), with_month_(with_month), with_extra_(with_extra),
           with_rate_(with_rate), with_date_(with_date), with_days_(with_days),
+          with_home_(with_home),
           month_room_(room_of(month_fields)), year_room_(room_of(year_fields))
     {
     }
@@ -114,6 +128,7 @@ public:
         at.put_block(balance_.text(row.closing));
         plan_fields(at, row.extra, row.rate_percent);
         days_field(at, row.days);
+        home_fields(at, row.home.escrow(), row.home.pmi, row.total);
         at.put(shape_.end);
     }
 
@@ -134,6 +149,7 @@ public:
         at.put(shape_.before[5]);
         at.put_money(row.closing);
         plan_fields(at, row.extra, row.rate_percent);
+        home_fields(at, row.escrow, row.pmi, row.total);
         at.put(shape_.end);
     }
 
@@ -161,6 +177,7 @@ private:
         at.put_block(balance_.text(row.closing));
         plan_fields(at, row.extra, row.rate_percent);
         days_field(at, row.days);
+        home_fields(at, row.home.escrow(), row.home.pmi, row.total);
         at.put('\n');
     }
 
@@ -178,6 +195,18 @@ private:
         if (with_days_) {
             at.put(shape_.days_before);
             at.put_block(days_.text(days));
+        }
+    }
+
+    void home_fields(row_cursor& at, cent_count escrow, cent_count pmi, cent_count total)
+    {
+        if (with_home_) {
+            at.put(shape_.escrow_before);
+            at.put_money(escrow);
+            at.put(shape_.pmi_before);
+            at.put_money(pmi);
+            at.put(shape_.total_before);
+            at.put_money(total);
         }
     }
 
@@ -219,6 +248,9 @@ private:
             room += shape_.rate_before.size() + row_cursor::rate_room;
         if (with_days_)
             room += shape_.days_before.size() + row_cursor::count_room;
+        if (with_home_)
+            room += shape_.escrow_before.size() + shape_.pmi_before.size() +
+                    shape_.total_before.size() + 3 * row_cursor::money_room;
         return room;
     }
 
@@ -235,6 +267,7 @@ private:
     bool with_rate_;
     bool with_date_;
     bool with_days_;
+    bool with_home_;
     std::size_t month_room_;
     std::size_t year_room_;
     bool first_ = true;
@@ -253,7 +286,7 @@ inline void write_rows(output_buffer& out, const loan_report<books>& loan, bool 
     row_writer<books> writer(out, shape, loan.request.figures.basis.monthly(),
                              loan.prepayments_given(), !loan.changes().rate_changes.empty(),
                              !yearly && loan.plan.start.has_value(),
-                             !yearly && loan.plan.days.has_value());
+                             !yearly && loan.plan.days.has_value(), loan.plan.home != nullptr);
     if (yearly) {
         loan_years<books> years(loan.rows());
         year_row<money_of<books>> row;

@@ -60,13 +60,24 @@ public:
         if (!beancount_)
             return;
         const journal_accounts& named = request_.accounts;
-        const std::string* const accounts[] = {&named.loan, &named.interest, &named.paying};
+        const home_request& home = request_.home;
+        // A home's accounts where their costs are given.
+        const std::string* const accounts[] = {
+            &named.loan,
+            &named.interest,
+            &named.paying,
+            home.tax ? &named.tax : nullptr,
+            home.insurance ? &named.insurance : nullptr,
+            home.dues ? &named.dues : nullptr,
+            home.pmi_percent ? &named.pmi : nullptr};
         for (std::size_t at = 0; at < std::size(accounts); ++at) {
+            if (accounts[at] == nullptr)
+                continue;
             // The same account named twice is opened once: Beancount
             // refuses a second opening.
             bool opened = false;
             for (std::size_t before = 0; before < at; ++before)
-                opened = opened || *accounts[before] == *accounts[at];
+                opened = opened || (accounts[before] != nullptr && *accounts[before] == *accounts[at]);
             if (opened)
                 continue;
             out_.put_date(date);

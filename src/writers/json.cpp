@@ -158,6 +158,79 @@ void put_figures(output_buffer& out, const loan_report<books>& loan)
     }
 }
 
+// The home's price, its yearly costs and mortgage insurance as given, the
+// first payment's whole cost and its parts, and when the insurance stops.
+template <booking books>
+void put_home(output_buffer& out, const loan_report<books>& loan)
+{
+    const home_request& home = loan.request.home;
+    if (home.price) {
+        out.put(",\n  \"price\": ");
+        out.put_money(*home.price);
+    }
+    if (home.down) {
+        out.put(",\n  \"down_payment\": ");
+        out.put_money(*home.down);
+    }
+    if (!home.charged())
+        return;
+    const home_costs& costs = home.costs;
+    // The keys of an object, each after a comma but its first.
+    bool first_key = true;
+    const auto name = [&](const char* key) {
+        out.put(first_key ? "\"" : ", \"");
+        first_key = false;
+        out.put(key);
+        out.put("\": ");
+    };
+    const auto key = [&](bool given, const char* key, cent_count cents) {
+        if (given) {
+            name(key);
+            out.put_money(cents);
+        }
+    };
+    out.put(",\n  \"home_costs\": {");
+    const bool pmi = home.pmi_percent.has_value();
+    key(home.tax, "yearly_tax", costs.yearly_tax);
+    key(home.insurance, "yearly_insurance", costs.yearly_insurance);
+    key(home.dues, "monthly_hoa", costs.yearly_dues / 12);
+    if (pmi) {
+        name("pmi_rate_percent");
+        out.put_rate(*home.pmi_percent);
+        out.put(", \"pmi_until_percent\": ");
+        out.put_rate(home.pmi_until_percent);
+        out.put(", \"pmi_threshold\": ");
+        out.put_money(costs.pmi_threshold);
+        out.put(", \"pmi_premium\": ");
+        out.put_money(costs.pmi_premium);
+        out.put(", \"pmi_payments\": ");
+        out.put_whole(loan.summary.pmi_periods);
+        out.put(", \"pmi_stops_at_payment\": ");
+        if (loan.summary.pmi_stops == 0) {
+            out.put("null");
+        } else {
+            out.put_whole(loan.summary.pmi_stops);
+            if (const std::optional<civil_date> when = loan.pmi_stop_date()) {
+                out.put(", \"pmi_stops_on\": \"");
+                out.put_date(*when);
+                out.put('"');
+            }
+        }
+    }
+    out.put('}');
+    if (const std::optional<period_row<money_of<books>>> first = loan.first_row()) {
+        out.put(",\n  \"first_payment_cost\": {\"payment\": ");
+        out.put_money(first->payment);
+        first_key = false;
+        key(home.tax, "tax", first->home.tax);
+        key(home.insurance, "insurance", first->home.insurance);
+        key(home.dues, "hoa", first->home.dues);
+        key(pmi, "pmi", first->home.pmi);
+        key(true, "total", first->total);
+        out.put('}');
+    }
+}
+
 // The sums over the whole loan, what prepaying saved, and the APR.
 template <booking books>
 void put_totals(output_buffer& out, const loan_report<books>& loan)
@@ -180,6 +253,14 @@ void put_totals(output_buffer& out, const loan_report<books>& loan)
         out.put(", \"holiday_cost\": ");
         out.put_money(*loan.holiday_cost);
     }
+    if (loan.plan.home) {
+        out.put(", \"escrow\": ");
+        out.put_money(loan.summary.escrow);
+        out.put(", \"pmi\": ");
+        out.put_money(loan.summary.pmi);
+        out.put(", \"total\": ");
+        out.put_money(loan.summary.total);
+    }
     out.put('}');
     if (loan.apr) {
         out.put(",\n  \"apr_percent\": ");
@@ -195,6 +276,7 @@ template <booking books>
 void write_json_figures(output_buffer& out, const loan_report<books>& loan)
 {
     put_figures(out, loan);
+    put_home(out, loan);
     if (!loan.changes().empty())
         put_plan(out, loan);
 }

@@ -22,12 +22,31 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
     period_rows<booking::whole_cents> months = loan.rows();
     period_row<cent_count> row;
     const loan_changes<cent_count>& plan = loan.changes();
+    const journal_accounts& accounts = request.accounts;
+    // A home's costs are paid with every period, a holiday's too, each to its
+    // own account; one that costs nothing this period is not posted.
+    const auto post_home = [&](const home_charges& home) {
+        const std::pair<const std::string*, cent_count> parts[] = {
+            {&accounts.tax, home.tax},
+            {&accounts.insurance, home.insurance},
+            {&accounts.dues, home.dues},
+            {&accounts.pmi, home.pmi}};
+        for (const auto& [account, cents] : parts) {
+            if (cents != 0)
+                book.posting(*account, cents);
+        }
+    };
     while (months.next(row)) {
         if (plan.on_holiday(row.period)) {
             // Nothing is paid: the interest is owed, and the loan grows by it.
             book.header(row.date, "Loan holiday, interest added", row.period);
             book.posting(interest_account, row.interest);
             book.posting(loan_account, -row.interest);
+            const cent_count home = row.home.escrow() + row.home.pmi;
+            if (home != 0) {
+                post_home(row.home);
+                book.posting(paying_account, -home);
+            }
             book.end_entry();
             continue;
         }
@@ -36,7 +55,8 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
         if (row.extra != 0)
             book.posting(loan_account, row.extra, "prepayment");
         book.posting(interest_account, row.interest);
-        book.posting(paying_account, -row.payment);
+        post_home(row.home);
+        book.posting(paying_account, loan.plan.home != nullptr ? -row.total : -row.payment);
         book.end_entry();
     }
 }

@@ -11,14 +11,18 @@
 
 namespace {
 
-constexpr std::size_t most_columns = 8;
+constexpr std::size_t most_columns = 11;
 constexpr std::string_view totals_label = "Total";
 constexpr std::size_t month_column = 2; // of a row a month
 
+// A home's costs add the last three columns.
 constexpr std::string_view month_titles[] = {"Period",  "Year",     "Month",     "Opening",
-                                             "Payment", "Interest", "Principal", "Closing"};
-constexpr std::string_view year_titles[] = {"Year",     "Payments",  "Paid",
-                                            "Interest", "Principal", "Closing"};
+                                             "Payment", "Interest", "Principal", "Closing",
+                                             "Escrow",  "PMI",      "Total"};
+constexpr std::string_view year_titles[] = {"Year",      "Payments", "Paid", "Interest",
+                                            "Principal", "Closing",  "Escrow", "PMI",
+                                            "Total"};
+constexpr std::size_t home_columns = 3;
 
 // A column's room: its widest text, and the gap before it but for the first.
 struct column_widths {
@@ -62,6 +66,7 @@ public:
             out_.put_block_right(text, widths_.room[column]);
     }
     void date(std::string_view text) { out_.put_block_right(text, widths_.date_room); }
+    void skip(std::size_t column) { put_blank(out_, widths_.room[column]); }
     void end_row() { out_.put('\n'); }
 
     // The totals' label starts their line; blanks up to their first figure.
@@ -88,6 +93,7 @@ public:
         widest[column] = std::max(widest[column], text.size());
     }
     void date(std::string_view) {}
+    void skip(std::size_t) {}
     void end_row() {}
     void start_totals(std::size_t) { cell(0, totals_label); }
 };
@@ -98,7 +104,10 @@ public:
 template <typename Money, typename Columns>
 class table_rows {
 public:
-    table_rows(Columns& columns, bool dated) : columns_(columns), dated_(dated) {}
+    table_rows(Columns& columns, bool dated, bool home)
+        : columns_(columns), dated_(dated), home_(home)
+    {
+    }
 
     void put(const period_row<Money>& row)
     {
@@ -116,6 +125,8 @@ public:
         columns_.cell(5, money_text(text_, row.interest));
         columns_.cell(6, money_text(text_, row.principal));
         columns_.cell(7, balance_.text(row.closing));
+        if (home_)
+            put_home(8, row.home.escrow(), row.home.pmi, row.total);
         columns_.end_row();
     }
 
@@ -127,6 +138,8 @@ public:
         columns_.cell(3, money_text(text_, row.interest));
         columns_.cell(4, money_text(text_, row.principal));
         columns_.cell(5, money_text(text_, row.closing));
+        if (home_)
+            put_home(6, row.escrow, row.pmi, row.total);
         columns_.end_row();
     }
 
@@ -139,13 +152,25 @@ public:
             columns_.cell(column++, whole_text(sum.payments).view());
         columns_.cell(column++, money_text(text_, sum.paid));
         columns_.cell(column++, money_text(text_, sum.interest));
-        columns_.cell(column, money_text(text_, sum.principal));
+        columns_.cell(column++, money_text(text_, sum.principal));
+        if (home_) {
+            columns_.skip(column++); // the closing balance sums to nothing
+            put_home(column, sum.escrow, sum.pmi, sum.total);
+        }
         columns_.end_row();
     }
 
 private:
+    void put_home(std::size_t column, cent_count escrow, cent_count pmi, cent_count total)
+    {
+        columns_.cell(column, money_text(text_, escrow));
+        columns_.cell(column + 1, money_text(text_, pmi));
+        columns_.cell(column + 2, money_text(text_, total));
+    }
+
     Columns& columns_;
     bool dated_;
+    bool home_;
     char text_[money_text_size];
     counted_whole period_;
     counted_whole year_;
@@ -160,7 +185,8 @@ private:
 template <booking books, typename Columns>
 void put_rows(Columns& columns, const loan_report<books>& loan, bool yearly, bool with_rows)
 {
-    table_rows<money_of<books>, Columns> rows(columns, loan.request.start.has_value());
+    table_rows<money_of<books>, Columns> rows(columns, loan.request.start.has_value(),
+                                              loan.plan.home != nullptr);
     if (!with_rows) {
         // The loan's figures without its rows.
     } else if (yearly) {
@@ -193,12 +219,16 @@ column_widths measure(const loan_report<books>& loan, bool yearly)
         yearly ? widest_of(rows.year_interest) : widest_of(rows.opening),
         yearly ? widest_of(rows.year_principal) : widest_of(rows.payment),
         yearly ? widest_of(rows.year_closing) : widest_of(rows.interest),
-        yearly ? 0 : widest_of(rows.principal),
-        yearly ? 0 : widest_of(rows.closing),
+        yearly ? widest_of(rows.escrow) : widest_of(rows.principal),
+        yearly ? widest_of(rows.pmi) : widest_of(rows.closing),
+        yearly ? widest_of(rows.total) : widest_of(rows.escrow),
+        yearly ? 0 : widest_of(rows.pmi),
+        yearly ? 0 : widest_of(rows.total),
     };
     column_widths widths;
     const std::string_view* titles = yearly ? year_titles : month_titles;
-    widths.count = yearly ? std::size(year_titles) : std::size(month_titles);
+    widths.count = (yearly ? std::size(year_titles) : std::size(month_titles)) -
+                   (loan.plan.home != nullptr ? 0 : home_columns);
     for (std::size_t column = 0; column < widths.count; ++column)
         widths.room[column] =
             std::max({titles[column].size(), widest.widest[column], of_rows[column]}) +
@@ -217,6 +247,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
 {
     const column_widths widths = measure(loan, yearly);
     write_title(out, loan);
+    write_cost_text(out, loan);
     write_plan_text(out, loan);
     const std::string_view* titles = yearly ? year_titles : month_titles;
     for (std::size_t column = 0; column < widths.count; ++column) {
@@ -235,6 +266,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     }
     write_savings_text(out, loan);
     write_holiday_text(out, loan);
+    write_pmi_text(out, loan);
     write_apr_text(out, loan);
 }
 
