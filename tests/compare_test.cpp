@@ -132,6 +132,46 @@ TEST(compare, an_alternative_takes_the_start_and_whole_cents_and_nothing_else)
                         "interest so far stay at or below loan 1's from then on.");
 }
 
+TEST(compare, mortgage_insurance_is_a_cost_and_stated_where_paid)
+{
+    // 12,000 at 0 % over a year: 1,000 of principal a month. Insured on a
+    // price of 13,000, 1.2 % a year of 12,000 is 12.00 a payment while the
+    // opening balance is above 78 % of 13,000, 10,140.00: payments 1 (12,000)
+    // and 2 (11,000), not 3 (10,000): 24.00 in all, and no interest. The
+    // other offer costs 20.00 of fees at once: above 12.00 after payment 1,
+    // at or below 24.00 from payment 2 on. Without the insurance counted, it
+    // would never break even.
+    const arguments insured = {"--cents", "--price=13000", "--pmi=1.2",
+                               "--compare=12000 0 1 --fees=20", "12000", "0", "1"};
+    arguments csv = insured;
+    csv.insert(csv.begin(), {"-f", "csv"});
+    const program_result run = run_with_arguments(csv);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "loan,amount,rate_percent,payments_per_year,payment,payments,paid,"
+                        "interest,fees,apr_percent,pmi,break_even");
+    EXPECT_EQ(fields_of(lines[1]).at(10), "24.00");
+    EXPECT_EQ(fields_of(lines[2]).at(10), "0.00");
+    EXPECT_EQ(fields_of(lines[2]).at(11), "2");
+    const program_result table = run_with_arguments(insured);
+    ASSERT_EQ(table.exit_status, 0) << table.err;
+    EXPECT_EQ(lines_of(table.out).back(),
+              "Loan 2 breaks even with loan 1 from payment 2: its fees, interest and PMI so far "
+              "stay at or below loan 1's from then on.");
+    arguments json = insured;
+    json.insert(json.begin(), {"-f", "json"});
+    const nlohmann::json doc = nlohmann::json::parse(run_with_arguments(json).out);
+    EXPECT_DOUBLE_EQ(doc["loans"][0]["pmi"].get<double>(), 24.0);
+    EXPECT_FALSE(doc["loans"][1].contains("pmi")); // none asked of it
+    EXPECT_EQ(doc["loans"][1]["break_even"]["payment"], 2);
+    // The insured loan second: it never catches up with a loan of no costs.
+    const program_result reversed = run_with_arguments(
+        {"-f", "csv", "--cents", "--compare=12000 0 1 --price=13000 --pmi=1.2", "12000", "0", "1"});
+    ASSERT_EQ(reversed.exit_status, 0) << reversed.err;
+    EXPECT_EQ(lines_of(reversed.out).at(2), "2,12000.00,0,12,1000.00,12,12000.00,0.00,0.00,0,24.00,never");
+}
+
 TEST(compare, summary_changes_nothing_and_blanks_part_the_words)
 {
     const program_result plain = run_with_arguments(points_against_rate);

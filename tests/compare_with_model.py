@@ -212,6 +212,10 @@ def draw_alternative(rng, fam, amount, rate, term, start):
     if rng.random() < 0.6:
         lower = max(0.0, float(rate) - rng.uniform(0.125, 1.5))
         words = ["--fees=%.2f" % (float(amount) * rng.uniform(0.0, 0.04))]
+        if "home" in fam and rng.random() < 0.6:
+            # an offer of a smaller down payment, insured until it is paid down
+            words += ["--price=%.2f" % (float(amount) / rng.uniform(0.8, 0.97)),
+                      "--pmi=" + rng.choice(["0.3", "0.5", "0.875"])]
         if start is not None and term[0] == "years" and rng.random() < 0.25:
             words.append("--frequency=" + rng.choice(["biweekly", "weekly", "semimonthly", "quarterly"]))
         if term[0] == "years":

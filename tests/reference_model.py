@@ -910,8 +910,9 @@ def describe(book, loan, schedule, rows, changes, amount, rate, n, solved, rates
 def comparison(argv, loan):
     """Each loan's figures, and when each alternative breaks even with the
     first: the first payment (by date, where their frequencies differ) from
-    which its cost so far, its fees and the interest its payments have
-    booked, stays at or below the first loan's for the rest of both terms."""
+    which its cost so far, its fees and the interest and mortgage insurance
+    its payments have booked, stays at or below the first loan's for the
+    rest of both terms."""
     if loan.payoff is not None or loan.paid is not None or loan.refinance is not None:
         raise Refused("a comparison with a statement of its own")
     main = [w for w in argv if not w.startswith("--compare=")]
@@ -936,6 +937,8 @@ def comparison(argv, loan):
             if name in one.figures:
                 whole.put(key + name.replace("totals.", ""), one.figures[name], one.slack.get(name))
         whole.put(key + "fees", one.fees, None if one.cents else Fraction(0))
+        if "home.pmi_premium" in one.figures:
+            whole.put(key + "pmi", one.figures["totals.pmi"])
         if i > 1:
             if one.loan.p != books[0].loan.p and (one.schedule.dates is None or books[0].schedule.dates is None):
                 raise Refused("loans of other frequencies without dates")
@@ -956,9 +959,11 @@ def breaks_even(first, other):
     by_date = first.loan.p != other.loan.p
     points = {}
     for which, book in ((0, first), (1, other)):
-        for row in book.rows:
+        # mortgage insurance is a cost of the loan, as its interest is
+        insurance = [home[3] for home in book.home_rows] or [Fraction(0)] * len(book.rows)
+        for row, pmi in zip(book.rows, insurance):
             point = book.schedule.dates[row.k] if by_date else row.k
-            points.setdefault(point, [Fraction(0), Fraction(0)])[which] += row.interest
+            points.setdefault(point, [Fraction(0), Fraction(0)])[which] += row.interest + pmi
     costs = [first.fees, other.fees]
     exact = first.cents and other.cents
     since = None

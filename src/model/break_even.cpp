@@ -58,11 +58,11 @@ break_even break_even_of(const loan_plan<money_of<first_books>>& first,
         const civil_date date = take_b ? b.date : a.date;
         const bool dated = take_b ? other.start.has_value() : first.start.has_value();
         if (take_a) {
-            cost_a += cost<cost_type>(a.interest);
+            cost_a += cost<cost_type>(a.interest) + cost<cost_type>(a.home.pmi);
             more_a = first_rows.next(a);
         }
         if (take_b) {
-            cost_b += cost<cost_type>(b.interest);
+            cost_b += cost<cost_type>(b.interest) + cost<cost_type>(b.home.pmi);
             more_b = other_rows.next(b);
         }
         if (cost_b > cost_a) {

@@ -7,7 +7,8 @@
 
 // When a loan that costs more at first pays for itself against another: a
 // loan's cost so far is its fees, then each period's interest as its row
-// books it (a holiday's too, which the loan owes).
+// books it (a holiday's too, which the loan owes) and its mortgage
+// insurance, a cost of borrowing as interest is.
 //
 // The break-even is the first point from which the other loan's cost so far
 // stays at or below the first's for the rest of both terms, a loan's cost

@@ -71,15 +71,35 @@ std::string date_string(const civil_date& date)
     return std::string(text, static_cast<std::size_t>(format_date(text, text + sizeof text, date) - text));
 }
 
+// Whether a loan is charged mortgage insurance: its PMI paid is stated.
+template <booking books>
+bool insured(const loan_report<books>& loan)
+{
+    return loan.plan.home != nullptr && loan.plan.home->pmi;
+}
+
+bool any_insured(const std::vector<worked_loan>& loans)
+{
+    bool any = false;
+    for (const worked_loan& loan : loans)
+        any = any || std::visit([](const auto& l) { return insured(l); }, loan);
+    return any;
+}
+
 // A loan's figures as the table writes them, a column each after its number.
 struct loan_line {
-    std::string payment, payments, paid, interest, fees, apr, paid_off;
+    std::string payment, payments, paid, interest, fees, apr, pmi, paid_off;
 
-    const std::string& column(std::size_t at) const
+    // The columns written: the PMI paid where some loan pays it, the last
+    // payment's date where some loan has dates.
+    std::vector<const std::string*> columns(bool with_pmi, bool dated) const
     {
-        const std::string* const columns[] = {&payment, &payments, &paid,    &interest,
-                                              &fees,    &apr,      &paid_off};
-        return *columns[at];
+        std::vector<const std::string*> all = {&payment, &payments, &paid, &interest, &fees, &apr};
+        if (with_pmi)
+            all.push_back(&pmi);
+        if (dated)
+            all.push_back(&paid_off);
+        return all;
     }
 };
 
@@ -93,6 +113,7 @@ loan_line line_of(const loan_report<books>& loan)
     line.interest = money_string(loan.summary.interest);
     line.fees = money_string(fees_of(loan));
     line.apr = percent_string(loan.apr->percent);
+    line.pmi = money_string(units_of(loan.summary.pmi));
     if (const std::optional<civil_date> last = loan.paid_off())
         line.paid_off = date_string(*last);
     return line;
@@ -118,6 +139,7 @@ void write_table(output_buffer& out, const std::vector<worked_loan>& loans,
                  const std::vector<break_even>& evens)
 {
     std::vector<loan_line> lines;
+    const bool with_pmi = any_insured(loans);
     bool dated = false;
     for (std::size_t at = 0; at < loans.size(); ++at) {
         out.put("Loan ");
@@ -129,38 +151,46 @@ void write_table(output_buffer& out, const std::vector<worked_loan>& loans,
         dated = dated || !lines.back().paid_off.empty();
     }
     out.put('\n');
-    // The last date is there only where a loan has dates.
-    table_columns columns = dated ? table_columns{"Loan", "Payment", "Payments", "Paid", "Interest",
-                                                  "Fees", "APR", "Paid off"}
-                                  : table_columns{"Loan", "Payment", "Payments", "Paid", "Interest",
-                                                  "Fees", "APR"};
-    const std::size_t figures = dated ? 7 : 6;
+    // PMI is there only where a loan pays it, the last date only where a
+    // loan has dates.
+    std::vector<std::string_view> titles = {"Loan", "Payment", "Payments", "Paid",
+                                            "Interest", "Fees", "APR"};
+    if (with_pmi)
+        titles.push_back("PMI");
+    if (dated)
+        titles.push_back("Paid off");
+    table_columns columns(titles);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         columns.fit(0, text_width(static_cast<long long>(at + 1)));
-        for (std::size_t column = 0; column < figures; ++column)
-            columns.fit(column + 1, lines[at].column(column).size());
+        const std::vector<const std::string*> texts = lines[at].columns(with_pmi, dated);
+        for (std::size_t column = 0; column < texts.size(); ++column)
+            columns.fit(column + 1, texts[column]->size());
     }
     columns.put_titles(out);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         columns.put(out, 0, static_cast<long long>(at + 1));
         // A loan without dates has no last date: its row ends before it.
-        for (std::size_t column = 0; column < figures && !lines[at].column(column).empty();
-             ++column)
-            columns.put(out, column + 1, lines[at].column(column));
+        const std::vector<const std::string*> texts = lines[at].columns(with_pmi, dated);
+        for (std::size_t column = 0; column < texts.size() && !texts[column]->empty(); ++column)
+            columns.put(out, column + 1, *texts[column]);
         out.put('\n');
     }
+    const char* const cost = with_pmi ? "fees, interest and PMI" : "fees and interest";
     out.put('\n');
     for (std::size_t at = 1; at < loans.size(); ++at) {
         out.put("Loan ");
         out.put_whole(static_cast<long long>(at + 1));
         if (!evens[at].reached) {
-            out.put(" never breaks even with loan 1: its fees and interest so far end above "
-                    "loan 1's.\n");
+            out.put(" never breaks even with loan 1: its ");
+            out.put(cost);
+            out.put(" so far end above loan 1's.\n");
             continue;
         }
         out.put(" breaks even with loan 1 from ");
         put_break_even(out, evens[at]);
-        out.put(": its fees and interest so far stay at or below loan 1's from then on.\n");
+        out.put(": its ");
+        out.put(cost);
+        out.put(" so far stay at or below loan 1's from then on.\n");
     }
 }
 
@@ -170,10 +200,11 @@ void write_csv(output_buffer& out, const std::vector<worked_loan>& loans,
     bool dated = false;
     for (const worked_loan& loan : loans)
         dated = dated || std::visit([](const auto& l) { return l.request.start.has_value(); }, loan);
-    out.put(dated ? "loan,amount,rate_percent,payments_per_year,payment,payments,paid,interest,"
-                    "fees,apr_percent,paid_off,break_even,break_even_date\n"
-                  : "loan,amount,rate_percent,payments_per_year,payment,payments,paid,interest,"
-                    "fees,apr_percent,break_even\n");
+    const bool with_pmi = any_insured(loans);
+    out.put("loan,amount,rate_percent,payments_per_year,payment,payments,paid,interest,fees,"
+            "apr_percent");
+    out.put(with_pmi ? ",pmi" : "");
+    out.put(dated ? ",paid_off,break_even,break_even_date\n" : ",break_even\n");
     for (std::size_t at = 0; at < loans.size(); ++at) {
         std::visit(
             [&](const auto& loan) {
@@ -192,6 +223,10 @@ void write_csv(output_buffer& out, const std::vector<worked_loan>& loans,
                 }
                 out.put(',');
                 out.put_rate(loan.apr->percent);
+                if (with_pmi) {
+                    out.put(',');
+                    out.put(line.pmi);
+                }
                 if (dated) {
                     out.put(',');
                     out.put(line.paid_off);
@@ -249,6 +284,10 @@ void write_json(output_buffer& out, const std::vector<worked_loan>& loans,
                 out.put_rate(loan.apr->percent);
                 out.put(", \"effective_annual_percent\": ");
                 out.put_rate(loan.apr->effective_percent);
+                if (insured(loan)) {
+                    out.put(", \"pmi\": ");
+                    out.put_money(units_of(loan.summary.pmi));
+                }
                 if (const std::optional<civil_date> last = loan.paid_off()) {
                     out.put(", \"paid_off\": \"");
                     out.put_date(*last);

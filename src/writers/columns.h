@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figure_text.h"
@@ -44,7 +45,11 @@ std::size_t widest_of(const value_range<T>& range)
 // pushes the rest along.
 class table_columns {
 public:
-    explicit table_columns(std::initializer_list<std::string_view> titles) : titles_(titles)
+    explicit table_columns(std::initializer_list<std::string_view> titles)
+        : table_columns(std::vector<std::string_view>(titles))
+    {
+    }
+    explicit table_columns(std::vector<std::string_view> titles) : titles_(std::move(titles))
     {
         for (std::size_t column = 0; column < titles_.size(); ++column)
             room_.push_back(titles_[column].size() + gap(column));
