@@ -237,6 +237,21 @@ inline void require_sound_payoff(const std::string& text, bool exact)
     require(!std::getline(lines, line));
 }
 
+// Whether `word` stands in `text` as a word of its own: a figure printed
+// "nan" or "-inf", not the "nan" of "refinance".
+inline bool has_word(const std::string& text, const char* word)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const std::size_t size = std::char_traits<char>::length(word);
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !letter(text[at - 1]);
+        const bool ends = at + size == text.size() || !letter(text[at + size]);
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
 inline void require_written_loan(const std::string& shown)
 {
     const bool journal = !shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-');
@@ -246,7 +261,7 @@ inline void require_written_loan(const std::string& shown)
         require_balanced_journal(shown);
         return;
     }
-    require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
+    require(!has_word(shown, "inf") && !has_word(shown, "nan"));
     require(!has_minus_zero(shown));
     if (starts_with(shown, "{"))
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
