@@ -443,15 +443,16 @@ judged<payment_history> payment_history::open(const std::string& path,
                                          ": a file's amounts are all above zero, or all below "
                                          "(a debit export)");
         }
-        const kept_payment payment{*day, *cents < 0 ? -*cents : *cents, line};
-        if (count > 0 && payment.date != before.date) {
-            const int step = payment.date > before.date ? 1 : -1;
+        const kept_payment payment{day->year, day->month, day->day, 0,
+                                   *cents < 0 ? -*cents : *cents, line};
+        if (count > 0 && *day != before.date()) {
+            const int step = *day > before.date() ? 1 : -1;
             if (order == 0) {
                 order = step;
             } else if (step != order) {
                 const std::string dates = date_text(*day) +
                                           (step < 0 ? " comes before " : " comes after ") +
-                                          date_text(before.date) +
+                                          date_text(before.date()) +
                                           ", the payment before it; ";
                 return csv.at_line(line, dates + (order > 0 ? "the file must run oldest first"
                                                             : "the file must run newest first, "
@@ -518,13 +519,13 @@ judged<std::optional<history_payment>> payment_history::next()
         const auto last = kept_at(group_end_ - 1);
         if (const problem* refused = std::get_if<problem>(&last))
             return *refused;
-        const civil_date date = std::get<kept_payment>(last).date;
+        const civil_date date = std::get<kept_payment>(last).date();
         long long begin = group_end_ - 1;
         while (begin > 0) {
             const auto above = kept_at(begin - 1);
             if (const problem* refused = std::get_if<problem>(&above))
                 return *refused;
-            if (std::get<kept_payment>(above).date != date)
+            if (std::get<kept_payment>(above).date() != date)
                 break;
             --begin;
         }
@@ -537,5 +538,5 @@ judged<std::optional<history_payment>> payment_history::next()
         return *refused;
     const kept_payment& payment = std::get<kept_payment>(kept);
     return std::optional<history_payment>(
-        history_payment{payment.date, payment.cents, payment.line});
+        history_payment{payment.date(), payment.cents, payment.line});
 }

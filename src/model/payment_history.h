@@ -75,11 +75,19 @@ private:
     };
 
     // A payment as the private file keeps it.
+    // Written whole to the file: every byte a field's, none padding.
     struct kept_payment {
-        civil_date date{};
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int unused = 0;
         long long cents = 0;
         long long line = 0;
+
+        civil_date date() const { return {year, month, day}; }
     };
+    static_assert(sizeof(kept_payment) == 4 * sizeof(int) + 2 * sizeof(long long),
+                  "a kept payment has no padding");
     static constexpr std::size_t kept_per_block = 4096;
 
     payment_history(std::unique_ptr<std::FILE, closer> kept, std::string name, long long count,
