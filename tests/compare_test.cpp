@@ -363,6 +363,16 @@ TEST(refinance, every_refusal)
          2,
          "invalid value \"6,5,0@2025-06-15\" for --refinance; a month is a payment's number or "
          "YYYY-MM, not a full date"},
+        // The statement compares the loan's payments: a home's costs would
+        // be left out of it unsaid.
+        {with({"--refinance=6,5,0@12", "--price=20000", "--pmi=0.5"}),
+         2,
+         "--refinance with --pmi: a refinance writes a statement of its own, without a home's "
+         "costs"},
+        {with({"--tax=1200", "--refinance=6,5,0@12"}),
+         2,
+         "--refinance with --tax: a refinance writes a statement of its own, without a home's "
+         "costs"},
         {with({"--refinance=x,5,0@12"}),
          1,
          "\"--refinance=x,5,0@12\": \"x\" is not a number; type the yearly rate as a percentage "

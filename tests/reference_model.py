@@ -1009,6 +1009,8 @@ def refinance(book, loan, schedule, rows):
             raise Refused("a payment that is not one before the last")
     if loan.method != "level":
         raise Refused("a refinance of a loan that is not level")
+    if any(cost is not None for cost in (loan.tax, loan.insurance, loan.hoa, loan.pmi)):
+        raise Refused("a refinance states no home's costs")
     last_event = max([schedule.balloon or 0, loan.interest_only]
                      + [k for k in range(1, n + 1) if schedule.prepay[k] or schedule.holiday[k] or k in schedule.changes])
     if last_event > after:

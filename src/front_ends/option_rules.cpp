@@ -145,6 +145,8 @@ constexpr char one_loan[] = "a comparison states several loans, this one loan al
 constexpr char refinanced[] = "a refinance writes a statement of its own";
 constexpr char level_saving[] = "a refinance saves the same amount every payment only between "
                                 "level payments";
+constexpr char refinanced_without_costs[] = "a refinance writes a statement of its own, "
+                                            "without a home's costs";
 constexpr char home_costs_shown[] = "a payoff writes a statement of its own, without a home's "
                                    "costs";
 constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
@@ -204,6 +206,10 @@ const options_apart apart_options[] = {
     {refinance, summary, refinanced},
     {refinance, ledger, refinanced},
     {refinance, beancount, refinanced},
+    {refinance, tax, refinanced_without_costs},
+    {refinance, insurance, refinanced_without_costs},
+    {refinance, hoa, refinanced_without_costs},
+    {refinance, pmi, refinanced_without_costs},
     {refinance, flat, level_saving},
     {refinance, equal_principal, level_saving},
     {equal_principal_solve, by_day, closed_form},
