@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "export_text.h"
 #include "number_text.h"
 
 namespace {
@@ -25,20 +26,6 @@ judged<history_column> column_named(std::string_view text)
     return history_column{std::string(text), 0};
 }
 
-bool same_letters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 judged<history_columns> history_columns_named(std::string_view text)
@@ -57,18 +44,18 @@ judged<history_columns> history_columns_named(std::string_view text)
     const history_column& d = std::get<history_column>(date);
     const history_column& a = std::get<history_column>(amount);
     if ((d.number > 0 && d.number == a.number) ||
-        (d.number == 0 && a.number == 0 && same_letters(d.name, a.name)))
+        (d.number == 0 && a.number == 0 && same_name(d.name, a.name)))
         return problem{"--history-columns names one column for both the date and the amount"};
     return history_columns{d, a};
 }
 
 judged<history_date_form> history_dates_named(std::string_view name)
 {
-    if (same_letters(name, "ISO"))
+    if (same_name(name, "ISO"))
         return history_date_form::iso;
-    if (same_letters(name, "MM/DD/YYYY"))
+    if (same_name(name, "MM/DD/YYYY"))
         return history_date_form::month_day_year;
-    if (same_letters(name, "DD/MM/YYYY"))
+    if (same_name(name, "DD/MM/YYYY"))
         return history_date_form::day_month_year;
     return problem{"invalid history date form " + quoted(name) +
                    "; valid forms are ISO, MM/DD/YYYY and DD/MM/YYYY"};

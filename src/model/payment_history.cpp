@@ -10,120 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "number_text.h"
+#include "csv_records.h"
+#include "export_text.h"
 
 namespace {
-
-// A record longer than this is no payment: the file is refused rather than
-// held in memory.
-constexpr std::size_t longest_record = 1 << 16;
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Header names as people write them: "Date", " AMOUNT ".
-bool same_name(std::string_view a, std::string_view b)
-{
-    a = trimmed(a);
-    b = trimmed(b);
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-
-// An amount's digits: digits, grouped by thousands with commas or not, and
-// at most one point followed by one or two digits.
-std::optional<cent_count> unsigned_cents(std::string_view text)
-{
-    const std::size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    // Thousands separators stand every three digits from the point, the
-    // first group of one to three: "1,234" is a thousands figure, "1,23" a
-    // decimal comma this reader does not take.
-    std::string ungrouped;
-    if (whole.find(',') != std::string_view::npos) {
-        const std::size_t first = whole.find(',');
-        if (first == 0 || first > 3)
-            return std::nullopt;
-        for (std::size_t at = first; at < whole.size(); at += 4) {
-            if (whole[at] != ',' || at + 4 > whole.size() ||
-                whole.substr(at + 1, 3).find(',') != std::string_view::npos)
-                return std::nullopt;
-        }
-        for (const char c : whole) {
-            if (c != ',')
-                ungrouped += c;
-        }
-        whole = ungrouped;
-    }
-    constexpr long long most_units = 1'000'000'000'000'000; // 10^15: cents fit 64 bits
-    const std::optional<long long> units = read_whole(whole, most_units);
-    if (!units || *units > most_units || (point != std::string_view::npos && fraction.empty()) ||
-        fraction.size() > 2)
-        return std::nullopt;
-    long long cents = 0;
-    if (!fraction.empty()) {
-        const std::optional<long long> read = read_whole(fraction, 99);
-        if (!read)
-            return std::nullopt;
-        cents = fraction.size() == 1 ? *read * 10 : *read;
-    }
-    return *units * cents_per_unit + cents;
-}
-
-// A leading currency sign, as banks write one before the figure.
-std::string_view without_currency(std::string_view text)
-{
-    for (const std::string_view sign : {"$", "\xe2\x82\xac" /* € */, "\xc2\xa3" /* £ */}) {
-        if (text.substr(0, sign.size()) == sign)
-            return trimmed(text.substr(sign.size()));
-    }
-    return text;
-}
-
-// An amount as a bank writes it: its digits, perhaps after a currency sign;
-// a debit signed (before or after the sign of the currency) or in
-// parentheses. Its cents, below zero for a debit, or nothing.
-std::optional<cent_count> signed_cents(std::string_view text)
-{
-    bool debit = false;
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-        debit = true;
-        text = trimmed(text.substr(1, text.size() - 2));
-    }
-    const auto take_sign = [&]() {
-        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-            if (debit)
-                return false; // "(-5)" says it twice
-            debit = text.front() == '-';
-            text = trimmed(text.substr(1));
-        }
-        return true;
-    };
-    if (!take_sign())
-        return std::nullopt;
-    const std::string_view after_currency = without_currency(text);
-    const bool had_currency = after_currency.size() != text.size();
-    text = after_currency;
-    if (had_currency && !take_sign())
-        return std::nullopt;
-    const std::optional<cent_count> cents = unsigned_cents(text);
-    if (!cents)
-        return std::nullopt;
-    return debit ? -*cents : *cents;
-}
 
 // A file of the program's own, gone from its folder as soon as made: in
 // $TMPDIR where it is set, as every program's temporary files are, else in
@@ -146,131 +36,7 @@ std::FILE* private_file()
     return file;
 }
 
-// The records of a CSV file, read once from its start: a pipe as a file.
-class csv_reader {
-public:
-    csv_reader(std::FILE* in, const std::string& name) : in_(in), name_(name)
-    {
-        // A byte-order mark first is no part of the header.
-        static constexpr unsigned char mark[] = {0xef, 0xbb, 0xbf};
-        int got[3] = {};
-        int count = 0;
-        while (count < 3 && (got[count] = get()) == mark[count])
-            ++count;
-        if (count == 3)
-            return;
-        if (got[count] != EOF)
-            unget(got[count]);
-        while (count > 0)
-            unget(got[--count]);
-    }
 
-    // The fields of the next record that is not blank; false at the end.
-    judged<bool> record(std::vector<std::string>& fields);
-
-    // The physical line the last record started on (the first is line 1).
-    long long record_line() const { return record_line_; }
-
-    problem at_line(long long line, const std::string& what) const
-    {
-        return problem{name_ + ": line " + std::to_string(line) + ": " + what};
-    }
-
-private:
-    int get() { return pending_count_ > 0 ? pending_[--pending_count_] : getc_unlocked(in_); }
-    void unget(int c) { pending_[pending_count_++] = c; }
-
-    // Whether `c` ends a line: LF, CRLF (its LF is taken here) or, as old
-    // Mac files have it, CR alone.
-    bool ends_line(int c)
-    {
-        if (c == '\r') {
-            const int after = get();
-            if (after != '\n' && after != EOF)
-                unget(after);
-            return true;
-        }
-        return c == '\n';
-    }
-
-    std::FILE* in_;
-    const std::string& name_;
-    int pending_[4] = {};
-    int pending_count_ = 0;
-    long long line_ = 0;        // the physical lines read so far
-    long long record_line_ = 0; // the line the last record started on
-};
-
-judged<bool> csv_reader::record(std::vector<std::string>& fields)
-{
-    for (;;) {
-        fields.assign(1, std::string());
-        const long long first_line = line_ + 1;
-        bool quoted_field = false; // inside quotes
-        bool any = false;          // the record has a character
-        std::size_t size = 0;
-        int c = get();
-        if (c == EOF) {
-            if (std::ferror(in_))
-                return problem{name_ + ": cannot be read: " + std::strerror(errno)};
-            return false;
-        }
-        for (; c != EOF; c = get()) {
-            if (++size > longest_record)
-                return at_line(first_line, "a row of more than 65536 characters is no payment");
-            if (quoted_field) {
-                if (c == '"') {
-                    const int after = get();
-                    if (after == '"') {
-                        fields.back() += '"';
-                        continue;
-                    }
-                    quoted_field = false;
-                    if (after == EOF)
-                        break;
-                    c = after;
-                } else {
-                    // A line break within quotes is the field's, and a line
-                    // of the file all the same.
-                    if (c == '\r') {
-                        const int after = get();
-                        if (after == '\n') {
-                            fields.back() += '\r';
-                            c = after;
-                        } else if (after != EOF) {
-                            unget(after);
-                        }
-                        ++line_;
-                    } else if (c == '\n') {
-                        ++line_;
-                    }
-                    fields.back() += static_cast<char>(c);
-                    continue;
-                }
-            }
-            if (ends_line(c))
-                break;
-            any = true;
-            if (c == ',')
-                fields.emplace_back();
-            else if (c == '"' && fields.back().empty())
-                quoted_field = true;
-            else
-                fields.back() += static_cast<char>(c);
-        }
-        ++line_;
-        if (std::ferror(in_))
-            return problem{name_ + ": cannot be read: " + std::strerror(errno)};
-        if (quoted_field)
-            return at_line(first_line, "a quoted field is not closed");
-        if (any && !(fields.size() == 1 && fields[0].empty())) {
-            record_line_ = first_line;
-            return true;
-        }
-        if (c == EOF)
-            return false;
-    }
-}
 
 // The header's names as a message lists them, so that a misspelling or
 // another delimiter shows.
@@ -279,7 +45,7 @@ std::string names_of(const std::vector<std::string>& fields)
     constexpr std::size_t most_names = 8;
     std::string names;
     for (std::size_t i = 0; i < fields.size() && i < most_names; ++i)
-        names += (i == 0 ? "" : ", ") + quoted(trimmed(fields[i]));
+        names += (i == 0 ? "" : ", ") + quoted(without_blanks(fields[i]));
     if (fields.size() > most_names)
         names += " and " + std::to_string(fields.size() - most_names) + " more";
     return names;
@@ -308,9 +74,9 @@ judged<std::size_t> column_of(const csv_reader& csv, const std::vector<std::stri
         return csv.at_line(1, "the header names no column " + wanted.name + "; its columns are " +
                                   names_of(header));
     return csv.at_line(1, "the header names the column " + wanted.name + " twice, " +
-                              quoted(trimmed(header[found[0]])) + " (column " +
+                              quoted(without_blanks(header[found[0]])) + " (column " +
                               std::to_string(found[0] + 1) + ") and " +
-                              quoted(trimmed(header[found[1]])) + " (column " +
+                              quoted(without_blanks(header[found[1]])) + " (column " +
                               std::to_string(found[1] + 1) + "); " +
                               (named_by_option ? "give it by number in --history-columns"
                                                : "--history-columns says which"));
@@ -391,7 +157,7 @@ judged<payment_history> payment_history::open(const std::string& path,
         if (date_at == amount_at)
             return csv.at_line(1, "the date and the amount are both column " +
                                       std::to_string(date_at + 1) + ", " +
-                                      quoted(trimmed(fields[date_at])));
+                                      quoted(without_blanks(fields[date_at])));
     } else {
         // Without a header the command line has numbered both.
         date_at = layout.date_column->number - 1;
@@ -413,8 +179,8 @@ judged<payment_history> payment_history::open(const std::string& path,
         const long long line = csv.record_line();
         if (fields.size() < needed)
             return csv.at_line(line, "a row without its date and amount");
-        const std::string_view date_text_given = trimmed(fields[date_at]);
-        const std::string_view amount_text = trimmed(fields[amount_at]);
+        const std::string_view date_text_given = without_blanks(fields[date_at]);
+        const std::string_view amount_text = without_blanks(fields[amount_at]);
         const std::optional<civil_date> day = date_in(date_text_given, layout.dates);
         if (!day) {
             std::string why = quoted(date_text_given) + " is not a date " + form_text(layout.dates);
@@ -423,7 +189,7 @@ judged<payment_history> payment_history::open(const std::string& path,
                 why += "; --history-dates reads MM/DD/YYYY and DD/MM/YYYY";
             return csv.at_line(line, why);
         }
-        const std::optional<cent_count> cents = signed_cents(amount_text);
+        const std::optional<cent_count> cents = export_amount(amount_text);
         if (!cents)
             return csv.at_line(line, quoted(amount_text) +
                                          " is not an amount: digits, at most two decimals");

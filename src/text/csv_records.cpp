@@ -1,0 +1,83 @@
+#include "csv_records.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A record longer than this is no payment: the file is refused rather than
+// held in memory.
+constexpr std::size_t longest_record = 1 << 16;
+
+} // namespace
+
+judged<bool> csv_reader::record(std::vector<std::string>& fields)
+{
+    for (;;) {
+        fields.assign(1, std::string());
+        const long long first_line = line_ + 1;
+        bool quoted_field = false; // inside quotes
+        bool any = false;          // the record has a character
+        std::size_t size = 0;
+        int c = get();
+        if (c == EOF) {
+            if (std::ferror(in_))
+                return problem{name_ + ": cannot be read: " + std::strerror(errno)};
+            return false;
+        }
+        for (; c != EOF; c = get()) {
+            if (++size > longest_record)
+                return at_line(first_line, "a row of more than 65536 characters is no payment");
+            if (quoted_field) {
+                if (c == '"') {
+                    const int after = get();
+                    if (after == '"') {
+                        fields.back() += '"';
+                        continue;
+                    }
+                    quoted_field = false;
+                    if (after == EOF)
+                        break;
+                    c = after;
+                } else {
+                    // A line break within quotes is the field's, and a line
+                    // of the file all the same.
+                    if (c == '\r') {
+                        const int after = get();
+                        if (after == '\n') {
+                            fields.back() += '\r';
+                            c = after;
+                        } else if (after != EOF) {
+                            unget(after);
+                        }
+                        ++line_;
+                    } else if (c == '\n') {
+                        ++line_;
+                    }
+                    fields.back() += static_cast<char>(c);
+                    continue;
+                }
+            }
+            if (ends_line(c))
+                break;
+            any = true;
+            if (c == ',')
+                fields.emplace_back();
+            else if (c == '"' && fields.back().empty())
+                quoted_field = true;
+            else
+                fields.back() += static_cast<char>(c);
+        }
+        ++line_;
+        if (std::ferror(in_))
+            return problem{name_ + ": cannot be read: " + std::strerror(errno)};
+        if (quoted_field)
+            return at_line(first_line, "a quoted field is not closed");
+        if (any && !(fields.size() == 1 && fields[0].empty())) {
+            record_line_ = first_line;
+            return true;
+        }
+        if (c == EOF)
+            return false;
+    }
+}
