@@ -1,0 +1,222 @@
+#include "refinance.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "csv_json.h"
+#include "loan_text.h"
+
+// The refinance as the statement writes it: in words, and in figures for
+// CSV and JSON.
+
+namespace {
+
+// Between the old loan's payment and the new one's: "235.54 less a payment".
+template <typename Money>
+void put_saving(output_buffer& out, Money saving)
+{
+    if (saving < Money{}) {
+        out.put_money(-saving);
+        out.put(" more a payment");
+    } else {
+        out.put_money(saving);
+        out.put(" less a payment");
+    }
+}
+
+// A figure of the statement that CSV and JSON write alike: its name, and
+// what writes its value.
+struct statement_figure {
+    const char* name;
+    std::function<void(output_buffer&)> put;
+};
+
+// The figures before the break-even and after it, in the order both
+// formats write them.
+template <typename Money>
+std::pair<std::vector<statement_figure>, std::vector<statement_figure>>
+figures_of(const refinance_figures<Money>& refinance, const refinance_terms& terms, Money costs)
+{
+    const auto money = [](Money value) {
+        return [value](output_buffer& out) { out.put_money(value); };
+    };
+    return {{{"balance", money(refinance.balance)},
+             {"rate_percent", [&terms](output_buffer& out) { out.put_rate(terms.rate_percent); }},
+             {"years", [&terms](output_buffer& out) { out.put_whole(terms.years); }},
+             {"costs", money(costs)},
+             {"payment", money(refinance.payment)},
+             {"new_payment", money(refinance.new_payment)},
+             {"saving", money(refinance.saving)}},
+            {{"old_interest", money(refinance.old_interest)},
+             {"new_interest", money(refinance.new_interest)},
+             {"interest_saved", money(refinance.interest_saved)}}};
+}
+
+template <typename Money>
+void write_csv(output_buffer& out, const refinance_figures<Money>& refinance,
+               const refinance_terms& terms, Money costs)
+{
+    const auto [before, after] = figures_of(refinance, terms, costs);
+    const bool dated = refinance.date.has_value();
+    out.put(dated ? "after_payment,date" : "after_payment");
+    for (const statement_figure& figure : before) {
+        out.put(',');
+        out.put(figure.name);
+    }
+    out.put(dated ? ",break_even,break_even_date" : ",break_even");
+    for (const statement_figure& figure : after) {
+        out.put(',');
+        out.put(figure.name);
+    }
+    out.put('\n');
+    out.put_whole(refinance.after);
+    if (dated) {
+        out.put(',');
+        out.put_date(*refinance.date);
+    }
+    for (const statement_figure& figure : before) {
+        out.put(',');
+        figure.put(out);
+    }
+    out.put(',');
+    if (refinance.breaks_even)
+        out.put_whole(refinance.break_even);
+    else
+        out.put("never");
+    if (dated) {
+        out.put(',');
+        if (refinance.break_even_date)
+            out.put_date(*refinance.break_even_date);
+    }
+    for (const statement_figure& figure : after) {
+        out.put(',');
+        figure.put(out);
+    }
+    out.put('\n');
+}
+
+template <booking books>
+void write_json(output_buffer& out, const loan_report<books>& loan,
+                const refinance_figures<money_of<books>>& refinance, const refinance_terms& terms,
+                money_of<books> costs)
+{
+    const auto [before, after] = figures_of(refinance, terms, costs);
+    const auto put_all = [&out](const std::vector<statement_figure>& figures) {
+        for (const statement_figure& figure : figures) {
+            out.put(", \"");
+            out.put(figure.name);
+            out.put("\": ");
+            figure.put(out);
+        }
+    };
+    write_json_figures(out, loan);
+    out.put(",\n  \"refinance\": {\"after_payment\": ");
+    out.put_whole(refinance.after);
+    if (refinance.date) {
+        out.put(", \"date\": \"");
+        out.put_date(*refinance.date);
+        out.put('"');
+    }
+    put_all(before);
+    if (refinance.breaks_even) {
+        out.put(", \"break_even\": {\"payment\": ");
+        out.put_whole(refinance.break_even);
+        if (refinance.break_even_date) {
+            out.put(", \"date\": \"");
+            out.put_date(*refinance.break_even_date);
+            out.put('"');
+        }
+        out.put('}');
+    } else {
+        out.put(", \"break_even\": null");
+    }
+    put_all(after);
+    out.put("}\n}\n");
+}
+
+} // namespace
+
+template <booking books>
+void write_refinance(output_buffer& out, const loan_report<books>& loan,
+                     const refinance_figures<money_of<books>>& refinance, report_format format)
+{
+    using money = money_of<books>;
+    const refinance_terms& terms = *loan.request.refinance;
+    const money costs = books == booking::whole_cents ? money(terms.costs_cents) : money(terms.costs);
+    const bool dated = refinance.date.has_value();
+    switch (format) {
+    case report_format::csv:
+        return write_csv(out, refinance, terms, costs);
+    case report_format::json:
+        return write_json(out, loan, refinance, terms, costs);
+    case report_format::table:
+    case report_format::ledger:
+    case report_format::beancount:
+        break;
+    }
+    write_title(out, loan);
+    out.put("Refinanced after payment ");
+    out.put_whole(refinance.after);
+    if (dated) {
+        out.put(" (");
+        out.put_date(*refinance.date);
+        out.put(')');
+    }
+    out.put(": ");
+    out.put_money(refinance.balance);
+    out.put(" owed, borrowed again at ");
+    out.put_rate(terms.rate_percent);
+    out.put(" % a year over ");
+    out.put_whole(terms.years);
+    out.put(terms.years == 1 ? " year with costs of " : " years with costs of ");
+    out.put_money(costs);
+    out.put(".\nThe new payment is ");
+    out.put_money(refinance.new_payment);
+    out.put(" against ");
+    out.put_money(refinance.payment);
+    out.put(": ");
+    put_saving(out, refinance.saving);
+    out.put(".\n");
+    if (refinance.breaks_even) {
+        out.put("The savings repay the costs with payment ");
+        out.put_whole(refinance.break_even);
+        out.put(" after refinancing");
+        if (refinance.break_even_date) {
+            out.put(" (");
+            out.put_date(*refinance.break_even_date);
+            out.put(')');
+        }
+        out.put(".\n");
+    } else {
+        out.put("The savings never repay the costs.\n");
+    }
+    if (refinance.interest_saved < money{}) {
+        // Over a longer term, say, refinancing costs more than it saves.
+        out.put("Refinancing costs ");
+        out.put_money(-refinance.interest_saved);
+        out.put(" more than it saves: the new loan's interest, ");
+        out.put_money(refinance.new_interest);
+        out.put(", and the costs exceed the old loan's interest after payment ");
+        out.put_whole(refinance.after);
+        out.put(", ");
+        out.put_money(refinance.old_interest);
+        out.put(".\n");
+        return;
+    }
+    out.put("Refinancing saves ");
+    out.put_money(refinance.interest_saved);
+    out.put(" of interest: the old loan's interest after payment ");
+    out.put_whole(refinance.after);
+    out.put(", ");
+    out.put_money(refinance.old_interest);
+    out.put(", less the new loan's, ");
+    out.put_money(refinance.new_interest);
+    out.put(", and the costs.\n");
+}
+
+
+template void write_refinance(output_buffer&, const loan_report<booking::unrounded>&,
+                              const refinance_figures<double>&, report_format);
+template void write_refinance(output_buffer&, const loan_report<booking::whole_cents>&,
+                              const refinance_figures<cent_count>&, report_format);
