@@ -1,0 +1,122 @@
+#include "usage_text.h"
+
+#include "loan_math.h"
+#include "version.h"
+
+namespace {
+
+constexpr char license_notice[] =
+    "Copyright (c) 2026 the amortize developers.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+constexpr char usage_start[] =
+    "Usage: amortize [OPTION]... AMOUNT RATE YEARS\n"
+    "  or:  amortize --payment=AMOUNT [OPTION]... (two of AMOUNT RATE YEARS)\n"
+    "  or:  amortize\n"
+    "Print the monthly payment and the whole amortization schedule of a fixed-rate\n"
+    "loan of AMOUNT at RATE percent a year over YEARS years, at once.\n"
+    "With no arguments, ask for the three figures and show the schedule a year per\n"
+    "page, waiting for ENTER.\n"
+    "\n"
+    "AMOUNT and RATE are decimal numbers, such as 1500.00 and 6.5; RATE may end in\n"
+    "'%' and may be negative, down to just above -1200.\n"
+    "YEARS is a whole number from 1 to ";
+constexpr char usage_end[] =
+    ".\n"
+    "\n"
+    "  -f, --format=FORMAT  table (the default), csv, json, or a journal: ledger (for\n"
+    "                         hledger and Ledger) or beancount\n"
+    "  -y, --yearly         one row per year instead of one per month\n"
+    "  -c, --cents          book the loan as a lender does: every figure in whole\n"
+    "                         cents, the last payment settling what is left\n"
+    "  -e, --extra=AMOUNT[@FROM[-TO]]\n"
+    "                       pay AMOUNT of principal more with every payment, from\n"
+    "                         month FROM (1) to month TO (the last); repeatable\n"
+    "  -l, --lump=AMOUNT@MONTH\n"
+    "                       prepay AMOUNT in month MONTH; repeatable\n"
+    "      --recast         after a prepayment, lower the payment so that the loan\n"
+    "                         still ends with its term, instead of ending sooner\n"
+    "  -r, --rate-change=RATE@MONTH\n"
+    "                       from month MONTH the yearly rate is RATE, and the\n"
+    "                         payment is worked out again; repeatable\n"
+    "      --interest-only=MONTHS\n"
+    "                       the first MONTHS payments are the interest alone\n"
+    "      --balloon=MONTH  month MONTH pays everything still owed\n"
+    "      --holiday=FROM[-TO]\n"
+    "                       no payment from FROM to TO: their interest is added to\n"
+    "                         the balance, the payment worked out again; repeatable\n"
+    "      --method=level|equal-principal|flat\n"
+    "                       level payments (the default), the same principal every\n"
+    "                         period plus its interest, or a flat rate's interest\n"
+    "                         fixed when the loan is made (its APR is stated)\n"
+    "  -p, --payment=AMOUNT the monthly payment: the figure left out is solved\n"
+    "      --amount=AMOUNT, --rate=RATE, --years=YEARS\n"
+    "                       a figure by name; operands fill the others in order\n"
+    "  -m, --months=MONTHS  the term in months instead of years\n"
+    "  -n, --periods=N      the term in payments of any frequency\n"
+    "  -s, --summary        the loan's figures and totals, without its rows\n"
+    "      --fees=AMOUNT    charges when the loan is made: state the APR\n"
+    "      --frequency=monthly|semimonthly|biweekly|fortnightly|weekly|quarterly|\n"
+    "                  semiannual|annually\n"
+    "                       how often the loan pays (monthly by default)\n"
+    "      --compounding=weekly|biweekly|monthly|quarterly|semiannual|annually\n"
+    "                       how often its interest compounds (as it pays by default)\n"
+    "      --start=YYYY-MM-DD  the first payment's date: every row gets its date,\n"
+    "                         years are the calendar's, a month may be YYYY-MM\n"
+    "      --day-count=30/360|30E/360|actual/365|actual/360|actual/actual\n"
+    "                       count each period's interest by its days (needs --start)\n"
+    "      --loan-date=YYYY-MM-DD\n"
+    "                       the day the money is lent, with --day-count\n"
+    "      --payoff=YYYY-MM-DD  what settles the loan on that day, with --day-count\n"
+    "      --paid=FILE      a history of payments made (CSV of date and amount, or -\n"
+    "                         for standard input), each split by the day\n"
+    "      --history-columns=DATE,AMOUNT\n"
+    "                       the history's columns, by header name or number\n"
+    "      --history-dates=ISO|MM/DD/YYYY|DD/MM/YYYY\n"
+    "                       how the history writes its dates (ISO by default)\n"
+    "      --history-no-header  the history's first line is a payment\n"
+    "      --compare=WORDS  compare with another loan: WORDS are its figures and\n"
+    "                         options, as this line gives them (--start and\n"
+    "                         --cents as here unless given); repeatable: each\n"
+    "                         loan's totals and APR, and when it breaks even\n"
+    "      --refinance=RATE,YEARS,COSTS@N\n"
+    "                       borrow the balance after payment N again at RATE over\n"
+    "                         YEARS, paying COSTS: the new payment, the break-even\n"
+    "                         and the interest saved\n"
+    "      --price=PRICE    the home's price; --down=AMOUNT or --down=P% of it gives\n"
+    "                         the amount (the price less the down payment)\n"
+    "      --tax=YEARLY, --insurance=YEARLY, --hoa=MONTHLY\n"
+    "                       property tax, home insurance and association dues,\n"
+    "                         paid with every payment: the rows gain escrow,\n"
+    "                         pmi and total\n"
+    "      --pmi=RATE       mortgage insurance at RATE % a year of the amount, while\n"
+    "                         the balance is above 78 % of --price\n"
+    "      --pmi-until=PERCENT\n"
+    "                       stop mortgage insurance at PERCENT of the price\n"
+    "      --accounts=LOAN,INTEREST,PAYING, --commodity=SYMBOL\n"
+    "                       a journal's accounts and commodity\n"
+    "  -h, --help           display this help and exit\n"
+    "  -V, --version        output version information and exit\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if the loan cannot be worked out or the\n"
+    "output cannot be written, 2 if the command line cannot be parsed.\n"
+    "Months count from 1, the first payment. Prepaying states what it saves.\n"
+    "\n"
+    "Example: the interest paid in each year of a mortgage, for a spreadsheet:\n"
+    "  amortize --yearly --format=csv 200000 6.5 30 > mortgage.csv\n"
+    "\n"
+    "The whole of it, with the rules of every option: man amortize\n";
+
+} // namespace
+
+std::string help_text()
+{
+    return std::string(usage_start) + std::to_string(most_years) + usage_end;
+}
+
+std::string version_text()
+{
+    return std::string("amortize ") + amortize_version + "\n" + license_notice;
+}
