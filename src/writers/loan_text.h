@@ -18,17 +18,6 @@ void write_loan_words(output_buffer& out, const loan_report<books>& loan);
 // give back its payment, another as the shortest number that reads back.
 void put_rate_shown(output_buffer& out, const loan_request& request);
 
-// Writes the first payment's whole cost and its parts on a line, and an
-// empty line, where the loan charges a home's costs: "Monthly cost 3200.44:
-// payment 2275.44, tax 400.00, ...".
-template <booking books>
-void write_cost_text(output_buffer& out, const loan_report<books>& loan);
-
-// Writes when mortgage insurance stops and what it cost in all, where it is
-// asked for.
-template <booking books>
-void write_pmi_text(output_buffer& out, const loan_report<books>& loan);
-
 // Writes in words, a line each, what the plan of `loan` changes and when:
 // its prepayments, its interest-only months and balloon, and every month from
 // which the rate or the payment due is new. Writes nothing for a loan with

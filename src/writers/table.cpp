@@ -7,6 +7,7 @@
 
 #include "columns.h"
 #include "figure_text.h"
+#include "home_text.h"
 #include "loan_text.h"
 
 namespace {
