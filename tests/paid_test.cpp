@@ -220,6 +220,37 @@ TEST(paid, a_bank_export_as_it_comes_splits_as_the_same_payments_written_plainly
     }
 }
 
+TEST(paid, a_long_file_newest_first_is_split_in_the_memory_of_a_short_one)
+{
+    // 300,000 payments, three a day over some 300 years, newest first: an
+    // index of their lines alone would take megabytes more than one payment.
+    std::string many = "date,amount\n";
+    for (int year = 2324; year-- > 2025;) {
+        for (int month = 12; month >= 1; --month) {
+            for (int day = 28; day >= 1; --day) {
+                const std::string date = std::to_string(year) + "-" + two_digits(month) + "-" +
+                                         two_digits(day);
+                for (int paid = 0; paid < 3; ++paid)
+                    many += date + ",-0.01\n";
+            }
+        }
+    }
+    const scratch_file long_file(many);
+    const scratch_file short_file("date,amount\n2025-02-01,-0.01\n");
+    const auto split = [](const scratch_file& file) {
+        program_input input;
+        input.arguments = {"--day-count=actual/365", "--start=2025-02-01", "-f", "csv",
+                           "--paid=" + file.path(), "1000000", "0", "1"};
+        input.stdout_path = "/dev/null";
+        return run_program(input);
+    };
+    const program_result one = split(short_file);
+    const program_result all = split(long_file);
+    ASSERT_EQ(one.exit_status, 0) << one.err;
+    ASSERT_EQ(all.exit_status, 0) << all.err;
+    EXPECT_LT(all.max_rss_kb, one.max_rss_kb * 6 / 5);
+}
+
 TEST(paid, a_long_file_newest_first_is_read_in_date_order_the_same_date_as_written)
 {
     // Thousands of payments, three a day and each of another amount, so
