@@ -18,6 +18,7 @@
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
+#include "chart_options.h"
 #include "comparison.h"
 #include "frequencies.h"
 #include "refinance_options.h"
@@ -169,6 +170,8 @@ judged<command_request, command_refusal> read_command_line(int argc, char* argv[
             return command_refusal{2, alternative_named(alternatives.size()) + wrong->message};
     }
     request.layout = line.layout;
+    if (std::optional<problem> refused = judge_chart_size(line.size, request.layout))
+        return command_refusal{1, refused->message};
     if (std::optional<problem> refused = judge(line, request.loan))
         return command_refusal{1, refused->message};
     for (const std::unique_ptr<alternative_words>& alternative : alternatives) {

@@ -25,8 +25,10 @@ judged<report_format> format_named(std::string_view name)
         return report_format::ledger;
     if (name == "beancount")
         return report_format::beancount;
+    if (name == "svg")
+        return report_format::svg;
     return problem{"invalid format " + quoted(name) +
-                   "; valid formats are table, csv, json, ledger and beancount"};
+                   "; valid formats are table, csv, json, ledger, beancount and svg"};
 }
 
 judged<int> frequency_named(std::string_view name)
@@ -85,6 +87,9 @@ constexpr option_given ledger{"--format=ledger", [](const parsed_line& l) {
 constexpr option_given beancount{"--format=beancount", [](const parsed_line& l) {
                                      return l.layout.format == report_format::beancount;
                                  }};
+constexpr option_given svg{"--format=svg", [](const parsed_line& l) {
+                               return l.layout.format == report_format::svg;
+                           }};
 constexpr option_given yearly{"--yearly", [](const parsed_line& l) { return l.layout.yearly; }};
 constexpr option_given summary{"--summary", [](const parsed_line& l) { return l.summary; }};
 constexpr option_given payoff{"--payoff", [](const parsed_line& l) { return l.payoff != nullptr; }};
@@ -149,6 +154,7 @@ constexpr char refinanced_without_costs[] = "a refinance writes a statement of i
                                             "without a home's costs";
 constexpr char home_costs_shown[] = "a payoff writes a statement of its own, without a home's "
                                    "costs";
+constexpr char over_time[] = "a chart draws the loan over its time";
 constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
                                "periods";
 
@@ -214,6 +220,9 @@ const options_apart apart_options[] = {
     {refinance, equal_principal, level_saving},
     {equal_principal_solve, by_day, closed_form},
     {equal_principal_solve, interest_only, closed_form},
+    {svg, summary, over_time},
+    {svg, payoff, over_time},
+    {svg, refinance, over_time},
 };
 const std::size_t apart_option_count = std::size(apart_options);
 
@@ -227,7 +236,7 @@ std::optional<usage_error> alternative_problem(const parsed_line& alternative)
     // Options added later shape a loan unless listed here.
     constexpr int shaping_no_loan[] = {'f',          'y',          's',           paid_code,
                                        payoff_code,  refinance_code, compare_code, accounts_code,
-                                       commodity_code, 'h',        'V'};
+                                       commodity_code, size_code,  'h',           'V'};
     for (const int code : alternative.given) {
         if (std::find(std::begin(shaping_no_loan), std::end(shaping_no_loan), code) !=
             std::end(shaping_no_loan))
@@ -251,5 +260,8 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         return paid;
     if (std::optional<usage_error> home = home_usage_problem(line.home))
         return home;
+    // A size with nothing to size is a mistake in the words.
+    if (line.size != nullptr && line.layout.format != report_format::svg)
+        return usage_error{"--size needs --format=svg: it is the size of a chart"};
     return day_count_problem(line);
 }

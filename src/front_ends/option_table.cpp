@@ -43,6 +43,7 @@ const option long_options[] = {
     {"pmi-until", required_argument, nullptr, pmi_until_code},
     {"accounts", required_argument, nullptr, accounts_code},
     {"commodity", required_argument, nullptr, commodity_code},
+    {"size", required_argument, nullptr, size_code},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},

@@ -39,6 +39,7 @@ enum long_only_code {
     hoa_code,
     pmi_code,
     pmi_until_code,
+    size_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in

@@ -14,6 +14,7 @@
 #include "option_table.h"
 #include "plan_months.h"
 #include "refinance_options.h"
+#include "chart_options.h"
 
 namespace {
 
@@ -209,6 +210,11 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         if (std::optional<usage_error> wrong = refinance_shape_problem(optarg))
             return note(std::move(wrong->message));
         line.refinance = optarg;
+        return;
+    case size_code:
+        if (std::optional<usage_error> wrong = size_shape_problem(optarg))
+            return note(std::move(wrong->message));
+        line.size = optarg;
         return;
     case frequency_code:
         return take_named(frequency_named(optarg), line.basis.payments_per_year, note);

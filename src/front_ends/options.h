@@ -47,6 +47,7 @@ struct parsed_line {
     const char* commodity = nullptr; // a journal's
     std::vector<const char*> compares; // another loan's words each, to compare with
     const char* refinance = nullptr;   // RATE,YEARS,COSTS@N
+    const char* size = nullptr;        // a chart's, WIDTHxHEIGHT
     std::vector<int> given; // the code of every option given, in order
     home_words home;
     std::vector<std::string_view> operands;

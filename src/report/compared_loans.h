@@ -26,6 +26,13 @@ money_of<books> fees_of(const loan_report<books>& loan)
 }
 
 // Writes `loans` and the break-even of each after the first against it
-// (`evens`, one a loan, the first's unused) in `format`: table, CSV or JSON.
+// (`evens`, one a loan, the first's unused) in `layout`'s format: table, CSV,
+// JSON or a chart.
 void write_compared(output_buffer& out, const std::vector<compared_loan>& loans,
-                    const std::vector<break_even>& evens, report_format format);
+                    const std::vector<break_even>& evens, const report_layout& layout);
+
+// Writes `loans` as one SVG chart of `size`: each loan's balance above, its
+// interest so far below, on one time axis (their payments' numbers, or their
+// dates where every loan has them).
+void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& loans,
+                          const chart_size& size);

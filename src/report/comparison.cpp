@@ -59,7 +59,7 @@ std::optional<problem> write_comparison(std::ostream& out, const std::vector<loa
             worked.front(), worked[at]);
     }
     output_buffer text(out);
-    write_compared(text, worked, evens, layout.format);
+    write_compared(text, worked, evens, layout);
     text.flush_all();
     return std::nullopt;
 }

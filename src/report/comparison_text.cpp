@@ -287,15 +287,17 @@ void write_json(output_buffer& out, const std::vector<compared_loan>& loans,
 } // namespace
 
 void write_compared(output_buffer& out, const std::vector<compared_loan>& loans,
-                    const std::vector<break_even>& evens, report_format format)
+                    const std::vector<break_even>& evens, const report_layout& layout)
 {
-    switch (format) {
+    switch (layout.format) {
     case report_format::table:
         return write_table(out, loans, evens);
     case report_format::csv:
         return write_csv(out, loans, evens);
     case report_format::json:
         return write_json(out, loans, evens);
+    case report_format::svg:
+        return write_compared_chart(out, loans, layout.size);
     case report_format::ledger:
     case report_format::beancount:
         // The command line refuses a journal of a comparison.

@@ -11,6 +11,7 @@
 #include "paid_loan.h"
 #include "paid_table.h"
 #include "payoff.h"
+#include "svg.h"
 #include "totals.h"
 
 namespace {
@@ -270,6 +271,9 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
             write_journal(out, rows, contract, layout.format);
+        break;
+    case report_format::svg:
+        write_paid_svg(out, rows, contract, totals, layout.size, layout.yearly);
         break;
     }
     out.flush_all();

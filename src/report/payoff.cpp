@@ -102,6 +102,7 @@ void write_payoff(output_buffer& out, const loan_report<books>& loan,
     case report_format::table:
     case report_format::ledger:
     case report_format::beancount:
+    case report_format::svg: // the command line refuses a chart of a payoff
         break;
     }
     write_title(out, loan);

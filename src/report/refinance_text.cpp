@@ -153,6 +153,7 @@ void write_refinance(output_buffer& out, const loan_report<books>& loan,
     case report_format::table:
     case report_format::ledger:
     case report_format::beancount:
+    case report_format::svg: // the command line refuses a chart of a refinance
         break;
     }
     write_title(out, loan);

@@ -13,6 +13,7 @@
 #include "payoff.h"
 #include "refinance.h"
 #include "solve.h"
+#include "svg.h"
 #include "table.h"
 
 namespace {
@@ -36,6 +37,9 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
             write_ledger(out, loan, layout.format);
+        break;
+    case report_format::svg:
+        write_svg(out, loan, layout.size, layout.yearly);
         break;
     }
 }

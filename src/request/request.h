@@ -14,7 +14,7 @@
 // What the command line asks for, once every word of it is checked: the one
 // value its front end hands the model and the writers.
 
-enum class report_format { table, csv, json, ledger, beancount };
+enum class report_format { table, csv, json, ledger, beancount, svg };
 
 // Whether `format` is a plain-text accounting journal, whose entries are
 // dated and book money that changed hands.
@@ -23,9 +23,16 @@ inline bool is_journal(report_format format)
     return format == report_format::ledger || format == report_format::beancount;
 }
 
+// A chart's size in pixels.
+struct chart_size {
+    int width = 800;
+    int height = 480;
+};
+
 struct report_layout {
     report_format format = report_format::table;
     bool yearly = false; // a row a year instead of a row a month
+    chart_size size;     // of a chart
 };
 
 // Which figure was worked out from the payment, if any.

@@ -1,0 +1,61 @@
+#include "compared_loans.h"
+
+#include <algorithm>
+#include <string>
+
+#include "svg.h"
+
+void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& loans,
+                          const chart_size& size)
+{
+    chart drawn;
+    drawn.width = size.width;
+    drawn.height = size.height;
+    drawn.lower_name = "Interest so far";
+    const bool dated = std::all_of(loans.begin(), loans.end(), [](const compared_loan& loan) {
+        return std::visit([](const auto& l) { return l.request.start.has_value(); }, loan);
+    });
+    // One time axis for all: from the first received to the last paid.
+    for (std::size_t at = 0; at < loans.size(); ++at) {
+        std::visit(
+            [&](const auto& loan) {
+                const chart own = chart_of(loan, size);
+                drawn.from = at == 0 ? own.from : std::min(drawn.from, own.from);
+                drawn.to = at == 0 ? own.to : std::max(drawn.to, own.to);
+                drawn.time = own.time;
+                if (at == 0)
+                    drawn.unit = own.unit;
+            },
+            loans[at]);
+    }
+    if (!dated)
+        drawn.from = 0.0;
+    const int pixels = most_plot_pixels(size.width);
+    for (std::size_t at = 0; at < loans.size(); ++at) {
+        std::visit(
+            [&](const auto& loan) {
+                using money = typename std::decay_t<decltype(loan)>::money;
+                const std::string name = "Loan " + std::to_string(at + 1);
+                // "Loan 1: 200000.00 at ...", the loan's own line after its number.
+                drawn.title.push_back(name + ":" + loan_line(loan).substr(4));
+                double start = dated ? chart_of(loan, size).from : 0.0;
+                pixel_samples balance(drawn.from, drawn.to, pixels,
+                                      {start, units_of(loan.plan.amount)});
+                pixel_samples interest(drawn.from, drawn.to, pixels, {start, 0.0});
+                period_rows<std::decay_t<decltype(loan)>::books_of> periods = loan.rows();
+                period_row<money> row;
+                double so_far = 0.0;
+                while (periods.next(row)) {
+                    const double end = time_of(loan, row);
+                    so_far += units_of(row.interest);
+                    balance.add(start, end, 0.0, 0.0, units_of(row.closing));
+                    interest.add(start, end, 0.0, 0.0, so_far);
+                    start = end;
+                }
+                drawn.balances.push_back({name, balance.balance(), false});
+                drawn.lower_lines.push_back({name, interest.balance(), false});
+            },
+            loans[at]);
+    }
+    write_chart(out, drawn);
+}

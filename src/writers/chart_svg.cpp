@@ -1,0 +1,429 @@
+#include "chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+// A chart laid out and written as SVG. Text widths are estimated from the
+// count of characters, as no font is measured: wide enough for digits and
+// most letters of a sans-serif face.
+
+namespace {
+
+constexpr int font_px = 12; // no text smaller
+constexpr double char_px = 7.0;
+constexpr int title_px = 14;
+constexpr double title_char_px = 7.8;
+constexpr int right_margin = 18;
+constexpr int name_room = 22; // the money axes' names, turned up the left edge
+constexpr int label_gap = 8;
+
+// Okabe and Ito's palette: apart for readers with colour-blindness, and apart
+// in grey print with the dashes that follow the first line.
+constexpr const char* line_colours[] = {"#0072B2", "#D55E00", "#009E73", "#E69F00",
+                                        "#CC79A7", "#56B4E9", "#000000", "#F0E442"};
+constexpr const char* line_dashes[] = {"", "7 4", "2 3", "9 3 2 3"};
+constexpr const char* interest_colour = "#D55E00";
+constexpr const char* principal_colour = "#56B4E9";
+constexpr const char* text_colour = "#222222";
+constexpr const char* grid_colour = "#dddddd";
+constexpr const char* axis_colour = "#555555";
+
+// A coordinate to a tenth of a pixel, never "-0".
+std::string px(double value)
+{
+    double rounded = std::round(value * 10.0) / 10.0;
+    if (rounded == 0.0 || !std::isfinite(rounded))
+        rounded = 0.0;
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%.1f", rounded);
+    std::string written(text, static_cast<std::size_t>(std::clamp(length, 0, 63)));
+    if (written.size() > 2 && written.compare(written.size() - 2, 2, ".0") == 0)
+        written.resize(written.size() - 2);
+    return written;
+}
+
+int decimals_of(double step)
+{
+    return step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+}
+
+// A money axis: its round range, its ticks and where it stands.
+struct money_axis {
+    double low = 0.0;
+    double high = 1.0;
+    std::vector<double> ticks;
+    int decimals = 0;
+    double top = 0.0;
+    double bottom = 1.0;
+
+    money_axis(double least, double most, double top_px, double bottom_px)
+        : top(top_px), bottom(bottom_px)
+    {
+        least = std::min(least, 0.0);
+        most = std::max(most, 0.0);
+        if (!(most > least))
+            most = least + 1.0;
+        ticks = round_ticks(least, most, std::max(2, static_cast<int>((bottom - top) / 36) + 1));
+        if (ticks.size() < 2)
+            ticks = {least, most};
+        low = ticks.front();
+        high = ticks.back();
+        decimals = decimals_of(ticks[1] - ticks[0]);
+    }
+    double y(double value) const { return bottom - (value - low) / (high - low) * (bottom - top); }
+    std::size_t widest_label() const
+    {
+        std::size_t widest = 0;
+        for (const double tick : ticks)
+            widest = std::max(widest, grouped_number(tick, decimals).size());
+        return widest;
+    }
+};
+
+void extend(double& least, double& most, const std::vector<chart_line>& lines)
+{
+    for (const chart_line& line : lines) {
+        for (const chart_point& point : line.points) {
+            least = std::min(least, point.value);
+            most = std::max(most, point.value);
+        }
+    }
+}
+
+// A bar's parts stacked from zero: those above it up, those below it down.
+struct stacked {
+    double interest_from, interest_to, principal_from, principal_to;
+};
+stacked stack(const chart_bar& bar)
+{
+    const double interest = bar.interest / static_cast<double>(bar.periods);
+    const double principal = bar.principal / static_cast<double>(bar.periods);
+    double up = 0.0;
+    double down = 0.0;
+    stacked parts{};
+    double& interest_base = interest >= 0.0 ? up : down;
+    parts.interest_from = interest_base;
+    interest_base += interest;
+    parts.interest_to = interest_base;
+    double& principal_base = principal >= 0.0 ? up : down;
+    parts.principal_from = principal_base;
+    principal_base += principal;
+    parts.principal_to = principal_base;
+    return parts;
+}
+
+std::vector<std::string> split_to_fit(const std::string& line, double room)
+{
+    if (line.size() * char_px <= room)
+        return {line};
+    // At the comma nearest the middle, once more for each half that still
+    // does not fit.
+    std::size_t best = std::string::npos;
+    for (std::size_t at = line.find(", "); at != std::string::npos; at = line.find(", ", at + 1)) {
+        const auto off = [&](std::size_t cut) {
+            return std::abs(static_cast<long long>(cut) - static_cast<long long>(line.size() / 2));
+        };
+        if (best == std::string::npos || off(at) < off(best))
+            best = at;
+    }
+    if (best == std::string::npos)
+        return {line};
+    std::vector<std::string> lines = split_to_fit(line.substr(0, best + 1), room);
+    for (std::string& rest : split_to_fit(line.substr(best + 2), room))
+        lines.push_back(std::move(rest));
+    return lines;
+}
+
+class layout {
+public:
+    layout(output_buffer& out, const chart& drawn) : out_(out), c_(drawn) {}
+    void write();
+
+private:
+    double x(double time) const { return left_ + (time - c_.from) / span_ * plot_width_; }
+    long long pixel_of(double time) const
+    {
+        return static_cast<long long>(std::floor(std::clamp(x(time) - left_, 0.0,
+                                                            plot_width_ - 0.5)));
+    }
+    void title();
+    void legend(double y, const std::vector<std::pair<std::string, std::string>>& swatches);
+    void money_ticks(const money_axis& axis, const std::string& id, const std::string& name);
+    void time_ticks(double top, double bottom);
+    void line_path(const chart_line& line, const money_axis& axis, std::size_t number,
+                   const char* kind);
+    void bars(const money_axis& axis);
+    std::string line_style(const chart_line& line, std::size_t number) const;
+
+    output_buffer& out_;
+    const chart& c_;
+    std::vector<std::string> title_lines_;
+    int title_size_ = title_px;
+    double left_ = 0.0;
+    double plot_width_ = 1.0;
+    double span_ = 1.0;
+};
+
+std::string layout::line_style(const chart_line& line, std::size_t number) const
+{
+    std::string style = std::string(" stroke=\"") +
+                        line_colours[number % std::size(line_colours)] + "\"";
+    const char* dash = line.dashed ? "5 4" : line_dashes[number % std::size(line_dashes)];
+    if (*dash != '\0')
+        style += std::string(" stroke-dasharray=\"") + dash + "\"";
+    return style;
+}
+
+void layout::title()
+{
+    const double room = c_.width - 20.0;
+    bool fits = true;
+    for (const std::string& line : c_.title)
+        fits = fits && line.size() * title_char_px <= room;
+    title_size_ = fits ? title_px : font_px;
+    for (const std::string& line : c_.title) {
+        for (std::string& part : fits ? std::vector<std::string>{line} : split_to_fit(line, room))
+            title_lines_.push_back(std::move(part));
+    }
+}
+
+void layout::legend(double y, const std::vector<std::pair<std::string, std::string>>& swatches)
+{
+    double at = left_;
+    out_.put("<g class=\"legend\">\n");
+    for (const auto& [swatch, name] : swatches) {
+        out_.put("<g transform=\"translate(" + px(at) + "," + px(y) + ")\">" + swatch +
+                 "<text x=\"22\" y=\"0\" dominant-baseline=\"central\">" + xml_escaped(name) +
+                 "</text></g>\n");
+        at += 22 + name.size() * char_px + 18;
+    }
+    out_.put("</g>\n");
+}
+
+void layout::money_ticks(const money_axis& axis, const std::string& id, const std::string& name)
+{
+    const std::string right = px(left_ + plot_width_);
+    std::string grid;
+    std::string labels;
+    for (const double tick : axis.ticks) {
+        const std::string y = px(axis.y(tick));
+        grid += "M" + px(left_) + "," + y + "H" + right;
+        labels += "<text x=\"" + px(left_ - label_gap) + "\" y=\"" + y +
+                  "\" text-anchor=\"end\" dominant-baseline=\"central\">" +
+                  grouped_number(tick, axis.decimals) + "</text>\n";
+    }
+    const std::string middle = px((axis.top + axis.bottom) / 2.0);
+    const std::string named = c_.unit.empty() ? name : name + " (" + c_.unit + ")";
+    out_.put("<g id=\"" + id + "\">\n<path d=\"" + grid + "\" stroke=\"" + grid_colour +
+             "\" fill=\"none\"/>\n" + labels + "<text x=\"14\" y=\"" + middle +
+             "\" transform=\"rotate(-90 14 " + middle +
+             ")\" text-anchor=\"middle\" dominant-baseline=\"central\">" + xml_escaped(named) +
+             "</text>\n</g>\n");
+}
+
+// The ticks of a time axis in years shorter than a few: the first days of
+// months, every 1, 2, 3 or 6 of them, named YYYY-MM.
+std::vector<std::pair<double, std::string>> month_ticks(double from, double to, int most)
+{
+    const civil_date first{static_cast<int>(std::floor(from)), 1, 1};
+    for (const int step : {1, 2, 3, 6, 12}) {
+        std::vector<std::pair<double, std::string>> ticks;
+        for (civil_date month = first; time_in_years(month) <= to;) {
+            if (time_in_years(month) >= from)
+                ticks.push_back({time_in_years(month), date_text(month).substr(0, 7)});
+            month.month += step;
+            month.year += (month.month - 1) / 12;
+            month.month = (month.month - 1) % 12 + 1;
+        }
+        if (static_cast<int>(ticks.size()) <= most || step == 12)
+            return ticks;
+    }
+    return {};
+}
+
+void layout::time_ticks(double top, double bottom)
+{
+    const int most = std::max(2, static_cast<int>(plot_width_ / 70.0));
+    std::vector<std::pair<double, std::string>> ticks;
+    if (c_.time == chart_time::years && c_.to - c_.from < 3.0) {
+        ticks = month_ticks(c_.from, c_.to, std::max(2, static_cast<int>(plot_width_ / 80.0)));
+    } else {
+        std::vector<double> at = round_ticks(c_.from, c_.to, most);
+        // Payments and years are whole: no tick between two of them.
+        if (at.size() >= 2 && at[1] - at[0] < 1.0) {
+            at.clear();
+            for (double t = std::ceil(c_.from); t <= c_.to; ++t)
+                at.push_back(t);
+        }
+        const double slack = 1e-9 * std::max(1.0, std::fabs(c_.to));
+        for (const double tick : at) {
+            if (tick >= c_.from - slack && tick <= c_.to + slack)
+                // A year is named as a date writes it, without a comma.
+                ticks.push_back({tick, c_.time == chart_time::years
+                                           ? std::to_string(std::llround(tick))
+                                           : grouped_number(tick, 0)});
+        }
+    }
+    std::string grid;
+    std::string labels;
+    for (const auto& [tick, name] : ticks) {
+        const std::string at = px(x(tick));
+        grid += "M" + at + "," + px(top) + "V" + px(bottom);
+        labels += "<text x=\"" + at + "\" y=\"" + px(bottom + 16) +
+                  "\" text-anchor=\"middle\">" + name + "</text>\n";
+    }
+    out_.put("<g id=\"time-axis\">\n<path d=\"" + grid + "\" stroke=\"" + grid_colour +
+             "\" fill=\"none\"/>\n" + labels + "<text x=\"" + px(left_ + plot_width_ / 2.0) +
+             "\" y=\"" + px(c_.height - 8.0) + "\" text-anchor=\"middle\">" +
+             (c_.time == chart_time::years ? "Date" : "Payment") + "</text>\n</g>\n");
+}
+
+void layout::line_path(const chart_line& line, const money_axis& axis, std::size_t number,
+                       const char* kind)
+{
+    std::vector<chart_point> kept;
+    for (const chart_point& point : line.points) {
+        if (kept.size() > 1 && pixel_of(point.time) == pixel_of(kept.back().time))
+            kept.back() = point;
+        else
+            kept.push_back(point);
+    }
+    std::string d;
+    for (std::size_t at = 0; at < kept.size(); ++at)
+        d += (at == 0 ? "M" : at == 1 ? " L" : " ") + px(x(kept[at].time)) + "," +
+             px(axis.y(kept[at].value));
+    out_.put(std::string("<path class=\"") + kind + "\" d=\"" + d + "\" fill=\"none\"" +
+             line_style(line, number) + " stroke-width=\"2\" stroke-linejoin=\"round\"/>\n");
+}
+
+void layout::bars(const money_axis& axis)
+{
+    std::vector<chart_bar> merged;
+    for (const chart_bar& bar : c_.bars) {
+        if (!merged.empty() && pixel_of(bar.to) == pixel_of(merged.back().to)) {
+            chart_bar& last = merged.back();
+            last.to = bar.to;
+            last.interest += bar.interest;
+            last.principal += bar.principal;
+            last.periods += bar.periods;
+        } else {
+            merged.push_back(bar);
+        }
+    }
+    std::string interest;
+    std::string principal;
+    const auto rect = [&](std::string& d, double from, double to, double low, double high) {
+        if (low == high)
+            return;
+        d += "M" + px(x(from)) + "," + px(axis.y(low)) + "H" + px(x(to)) + "V" +
+             px(axis.y(high)) + "H" + px(x(from)) + "Z";
+    };
+    for (const chart_bar& bar : merged) {
+        const stacked parts = stack(bar);
+        rect(interest, bar.from, bar.to, parts.interest_from, parts.interest_to);
+        rect(principal, bar.from, bar.to, parts.principal_from, parts.principal_to);
+    }
+    out_.put(std::string("<path class=\"interest\" d=\"") + interest + "\" fill=\"" +
+             interest_colour + "\" shape-rendering=\"crispEdges\"/>\n<path class=\"principal\" d=\"" +
+             principal + "\" fill=\"" + principal_colour +
+             "\" shape-rendering=\"crispEdges\"/>\n");
+}
+
+void layout::write()
+{
+    title();
+    const double title_bottom = 8.0 + static_cast<double>(title_lines_.size()) * (title_size_ + 5);
+    const double upper_top = title_bottom + 26.0;
+    const double lower_bottom = std::max(upper_top + 2.0, c_.height - 40.0);
+    const double room = std::max(2.0, lower_bottom - upper_top - 32.0);
+    const double upper_bottom = upper_top + room * 0.55;
+    const double lower_top = upper_bottom + 32.0;
+
+    double least = 0.0;
+    double most = 0.0;
+    extend(least, most, c_.balances);
+    const money_axis upper(least, most, upper_top, upper_bottom);
+    least = most = 0.0;
+    extend(least, most, c_.lower_lines);
+    for (const chart_bar& bar : c_.bars) {
+        const stacked parts = stack(bar);
+        least = std::min({least, parts.interest_to, parts.principal_to});
+        most = std::max({most, parts.interest_to, parts.principal_to});
+    }
+    const money_axis lower(least, most, lower_top, std::max(lower_top + 1.0, lower_bottom));
+    const double widest = static_cast<double>(std::max(upper.widest_label(), lower.widest_label()));
+    left_ = std::min(name_room + widest * char_px + label_gap, c_.width / 2.0);
+    plot_width_ = std::max(1.0, c_.width - left_ - right_margin);
+    span_ = c_.to > c_.from ? c_.to - c_.from : 1.0;
+
+    const std::string width = std::to_string(c_.width);
+    const std::string height = std::to_string(c_.height);
+    std::string said;
+    for (const std::string& line : c_.title)
+        said += (said.empty() ? "" : " ") + line;
+    out_.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+             "width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " +
+             height + "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" font-size=\"" +
+             std::to_string(font_px) + "\" fill=\"" + text_colour + "\">\n<title>" +
+             xml_escaped(said) + "</title>\n<rect width=\"" + width + "\" height=\"" + height +
+             "\" fill=\"#ffffff\"/>\n<g id=\"title\" font-size=\"" + std::to_string(title_size_) +
+             "\">\n");
+    for (std::size_t at = 0; at < title_lines_.size(); ++at)
+        out_.put("<text x=\"10\" y=\"" + px(6.0 + (at + 1) * (title_size_ + 5.0) - 5.0) + "\">" +
+                 xml_escaped(title_lines_[at]) + "</text>\n");
+    out_.put("</g>\n");
+
+    std::vector<std::pair<std::string, std::string>> swatches;
+    for (std::size_t at = 0; at < c_.balances.size(); ++at)
+        swatches.push_back({"<path d=\"M0,0H16\"" + line_style(c_.balances[at], at) +
+                                " stroke-width=\"2\"/>",
+                            c_.balances[at].name});
+    legend(title_bottom + 12.0, swatches);
+    money_ticks(upper, "balance-axis", "Balance");
+    swatches.clear();
+    if (c_.lower_lines.empty()) {
+        swatches.push_back({std::string("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"") +
+                                interest_colour + "\"/>",
+                            "Interest"});
+        swatches.push_back({std::string("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"") +
+                                principal_colour + "\"/>",
+                            "Principal"});
+    }
+    for (std::size_t at = 0; at < c_.lower_lines.size(); ++at)
+        swatches.push_back({"<path d=\"M0,0H16\"" + line_style(c_.lower_lines[at], at) +
+                                " stroke-width=\"2\"/>",
+                            c_.lower_lines[at].name});
+    legend(upper_bottom + 16.0, swatches);
+    money_ticks(lower, "parts-axis", c_.lower_name);
+    time_ticks(upper_top, lower.bottom);
+
+    out_.put("<g id=\"balances\">\n");
+    for (std::size_t at = 0; at < c_.balances.size(); ++at)
+        line_path(c_.balances[at], upper, at, "balance");
+    out_.put("</g>\n<g id=\"parts\">\n");
+    if (c_.lower_lines.empty())
+        bars(lower);
+    for (std::size_t at = 0; at < c_.lower_lines.size(); ++at)
+        line_path(c_.lower_lines[at], lower, at, "interest-so-far");
+    out_.put("</g>\n");
+    // The zero lines and the panels' left edges, over what they bound.
+    const std::string l = px(left_);
+    const std::string r = px(left_ + plot_width_);
+    out_.put("<path d=\"M" + l + "," + px(upper.top) + "V" + px(upper.bottom) + "M" + l + "," +
+             px(lower.top) + "V" + px(lower.bottom) + "M" + l + "," + px(upper.y(0.0)) + "H" + r +
+             "M" + l + "," + px(lower.y(0.0)) + "H" + r + "\" stroke=\"" + axis_colour +
+             "\" fill=\"none\"/>\n</svg>\n");
+}
+
+} // namespace
+
+int most_plot_pixels(int width)
+{
+    return std::max(1, width - (name_room + static_cast<int>(char_px) + label_gap + right_margin));
+}
+
+void write_chart(output_buffer& out, const chart& drawn)
+{
+    layout(out, drawn).write();
+}
