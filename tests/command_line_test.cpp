@@ -65,8 +65,34 @@ TEST(command_line, exit_status_and_message_for_every_kind_of_line)
         {{"100", "12", "1", "--format"}, 2, "amortize: option \"--format\" requires an argument",
          ""},
         {{"-f", "xml", "100", "12", "1"}, 2,
-         "amortize: invalid format \"xml\"; valid formats are table, csv, json, ledger and "
-         "beancount", ""},
+         "amortize: invalid format \"xml\"; valid formats are table, csv, json, ledger, "
+         "beancount and svg", ""},
+        // A chart's size: a shape that cannot be read is the words' fault, a
+        // size no chart is drawn at the loan's.
+        {{"-f", "svg", "--size=800", "100", "12", "1"}, 2,
+         "amortize: --size=\"800\": give a chart's size in pixels as WIDTHxHEIGHT, such as 800x480",
+         ""},
+        {{"-f", "svg", "--size=800x-480", "100", "12", "1"}, 2,
+         "amortize: --size=\"800x-480\": give a chart's size in pixels as WIDTHxHEIGHT, such as "
+         "800x480", ""},
+        {{"-f", "svg", "--size=800x480px", "100", "12", "1"}, 2,
+         "amortize: --size=\"800x480px\": give a chart's size in pixels as WIDTHxHEIGHT, such as "
+         "800x480", ""},
+        {{"--size=800x480", "100", "12", "1"}, 2,
+         "amortize: --size needs --format=svg: it is the size of a chart", ""},
+        {{"-f", "csv", "--size=800x480", "100", "12", "1"}, 2,
+         "amortize: --size needs --format=svg: it is the size of a chart", ""},
+        {{"-f", "svg", "--size=199x480", "100", "12", "1"}, 1,
+         "amortize: --size=\"199x480\": a chart is from 200x120 to 8000x8000 pixels", ""},
+        {{"-f", "svg", "--size=800x119", "100", "12", "1"}, 1,
+         "amortize: --size=\"800x119\": a chart is from 200x120 to 8000x8000 pixels", ""},
+        {{"-f", "svg", "--size=8001x480", "100", "12", "1"}, 1,
+         "amortize: --size=\"8001x480\": a chart is from 200x120 to 8000x8000 pixels", ""},
+        {{"-f", "svg", "--size=800x99999999999999999999", "100", "12", "1"}, 1,
+         "amortize: --size=\"800x99999999999999999999\": a chart is from 200x120 to 8000x8000 "
+         "pixels", ""},
+        {{"-f", "svg", "--size=200x120", "100", "12", "1"}, 0, "", "<?xml"},
+        {{"-f", "svg", "--size=8000X8000", "100", "12", "1"}, 0, "", "<?xml"},
         {{"-y"}, 2, "amortize: missing operand AMOUNT RATE YEARS", ""},
         {{"100", "12"}, 2, "amortize: missing operand YEARS", ""},
         {{"100", "12", "1", "4"}, 2, "amortize: extra operand \"4\"", ""},
@@ -229,8 +255,9 @@ TEST(command_line, help_names_every_option_and_exit_status)
     EXPECT_EQ(run.err, "");
     const std::string& help = run.out;
     for (const char* words :
-         {"\n  -f, --format=FORMAT  table (the default), csv, json, or a journal: ledger (for\n"
-          "                         hledger and Ledger) or beancount\n",
+         {"\n  -f, --format=FORMAT  table (the default), csv, json, a journal: ledger (for\n"
+          "                         hledger and Ledger) or beancount, or svg: a chart\n",
+          "\n      --size=WIDTHxHEIGHT\n",
           "\n  -y, --yearly ", "\n  -c, --cents ", "\n  -e, --extra=AMOUNT[@FROM[-TO]]\n",
           "\n  -l, --lump=AMOUNT@MONTH\n", "\n      --recast ",
           "\n  -r, --rate-change=RATE@MONTH\n", "\n      --interest-only=MONTHS\n",

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_keys.h"
+#include "xml_document.h"
 #include "option_rules.h"
 #include "program_runner.h"
 
@@ -39,7 +40,9 @@ const std::vector<family>& families()
           {"-f", "csv"},
           {"-f", "json"},
           {"-f", "ledger", "--start=2026-01-15"},
-          {"-f", "beancount", "--start=2026-01-15"}}},
+          {"-f", "beancount", "--start=2026-01-15"},
+          {"-f", "svg"},
+          {"-f", "svg", "--size=300x200"}}},
         {"books", {{}, {"--cents"}}},
         {"shape", {{}, {"--yearly"}, {"--summary"}}},
         {"frequency",
@@ -338,6 +341,24 @@ void check_journal(const std::string& text, bool repaid, const std::string& form
     }
 }
 
+// A chart parses as XML, is an SVG document of the size asked for, and
+// draws the balance at least.
+void check_svg(const std::string& text, const arguments& args)
+{
+    const xml_parsed parsed = parse_xml(text);
+    ASSERT_TRUE(parsed.root) << parsed.error;
+    EXPECT_EQ(parsed.root->name, "svg");
+    const bool sized = has(args, "--size=300x200");
+    EXPECT_EQ(*parsed.root->attribute("width"), sized ? "300" : "800");
+    EXPECT_EQ(*parsed.root->attribute("height"), sized ? "200" : "480");
+    bool balance = false;
+    for (const xml_element* path : parsed.root->all("path")) {
+        const std::string* kind = path->attribute("class");
+        balance = balance || (kind != nullptr && *kind == "balance");
+    }
+    EXPECT_TRUE(balance);
+}
+
 void check_run(const arguments& args, const program_result& run)
 {
     const std::vector<std::string> err = lines_of(run.err);
@@ -368,6 +389,8 @@ void check_run(const arguments& args, const program_result& run)
             check_csv(run.out, rows_of_periods);
         else if (format == "json")
             check_json(run.out, rows_of_periods);
+        else if (format == "svg")
+            check_svg(run.out, args);
         else if (format == "ledger" || format == "beancount")
             check_journal(
                 run.out,
@@ -416,8 +439,9 @@ TEST(option_pairs, every_family_with_every_other_keeps_the_promises)
             }
         }
     }
-    // (59 picks in all)^2 less each family's own pairs, halved: every pair ran.
-    EXPECT_EQ(tried, 1599u);
+    // (61 picks in all)^2 less each family's own pairs, halved: every pair
+    // ran. (The format's 7 picks meet the other 54 each.)
+    EXPECT_EQ(tried, 1707u);
 }
 
 TEST(option_pairs, loans_at_the_edge_of_what_doubles_carry_are_refused_or_sound)
@@ -454,6 +478,7 @@ const std::map<std::string, arguments>& words_giving()
         {"--frequency other than monthly", {"--frequency=quarterly"}},
         {"--format=ledger", {"-f", "ledger", "--start=2025-02-01"}},
         {"--format=beancount", {"-f", "beancount", "--start=2025-02-01"}},
+        {"--format=svg", {"-f", "svg"}},
         {"--yearly", {"--yearly"}},
         {"--summary", {"--summary"}},
         {"--payoff", {"--payoff=2025-06-15", "--day-count=actual/365", "--start=2025-02-01"}},

@@ -32,7 +32,7 @@ void pixel_samples::add(double start, double end, double interest, double princi
     balance_.back() = {end, closing};
 }
 
-std::vector<double> round_ticks(double low, double high, int most)
+std::vector<double> round_ticks(double low, double high, int most, bool inside)
 {
     most = std::max(2, most);
     if (!(high > low) || !std::isfinite(high - low))
@@ -43,8 +43,8 @@ std::vector<double> round_ticks(double low, double high, int most)
     for (;;) {
         for (const double times : {1.0, 2.0, 5.0}) {
             const double step = times * power;
-            const double first = std::floor(low / step);
-            const double last = std::ceil(high / step);
+            const double first = inside ? std::ceil(low / step) : std::floor(low / step);
+            const double last = inside ? std::floor(high / step) : std::ceil(high / step);
             if (last - first + 1 <= most) {
                 std::vector<double> ticks;
                 for (double k = first; k <= last; ++k)

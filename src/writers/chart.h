@@ -86,10 +86,11 @@ private:
     std::vector<chart_point> balance_;
 };
 
-// The ticks of an axis from `low` to `high`: every multiple of the one step
-// of 1, 2 or 5 times a power of ten that gives at most `most` of them, and
-// at least two where the range allows.
-std::vector<double> round_ticks(double low, double high, int most);
+// The ticks of an axis from `low` to `high`: every multiple of the smallest
+// step of 1, 2 or 5 times a power of ten that gives at most `most` (two or
+// more) of them, from the multiple at or below `low` to the one at or above
+// `high`; or, `inside`, for an axis whose ends are fixed, those within them.
+std::vector<double> round_ticks(double low, double high, int most, bool inside = false);
 
 // `value` with its thousands separated by commas, and `decimals` decimals:
 // "1,234,567", "0.50", "-2,000"; never "-0".

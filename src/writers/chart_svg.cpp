@@ -249,20 +249,17 @@ void layout::time_ticks(double top, double bottom)
     if (c_.time == chart_time::years && c_.to - c_.from < 3.0) {
         ticks = month_ticks(c_.from, c_.to, std::max(2, static_cast<int>(plot_width_ / 80.0)));
     } else {
-        std::vector<double> at = round_ticks(c_.from, c_.to, most);
+        std::vector<double> at = round_ticks(c_.from, c_.to, most, true);
         // Payments and years are whole: no tick between two of them.
         if (at.size() >= 2 && at[1] - at[0] < 1.0) {
             at.clear();
             for (double t = std::ceil(c_.from); t <= c_.to; ++t)
                 at.push_back(t);
         }
-        const double slack = 1e-9 * std::max(1.0, std::fabs(c_.to));
         for (const double tick : at) {
-            if (tick >= c_.from - slack && tick <= c_.to + slack)
-                // A year is named as a date writes it, without a comma.
-                ticks.push_back({tick, c_.time == chart_time::years
-                                           ? std::to_string(std::llround(tick))
-                                           : grouped_number(tick, 0)});
+            // A year is named as a date writes it, without a comma.
+            ticks.push_back({tick, c_.time == chart_time::years ? std::to_string(std::llround(tick))
+                                                                : grouped_number(tick, 0)});
         }
     }
     std::string grid;

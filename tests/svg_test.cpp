@@ -1,0 +1,288 @@
+// Charts read back as a reader of the picture would: the document parses,
+// has its stated size, and its lines and bars stand where the schedule's own
+// rows (its CSV, of the same options) put them, within a pixel's worth.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_runner.h"
+#include "svg_document.h"
+
+namespace {
+
+using arguments = std::vector<std::string>;
+using namespace svg_reading;
+
+arguments with(arguments args, const arguments& more)
+{
+    args.insert(args.begin(), more.begin(), more.end());
+    return args;
+}
+
+// The rows of a CSV, each by its header's names.
+std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    std::vector<std::map<std::string, std::string>> rows;
+    if (lines.empty())
+        return rows;
+    const std::vector<std::string> names = fields_of(lines[0]);
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const std::vector<std::string> fields = fields_of(lines[at]);
+        std::map<std::string, std::string> row;
+        for (std::size_t column = 0; column < names.size() && column < fields.size(); ++column)
+            row[names[column]] = fields[column];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double number(const std::map<std::string, std::string>& row, const std::string& name)
+{
+    return std::stod(row.at(name));
+}
+
+// A date's time on a chart's axis in years, as its label "YYYY-MM" reads it
+// and its day on top.
+double years_of(const std::string& date)
+{
+    const int day = std::stoi(date.substr(8, 2));
+    const int year = std::stoi(date.substr(0, 4));
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return label_value(date.substr(0, 7)) + (day - 1) / (leap ? 366.0 : 365.0);
+}
+
+struct chart_read {
+    std::optional<xml_element> root;
+    axis_map time, balance, parts;
+};
+
+chart_read read_chart(const arguments& args)
+{
+    const program_result run = run_with_arguments(with(args, {"-f", "svg"}));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    xml_parsed parsed = parse_xml(run.out);
+    EXPECT_EQ(parsed.error, "");
+    chart_read chart;
+    if (!parsed.root)
+        return chart;
+    chart.root = std::move(parsed.root);
+    const auto time = axis_of(*chart.root, "time-axis", "x");
+    const auto balance = axis_of(*chart.root, "balance-axis", "y");
+    const auto parts = axis_of(*chart.root, "parts-axis", "y");
+    EXPECT_TRUE(time && balance && parts);
+    if (time && balance && parts) {
+        chart.time = *time;
+        chart.balance = *balance;
+        chart.parts = *parts;
+    }
+    return chart;
+}
+
+// The loans the rows are compared on: every way a bar or the line can fall.
+const std::vector<arguments>& loans()
+{
+    static const std::vector<arguments> all = {
+        {"200000", "6.5", "30"},
+        {"--lump=20000@24", "--recast", "200000", "6.5", "30"},
+        {"--method=equal-principal", "120000", "5", "10"},
+        {"--holiday=7-9", "--cents", "50000", "7", "5"},
+        {"--start=2025-01-31", "300000", "6", "30"},
+        {"--start=2025-01-31", "--extra=100@3-10", "1200", "12", "1"},
+        {"10000", "-1", "5"},
+        {"--balloon=24", "--cents", "30000", "8", "10"},
+    };
+    return all;
+}
+
+TEST(svg, the_document_has_its_stated_size)
+{
+    for (const arguments& size : std::vector<arguments>{{}, {"--size=1200x700"}, {"--size=200x120"}}) {
+        SCOPED_TRACE(testing::PrintToString(size));
+        const chart_read chart = read_chart(with({"200000", "6.5", "30"}, size));
+        ASSERT_TRUE(chart.root);
+        const std::string width = size.empty() ? "800" : size[0].substr(7, size[0].find('x') - 7);
+        const std::string height = size.empty() ? "480" : size[0].substr(size[0].find('x') + 1);
+        EXPECT_EQ(chart.root->name, "svg");
+        EXPECT_EQ(*chart.root->attribute("width"), width);
+        EXPECT_EQ(*chart.root->attribute("height"), height);
+        EXPECT_EQ(*chart.root->attribute("viewBox"), "0 0 " + width + " " + height);
+        // Self-contained: nothing to run, nothing fetched.
+        EXPECT_TRUE(chart.root->all("script").empty());
+        EXPECT_TRUE(chart.root->all("image").empty());
+        EXPECT_TRUE(chart.root->all("style").empty());
+        // No text smaller than 12 pixels.
+        for (const xml_element* group : chart.root->all("g")) {
+            if (const std::string* font = group->attribute("font-size")) {
+                EXPECT_GE(std::stod(*font), 12.0);
+            }
+        }
+        EXPECT_GE(std::stod(*chart.root->attribute("font-size")), 12.0);
+    }
+}
+
+TEST(svg, the_balance_line_passes_through_every_rows_closing_balance)
+{
+    for (const arguments& loan : loans()) {
+        SCOPED_TRACE(testing::PrintToString(loan));
+        const bool dated = loan[0].rfind("--start=", 0) == 0;
+        const auto rows = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+        ASSERT_FALSE(rows.empty());
+        const chart_read chart = read_chart(loan);
+        ASSERT_TRUE(chart.root);
+        const auto lines = paths_of(*chart.root, "balance");
+        ASSERT_EQ(lines.size(), 1u);
+        const std::vector<point> points = line_points(*lines[0], chart.time, chart.balance);
+        // A pixel's worth, and the tenth of a pixel the coordinates are rounded to.
+        const double money_slack = chart.balance.per_pixel();
+        const double time_slack = chart.time.per_pixel();
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_NEAR(points.front().value, number(rows.front(), "opening_balance"), money_slack);
+        EXPECT_NEAR(points.back().value, 0.0, money_slack);
+        // Each later point is the balance after some period, at that period's time.
+        std::vector<double> times;
+        for (const auto& row : rows)
+            times.push_back(dated ? years_of(row.at("date")) : number(row, "period"));
+        EXPECT_NEAR(points.back().time, times.back(), time_slack);
+        std::size_t matched = 0;
+        for (std::size_t at = 1; at < points.size(); ++at) {
+            const auto nearest = std::min_element(times.begin(), times.end(), [&](double a, double b) {
+                return std::fabs(a - points[at].time) < std::fabs(b - points[at].time);
+            });
+            ASSERT_NEAR(*nearest, points[at].time, time_slack) << "point " << at;
+            const auto& row = rows[static_cast<std::size_t>(nearest - times.begin())];
+            EXPECT_NEAR(points[at].value, number(row, "closing_balance"), money_slack)
+                << "point " << at << " at " << points[at].time;
+            ++matched;
+        }
+        // Fewer periods than pixels: a point for each.
+        EXPECT_EQ(matched, rows.size());
+    }
+}
+
+TEST(svg, each_bar_stacks_its_payments_interest_and_principal_from_zero)
+{
+    for (const arguments& loan : loans()) {
+        SCOPED_TRACE(testing::PrintToString(loan));
+        const auto rows = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+        const chart_read chart = read_chart(loan);
+        ASSERT_TRUE(chart.root);
+        const auto interest_paths = paths_of(*chart.root, "interest");
+        const auto principal_paths = paths_of(*chart.root, "principal");
+        ASSERT_EQ(interest_paths.size(), 1u);
+        ASSERT_EQ(principal_paths.size(), 1u);
+        const auto interest = bars_of(*interest_paths[0], chart.time, chart.parts);
+        const auto principal = bars_of(*principal_paths[0], chart.time, chart.parts);
+        const double slack = chart.parts.per_pixel();
+        // A bar a period with any part to show, in the order of the rows.
+        std::size_t i = 0;
+        std::size_t p = 0;
+        for (const auto& row : rows) {
+            const double paid_interest = number(row, "interest");
+            const double paid_principal = number(row, "principal");
+            if (paid_interest != 0.0) {
+                ASSERT_LT(i, interest.size());
+                const bar& b = interest[i++];
+                // Interest stands on the zero line: above it, or below at a rate below zero.
+                EXPECT_NEAR(paid_interest > 0.0 ? b.low : b.high, 0.0, slack);
+                EXPECT_NEAR(b.high - b.low, std::fabs(paid_interest), slack);
+            }
+            if (paid_principal != 0.0) {
+                ASSERT_LT(p, principal.size());
+                const bar& b = principal[p++];
+                EXPECT_NEAR(b.high - b.low, std::fabs(paid_principal), slack)
+                    << "period " << row.at("period");
+                // A holiday's principal, the interest added, lies below zero.
+                if (paid_principal < 0.0) {
+                    EXPECT_LE(b.high, slack);
+                } else {
+                    EXPECT_GE(b.low, -slack);
+                }
+            }
+        }
+        EXPECT_EQ(i, interest.size());
+        EXPECT_EQ(p, principal.size());
+    }
+}
+
+TEST(svg, a_yearly_chart_has_a_bar_a_year_under_the_balance_at_its_end)
+{
+    const arguments loan = {"--yearly", "--start=2025-01-31", "300000", "6", "30"};
+    const auto years = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+    ASSERT_EQ(years.size(), 30u);
+    const chart_read chart = read_chart(loan);
+    ASSERT_TRUE(chart.root);
+    const auto principal = bars_of(*paths_of(*chart.root, "principal")[0], chart.time, chart.parts);
+    const auto interest = bars_of(*paths_of(*chart.root, "interest")[0], chart.time, chart.parts);
+    const auto balance = line_points(*paths_of(*chart.root, "balance")[0], chart.time, chart.balance);
+    ASSERT_EQ(principal.size(), years.size());
+    ASSERT_EQ(interest.size(), years.size());
+    ASSERT_EQ(balance.size(), years.size() + 1);
+    for (std::size_t at = 0; at < years.size(); ++at) {
+        SCOPED_TRACE(years[at].at("year"));
+        EXPECT_NEAR(interest[at].high - interest[at].low, number(years[at], "interest"),
+                    chart.parts.per_pixel());
+        EXPECT_NEAR(principal[at].high - principal[at].low, number(years[at], "principal"),
+                    chart.parts.per_pixel());
+        // The year's bar ends with its last payment, in December of the year.
+        EXPECT_NEAR(principal[at].to, number(years[at], "year") + 334.0 / 365.0 + 30.0 / 365.0,
+                    2.0 / 365.0 + chart.time.per_pixel());
+        EXPECT_NEAR(balance[at + 1].value, number(years[at], "closing_balance"),
+                    chart.balance.per_pixel());
+    }
+}
+
+TEST(svg, a_long_schedule_is_drawn_a_pixel_at_a_time)
+{
+    struct long_loan {
+        arguments words;      // over a term of thousands of years
+        arguments short_term; // the same loan over decades
+    };
+    const std::vector<long_loan> loans = {
+        {{"1000000", "0", "30000"}, {"1000000", "0", "30"}},
+        {{"--cents", "100000", "3", "300"}, {"--cents", "100000", "3", "30"}},
+    };
+    for (const long_loan& loan : loans) {
+        SCOPED_TRACE(testing::PrintToString(loan.words));
+        const program_result long_run = run_with_arguments(with(loan.words, {"-f", "svg"}));
+        const program_result short_run = run_with_arguments(with(loan.short_term, {"-f", "svg"}));
+        ASSERT_EQ(long_run.exit_status, 0) << long_run.err;
+        ASSERT_EQ(short_run.exit_status, 0) << short_run.err;
+        EXPECT_LT(long_run.out.size(), 3 * short_run.out.size());
+        const xml_parsed parsed = parse_xml(long_run.out);
+        ASSERT_TRUE(parsed.root) << parsed.error;
+        const auto time = axis_of(*parsed.root, "time-axis", "x");
+        const auto money = axis_of(*parsed.root, "parts-axis", "y");
+        ASSERT_TRUE(time && money);
+        const auto principal = bars_of(*paths_of(*parsed.root, "principal")[0], *time, *money);
+        const auto points = path_pairs(*paths_of(*parsed.root, "balance")[0]->attribute("d"));
+        // No more points or bars than the plot has pixels, each in a pixel
+        // of its own: of any three points the outer two are a pixel apart
+        // (less the tenth their coordinates are rounded to).
+        EXPECT_LE(points.size(), 800u);
+        EXPECT_LE(principal.size(), 800u);
+        EXPECT_GT(principal.size(), 600u);
+        for (std::size_t at = 3; at < points.size(); ++at)
+            EXPECT_GE(points[at].first - points[at - 2].first, 0.9) << "point " << at;
+        // A pixel's periods by their mean: every bar but the last still one
+        // level payment high, its interest and principal stacked.
+        const auto summary =
+            csv_rows(run_with_arguments(with(loan.words, {"-f", "csv", "-s"})).out);
+        ASSERT_EQ(summary.size(), 1u);
+        const double payment = number(summary[0], "payment");
+        for (std::size_t at = 0; at + 1 < principal.size(); ++at)
+            EXPECT_NEAR(principal[at].high, payment, money->per_pixel()) << "bar " << at;
+    }
+    // The largest chart of a long loan with both parts in every bar.
+    const program_result largest = run_with_arguments(
+        {"-f", "svg", "--size=8000x8000", "--cents", "100000", "3", "300"});
+    ASSERT_EQ(largest.exit_status, 0);
+    EXPECT_LT(largest.out.size(), 1000000u);
+}
+
+} // namespace
