@@ -1,0 +1,177 @@
+// A chart's pieces: its round ticks, its grouped numbers, its samples a
+// pixel at a time, its dates as times, and every text escaped. The expected
+// figures are worked out by hand.
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart.h"
+#include "xml_document.h"
+
+namespace {
+
+TEST(chart, round_ticks_step_by_one_two_or_five_times_a_power_of_ten)
+{
+    struct row {
+        double low, high;
+        int most;
+        bool inside;
+        std::vector<double> ticks;
+    };
+    const row rows[] = {
+        // 200,000 in at most 6: steps of 20,000 give 11, 50,000 give 5.
+        {0, 200000, 6, false, {0, 50000, 100000, 150000, 200000}},
+        // A level payment's 1,264.14: 500s, the last above it.
+        {0, 1264.14, 5, false, {0, 500, 1000, 1500}},
+        // Below zero too: 100s give 15 and 200s 9 from -263 to 1,050; 500s 5.
+        {-263, 1050, 5, false, {-500, 0, 500, 1000, 1500}},
+        // Cents: 0.01s give 10 from 0 to 0.09, 0.02s 6, 0.05s 3.
+        {0, 0.09, 5, false, {0, 0.05, 0.1}},
+        // A time axis keeps its ends: 360 payments by 100s within them.
+        {0, 360, 4, true, {0, 100, 200, 300}},
+        // And at two ticks at most, 200s: 0 and 200 (500s would leave one).
+        {0, 360, 2, true, {0, 200}},
+        // 30,000 years of dates, from 2024.9: 5,000s.
+        {2024.9, 32024.9, 8, true, {5000, 10000, 15000, 20000, 25000, 30000}},
+        // An empty range is its one figure.
+        {7, 7, 5, false, {7}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.low << " to " << r.high << ", at most " << r.most);
+        const std::vector<double> ticks = round_ticks(r.low, r.high, r.most, r.inside);
+        ASSERT_EQ(ticks.size(), r.ticks.size());
+        for (std::size_t at = 0; at < ticks.size(); ++at)
+            EXPECT_NEAR(ticks[at], r.ticks[at], 1e-9 * std::max(1.0, std::fabs(r.ticks[at])));
+    }
+}
+
+TEST(chart, grouped_numbers_part_their_thousands_and_have_no_negative_zero)
+{
+    struct row {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const row rows[] = {
+        {0, 0, "0"},
+        {999, 0, "999"},
+        {1000, 0, "1,000"},
+        {1234567, 0, "1,234,567"},
+        {-2000, 0, "-2,000"},
+        {0.5, 2, "0.50"},
+        {999.999, 2, "1,000.00"},
+        {-0.001, 2, "0.00"},
+        {-0.0, 0, "0"},
+        {1e13, 0, "10,000,000,000,000"},
+        {100000, 0, "100,000"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(grouped_number(r.value, r.decimals), r.text);
+    }
+}
+
+TEST(chart, a_pixels_periods_make_one_bar_of_their_sums_and_one_point)
+{
+    // Ten periods of time 1 each over 4 pixels: they end at 1 to 10, in
+    // pixels floor(end / 10 * 4): 0 0 1 1 2 2 2 3 3 3 (10 is clamped to 3).
+    pixel_samples samples(0.0, 10.0, 4, {0.0, 100.0});
+    for (int period = 1; period <= 10; ++period)
+        samples.add(period - 1, period, period, 2.0 * period, 100.0 - 10.0 * period);
+    const std::vector<chart_bar>& bars = samples.bars();
+    ASSERT_EQ(bars.size(), 4u);
+    const chart_bar expected[] = {
+        {0, 2, 1 + 2, 2 * (1 + 2), 2},
+        {2, 4, 3 + 4, 2 * (3 + 4), 2},
+        {4, 7, 5 + 6 + 7, 2 * (5 + 6 + 7), 3},
+        {7, 10, 8 + 9 + 10, 2 * (8 + 9 + 10), 3},
+    };
+    for (std::size_t at = 0; at < bars.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(bars[at].from, expected[at].from);
+        EXPECT_EQ(bars[at].to, expected[at].to);
+        EXPECT_EQ(bars[at].interest, expected[at].interest);
+        EXPECT_EQ(bars[at].principal, expected[at].principal);
+        EXPECT_EQ(bars[at].periods, expected[at].periods);
+    }
+    // The opening balance, then the balance after each pixel's last period.
+    const std::vector<chart_point>& balance = samples.balance();
+    ASSERT_EQ(balance.size(), 5u);
+    const double times[] = {0, 2, 4, 7, 10};
+    const double values[] = {100, 80, 60, 30, 0};
+    for (std::size_t at = 0; at < balance.size(); ++at) {
+        EXPECT_EQ(balance[at].time, times[at]);
+        EXPECT_EQ(balance[at].value, values[at]);
+    }
+}
+
+TEST(chart, a_dates_time_is_its_year_and_the_part_of_it_gone_by)
+{
+    // 2024 is a leap year: 2 July starts its 183rd day, half of 366 gone.
+    EXPECT_DOUBLE_EQ(time_in_years({2024, 7, 2}), 2024.5);
+    EXPECT_DOUBLE_EQ(time_in_years({2025, 1, 1}), 2025.0);
+    EXPECT_DOUBLE_EQ(time_in_years({2025, 12, 31}), 2025.0 + 364.0 / 365.0);
+    EXPECT_DOUBLE_EQ(time_in_years({2023, 3, 1}), 2023.0 + 59.0 / 365.0);
+}
+
+std::string written(const chart& drawn)
+{
+    std::ostringstream text;
+    output_buffer out(text);
+    write_chart(out, drawn);
+    out.flush();
+    return text.str();
+}
+
+TEST(chart, every_text_reaches_the_document_escaped)
+{
+    const std::string awkward = "Tom & Jerry's <\"loan\"> & more";
+    chart drawn;
+    drawn.title = {awkward};
+    drawn.unit = "<&>";
+    drawn.from = 0.0;
+    drawn.to = 2.0;
+    drawn.balances = {{awkward, {{0.0, 100.0}, {1.0, 50.0}, {2.0, 0.0}}, false}};
+    drawn.lower_lines = {{"a\"b'c", {{0.0, 0.0}, {2.0, 5.0}}, false}};
+    drawn.lower_name = "so far <here>";
+    const std::string text = written(drawn);
+    const xml_parsed parsed = parse_xml(text);
+    ASSERT_TRUE(parsed.root) << parsed.error << "\n" << text;
+    const std::vector<const xml_element*> titles = parsed.root->all("title");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->text, awkward);
+    std::vector<std::string> texts;
+    for (const xml_element* element : parsed.root->all("text"))
+        texts.push_back(element->text);
+    const auto shown = [&](const std::string& wanted) {
+        return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+    };
+    EXPECT_TRUE(shown(awkward));        // the title line and the legend
+    EXPECT_TRUE(shown("a\"b'c"));       // the lower legend
+    EXPECT_TRUE(shown("Balance (<&>)")); // the axes name the commodity
+    EXPECT_TRUE(shown("so far <here> (<&>)"));
+}
+
+TEST(chart, a_chart_of_nothing_over_no_time_is_still_a_drawing)
+{
+    // One point, no bars, an axis of no length: no division by zero shows.
+    chart drawn;
+    drawn.title = {"Loan"};
+    drawn.from = drawn.to = 5.0;
+    drawn.balances = {{"Balance", {{5.0, 0.0}}, false}};
+    const std::string text = written(drawn);
+    const xml_parsed parsed = parse_xml(text);
+    ASSERT_TRUE(parsed.root) << parsed.error;
+    // As words: "dominant-baseline" holds a "nan" that is none.
+    static const std::regex bad("(^|[^a-z])(nan|inf|infinity)([^a-z]|$)|(^|[^0-9.])-0(\\.0*)?([^0-9.]|$)",
+                                std::regex::icase);
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, bad)) << found.str();
+}
+
+} // namespace
