@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,26 @@ TEST(svg, a_long_schedule_is_drawn_a_pixel_at_a_time)
         {"-f", "svg", "--size=8000x8000", "--cents", "100000", "3", "300"});
     ASSERT_EQ(largest.exit_status, 0);
     EXPECT_LT(largest.out.size(), 1000000u);
+}
+
+// The README shows the chart of its first example: the file it shows is
+// what the command it names writes today, so it cannot go stale.
+TEST(svg, the_readmes_chart_is_what_its_command_writes)
+{
+    const std::string readme = read_file(AMORTIZE_SOURCE "/README.md");
+    const std::regex command("`amortize ([^`>]*)> (docs/[a-z_]+\\.svg)`");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(readme, found, command));
+    const std::string file = found[2];
+    EXPECT_NE(readme.find("](" + file + ")"), std::string::npos) << "the README shows " << file;
+    std::istringstream words(found[1].str());
+    arguments args;
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    const program_result run = run_with_arguments(args);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, read_file(AMORTIZE_SOURCE "/" + file))
+        << "regenerate it: ./build/amortize " << found[1].str() << "> " << file;
 }
 
 } // namespace
