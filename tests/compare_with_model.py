@@ -13,7 +13,11 @@ CSV summaries, with a solved rate the table's title, with dates its journal,
 and for a history or a payoff their own CSV and JSON (a comparison and a
 refinance, theirs alone: each loan's figures and break-even, the refinance's
 every figure); every figure there is compared with the model's. It counts the
-break-evens compared, of pairs of loans and of refinances.
+break-evens compared, of pairs of loans and of refinances. A schedule's and a
+history's chart (SVG) is read as its reader would, its axes from their tick
+labels: every point of its balance line must lie within a pixel's worth of
+the model's balance after a period (or payment) ending at that point's time,
+at most a point a pixel.
 
 Whole cents (and every journal) must be the same to the cent. Unrounded books
 (doubles carried from period to period) may lie from the exact figure by half a
@@ -44,6 +48,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 from fractions import Fraction
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -655,8 +660,87 @@ def check(program, args, history, tally):
         tally.ties = getattr(book.schedule, "ties", 0)
         compare(book, printed, args, tally)
         tally.ties = 0
+        if book.loan.payoff is None:
+            chart(program, args, book, tally)
         if book.loan.start is not None and book.loan.payoff is None:
             journal(program, args, history, tally)
+
+
+def years_of(day):
+    """A date's time on a chart's axis: its year and the part of it gone by."""
+    leap = day.year % 4 == 0 and (day.year % 100 != 0 or day.year % 400 == 0)
+    return day.year + (day.timetuple().tm_yday - 1) / (366 if leap else 365)
+
+
+def label_time(label):
+    if len(label) >= 7 and label[-3] == "-":
+        return years_of(datetime.date(int(label[:-3]), int(label[-2:]), 1))
+    return float(label.replace(",", ""))
+
+
+def axis_map(root, name, along):
+    """(pixel -> figure) of the axis whose labels stand in group `name`."""
+    svg = "{http://www.w3.org/2000/svg}"
+    for group in root.iter(svg + "g"):
+        if group.get("id") != name:
+            continue
+        ticks = []
+        for text in group.findall(svg + "text"):
+            label = (text.text or "").strip()
+            try:
+                ticks.append((float(text.get(along)), label_time(label)))
+            except (TypeError, ValueError):
+                continue  # the axis's name
+        if len(ticks) >= 2:
+            (p0, v0), (p1, v1) = ticks[0], ticks[-1]
+            return (lambda p: v0 + (p - p0) * (v1 - v0) / (p1 - p0)), abs((v1 - v0) / (p1 - p0))
+    return None
+
+
+def chart(program, args, book, tally):
+    """The balance line of the chart against the model's rows."""
+    status, out, err = run(program, ["-f", "svg"] + args)
+    tally.figures += 1
+    if status != 0:
+        tally.report(["-f", "svg"] + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
+        return
+    try:
+        root = ET.fromstring(out)
+    except ET.ParseError as why:
+        tally.report(["-f", "svg"] + args, "the chart parses", str(why), "it does")
+        return
+    time_axis, money_axis = axis_map(root, "time-axis", "x"), axis_map(root, "balance-axis", "y")
+    if time_axis is None or money_axis is None:
+        tally.report(["-f", "svg"] + args, "the chart's axes", "missing", "two labelled ticks each")
+        return
+    (when, _), (worth, money_slack) = time_axis, money_axis
+    rows = int(book.figures.get("rows", 0))
+    dated = "row1.date" in book.figures
+    times = [years_of(datetime.date.fromisoformat(book.figures["row%d.date" % k])) if dated else k
+             for k in range(1, rows + 1)]
+    line = next(p for p in root.iter("{http://www.w3.org/2000/svg}path") if p.get("class") == "balance")
+    points = [tuple(float(v) for v in pair.split(",")) for pair in line.get("d").replace("M", "").replace("L", "").split()]
+    width = float(root.get("width"))
+    tally.figures += 1
+    if len(points) > width + 1:
+        tally.report(["-f", "svg"] + args, "points of the balance line", len(points), "at most %d" % width)
+    opening = book.figures.get("row1.opening_balance")
+    for at, (x, y) in enumerate(points):
+        t, value = when(x), worth(y)
+        if at == 0:
+            expected = opening
+        else:
+            # the last of the payments of that time: a history's day may have several
+            k = min(range(rows), key=lambda i: (abs(times[i] - t), -i))
+            expected = book.figures["row%d.closing_balance" % (k + 1)]
+        if expected is None:
+            continue
+        tally.figures += 1
+        # A pixel's worth either way, and the half cent a row may print apart.
+        if abs(value - float(expected)) > money_slack * 1.01 + 0.005:
+            tally.report(["-f", "svg"] + args, "chart point %d at %.4f" % (at, t), "%.2f" % value,
+                         "%.2f" % float(expected))
+            return
 
 
 def statement(program, args, book, tally):
