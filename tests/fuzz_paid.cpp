@@ -27,6 +27,9 @@ struct fixed_line {
 const std::vector<fixed_line>& fixed_lines()
 {
     static const std::vector<fixed_line> lines = {
+        {{"--day-count=actual/365", "--start=2025-02-01", "--cents", "-f", "svg", "--yearly",
+          "10000", "12", "1"},
+         true},
         {{"--day-count=actual/365", "--start=2025-02-01", "--cents", "-f", "csv", "10000", "12",
           "1"},
          true},
@@ -153,10 +156,13 @@ void require_written_history(const std::string& shown, bool exact)
         require_balanced_journal(shown);
         return;
     }
-    require(shown.find("inf") == std::string::npos && shown.find("nan") == std::string::npos);
+    // As words: a chart's "dominant-baseline" holds a "nan" that is none.
+    require(!has_word(shown, "inf") && !has_word(shown, "nan"));
     require(!has_minus_zero(shown));
     if (starts_with(shown, "{")) {
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
+    } else if (starts_with(shown, "<?xml")) {
+        require_chart(shown);
     } else if (starts_with(shown, "date,days,")) {
         require_even_csv(shown);
         require_sound_history(shown, exact);

@@ -3,7 +3,7 @@
 // The promises every run of the program keeps, as the fuzz targets check
 // them on what a run wrote: a refusal is one line, a schedule's CSV is even
 // and its books hold, its JSON parses, a journal's entries balance, and no
-// figure is inf, nan or -0.00.
+// figure is inf, nan or -0.00; a chart parses as an SVG document.
 
 #include <cerrno>
 #include <cmath>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "xml_document.h"
 
 namespace fuzz_promises {
 
@@ -252,6 +254,13 @@ inline bool has_word(const std::string& text, const char* word)
     return false;
 }
 
+// A chart: well-formed XML whose root is an SVG document.
+inline void require_chart(const std::string& shown)
+{
+    const xml_parsed parsed = parse_xml(shown);
+    require(parsed.root.has_value() && parsed.root->name == "svg");
+}
+
 inline void require_written_loan(const std::string& shown)
 {
     const bool journal = !shown.empty() && ((shown[0] >= '0' && shown[0] <= '9') || shown[0] == '-');
@@ -265,6 +274,8 @@ inline void require_written_loan(const std::string& shown)
     require(!has_minus_zero(shown));
     if (starts_with(shown, "{"))
         require(!nlohmann::json::parse(shown, nullptr, false).is_discarded());
+    else if (starts_with(shown, "<?xml"))
+        require_chart(shown);
     else if (starts_with(shown, "period,") || starts_with(shown, "year,") ||
              starts_with(shown, "amount,")) {
         require_even_csv(shown);
