@@ -53,9 +53,7 @@ struct xml_parsed {
 
 namespace xml_detail {
 
-struct refusal {
-    std::string what;
-};
+struct refusal { std::string what; };
 
 inline bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
@@ -79,24 +77,24 @@ inline bool name_part(char32_t c)
            in(c, 0x203F, 0x2040);
 }
 
-// A length of 0 for bytes that are not UTF-8, overlong forms and surrogates
-// included: either could hide a '<' or a control from the checks.
+// A length of 0 for bytes that are not UTF-8, overlong forms included, which
+// could hide a '<' from the checks; surrogates and code points past Unicode
+// come out as they are, for allowed() to refuse.
 inline std::pair<char32_t, std::size_t> decode(std::string_view bytes, std::size_t at)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
-    const std::size_t length = byte(0) < 0x80 ? 1 : byte(0) >= 0xF0 ? 4 : byte(0) >= 0xE0 ? 3 : byte(0) >= 0xC0 ? 2 : 0;
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
     if (length == 0 || bytes.size() - at < length)
         return {0, 0};
-    char32_t c = length == 1 ? byte(0) : byte(0) & (0x7Fu >> length);
+    char32_t c = length == 1 ? lead : lead & (0x7FU >> length);
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(k) & 0xC0) != 0x80)
             return {0, 0};
-        c = (c << 6) | (byte(k) & 0x3Fu);
+        c = (c << 6) | (byte(k) & 0x3FU);
     }
     constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || c > 0x10FFFF || in(c, 0xD800, 0xDFFF))
-        return {0, 0};
-    return {c, length};
+    return c < least[length] ? std::pair<char32_t, std::size_t>{0, 0} : std::pair{c, length};
 }
 
 inline void append_utf8(std::string& out, char32_t c)
@@ -111,7 +109,7 @@ inline void append_utf8(std::string& out, char32_t c)
 // Encoding names match in any case.
 inline bool same_letters(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return in(c, 'A', 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
@@ -125,7 +123,7 @@ public:
         for (std::size_t at = 0; at < doc_.size();) {
             const auto [c, length] = decode(doc_, at);
             if (length == 0 || !allowed(c))
-                fail_at(at, length == 0 ? "bytes that are not UTF-8" : "a control character or a noncharacter");
+                fail_at(at, length == 0 ? "bytes that are not UTF-8" : "a control, a surrogate or a noncharacter");
             at += length;
         }
         take("\xEF\xBB\xBF");
@@ -160,7 +158,7 @@ public:
             if (take(">"))
                 open.emplace_back(&next, tag);
             else
-                require(take("/>"), at_ == doc_.size() ? "a tag not ended by '>'" : "a character that starts no attribute");
+                require(take("/>"), "a tag not ended by '>' or '/>', or a character that starts no attribute");
         }
         if (!open.empty())
             fail_at(open.back().second, "<" + open.back().first->name + "> is never closed");
@@ -178,7 +176,7 @@ private:
     {
         std::size_t line = 1;
         for (std::size_t at = 0; at < position; ++at)
-            line += doc_[at] == '\n' || (doc_[at] == '\r' && doc_.substr(at + 1, 1) != "\n") ? 1 : 0;
+            line += doc_[at] == '\n' || (doc_[at] == '\r' && doc_.substr(at + 1, 1) != "\n") ? 1U : 0U;
         throw refusal{"line " + std::to_string(line) + ": " + what};
     }
     [[noreturn]] void fail(const std::string& what) const { fail_at(at_, what); }
