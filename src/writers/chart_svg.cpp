@@ -64,7 +64,7 @@ struct money_axis {
         most = std::max(most, 0.0);
         if (!(most > least))
             most = least + 1.0;
-        ticks = round_ticks(least, most, std::max(2, static_cast<int>((bottom - top) / 36) + 1));
+        ticks = round_ticks(least, most, std::max(2, static_cast<int>((bottom - top) / 30) + 1));
         if (ticks.size() < 2)
             ticks = {least, most};
         low = ticks.front();
@@ -216,10 +216,13 @@ void layout::money_ticks(const money_axis& axis, const std::string& id, const st
     const std::string middle = px((axis.top + axis.bottom) / 2.0);
     const std::string named = c_.unit.empty() ? name : name + " (" + c_.unit + ")";
     out_.put("<g id=\"" + id + "\">\n<path d=\"" + grid + "\" stroke=\"" + grid_colour +
-             "\" fill=\"none\"/>\n" + labels + "<text x=\"14\" y=\"" + middle +
-             "\" transform=\"rotate(-90 14 " + middle +
-             ")\" text-anchor=\"middle\" dominant-baseline=\"central\">" + xml_escaped(named) +
-             "</text>\n</g>\n");
+             "\" fill=\"none\"/>\n" + labels);
+    // Up the edge of its panel, where it fits; the legend names what is drawn.
+    if (named.size() * char_px <= axis.bottom - axis.top + 20.0)
+        out_.put("<text x=\"14\" y=\"" + middle + "\" transform=\"rotate(-90 14 " + middle +
+                 ")\" text-anchor=\"middle\" dominant-baseline=\"central\">" +
+                 xml_escaped(named) + "</text>\n");
+    out_.put("</g>\n");
 }
 
 // The ticks of a time axis in years shorter than a few: the first days of
