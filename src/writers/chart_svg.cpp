@@ -138,7 +138,7 @@ std::vector<std::string> split_to_fit(const std::string& line, double room)
 class layout {
 public:
     layout(output_buffer& out, const chart& drawn) : out_(out), c_(drawn) {}
-    void write();
+    void draw();
 
 private:
     double x(double time) const { return left_ + (time - c_.from) / span_ * plot_width_; }
@@ -330,7 +330,7 @@ void layout::bars(const money_axis& axis)
              "\" shape-rendering=\"crispEdges\"/>\n");
 }
 
-void layout::write()
+void layout::draw()
 {
     title();
     const double title_bottom = 8.0 + static_cast<double>(title_lines_.size()) * (title_size_ + 5);
@@ -425,5 +425,5 @@ int most_plot_pixels(int width)
 
 void write_chart(output_buffer& out, const chart& drawn)
 {
-    layout(out, drawn).write();
+    layout(out, drawn).draw();
 }
