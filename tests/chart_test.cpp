@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "chart.h"
+#include "chart_axes.h"
 #include "xml_document.h"
 
 namespace {

@@ -4,9 +4,65 @@
 #include <cmath>
 #include <cstdio>
 
+long long pixel_grid::pixel_of(double time) const
+{
+    const double span = to > from ? to - from : 1.0;
+    const double at = std::floor((time - from) / span * static_cast<double>(pixels));
+    const long long last = std::max(1LL, pixels) - 1;
+    if (!(at > 0.0))
+        return 0;
+    return at >= static_cast<double>(last) ? last : static_cast<long long>(at);
+}
+
+std::vector<chart_bar> bars_on(const pixel_grid& grid, const std::vector<chart_bar>& bars)
+{
+    std::vector<chart_bar> merged;
+    for (const chart_bar& bar : bars) {
+        if (!merged.empty() && grid.pixel_of(bar.to) == grid.pixel_of(merged.back().to)) {
+            chart_bar& last = merged.back();
+            last.to = bar.to;
+            last.interest += bar.interest;
+            last.principal += bar.principal;
+            last.periods += bar.periods;
+        } else {
+            merged.push_back(bar);
+        }
+    }
+    return merged;
+}
+
+std::vector<chart_point> points_on(const pixel_grid& grid, const std::vector<chart_point>& points)
+{
+    std::vector<chart_point> kept;
+    for (const chart_point& point : points) {
+        if (kept.size() > 1 && grid.pixel_of(point.time) == grid.pixel_of(kept.back().time))
+            kept.back() = point;
+        else
+            kept.push_back(point);
+    }
+    return kept;
+}
+
+stacked_parts stack_of(const chart_bar& bar)
+{
+    const double interest = bar.interest / static_cast<double>(bar.periods);
+    const double principal = bar.principal / static_cast<double>(bar.periods);
+    double up = 0.0;
+    double down = 0.0;
+    stacked_parts parts;
+    double& interest_base = interest >= 0.0 ? up : down;
+    parts.interest_from = interest_base;
+    interest_base += interest;
+    parts.interest_to = interest_base;
+    double& principal_base = principal >= 0.0 ? up : down;
+    parts.principal_from = principal_base;
+    principal_base += principal;
+    parts.principal_to = principal_base;
+    return parts;
+}
 
 pixel_samples::pixel_samples(double from, double to, int pixels, chart_point opening)
-    : from_(from), span_(to > from ? to - from : 1.0), pixels_(std::max(1, pixels))
+    : grid_{from, to, std::max(1, pixels)}
 {
     balance_.push_back(opening);
 }
@@ -14,10 +70,7 @@ pixel_samples::pixel_samples(double from, double to, int pixels, chart_point ope
 void pixel_samples::add(double start, double end, double interest, double principal,
                         double closing)
 {
-    const double at = std::floor((end - from_) / span_ * pixels_);
-    const long long pixel =
-        std::clamp(std::isfinite(at) ? static_cast<long long>(at) : 0LL, 0LL,
-                   static_cast<long long>(pixels_) - 1);
+    const long long pixel = grid_.pixel_of(end);
     if (pixel != pixel_ || bars_.empty()) {
         bars_.push_back({start, end, interest, principal, 1});
         balance_.push_back({end, closing});
@@ -30,50 +83,6 @@ void pixel_samples::add(double start, double end, double interest, double princi
     bar.principal += principal;
     ++bar.periods;
     balance_.back() = {end, closing};
-}
-
-std::vector<double> round_ticks(double low, double high, int most, bool inside)
-{
-    most = std::max(2, most);
-    if (!(high > low) || !std::isfinite(high - low))
-        return {low};
-    // The smallest step of 1, 2 or 5 times a power of ten that keeps the
-    // count within `most`, starting a little below the one that may.
-    double power = std::pow(10.0, std::floor(std::log10((high - low) / most)));
-    for (;;) {
-        for (const double times : {1.0, 2.0, 5.0}) {
-            const double step = times * power;
-            const double first = inside ? std::ceil(low / step) : std::floor(low / step);
-            const double last = inside ? std::floor(high / step) : std::ceil(high / step);
-            if (last - first + 1 <= most) {
-                std::vector<double> ticks;
-                for (double k = first; k <= last; ++k)
-                    ticks.push_back(k * step == 0.0 ? 0.0 : k * step);
-                return ticks;
-            }
-        }
-        power *= 10.0;
-    }
-}
-
-std::string grouped_number(double value, int decimals)
-{
-    char text[400];
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return "?";
-    const std::string digits(text, static_cast<std::size_t>(length));
-    const std::size_t point = std::min(digits.find('.'), digits.size());
-    std::string grouped;
-    for (std::size_t at = 0; at < point; ++at) {
-        if (at > 0 && (point - at) % 3 == 0)
-            grouped += ',';
-        grouped += digits[at];
-    }
-    grouped += digits.substr(point);
-    // A figure that rounds to zero has no sign.
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return value < 0.0 && !zero ? "-" + grouped : grouped;
 }
 
 std::string xml_escaped(std::string_view text)

@@ -51,6 +51,31 @@ struct chart {
     std::string lower_name; // the lower money axis: "Each payment", "Each year", ...
 };
 
+// A time axis of `pixels` whole pixels over [from, to]: the pixel in which a
+// time falls, 0 to pixels - 1 (the end's is the last).
+struct pixel_grid {
+    double from = 0.0;
+    double to = 1.0;
+    long long pixels = 1;
+
+    long long pixel_of(double time) const;
+};
+
+// `bars` merged to `grid`: those that end in one pixel summed as one bar.
+std::vector<chart_bar> bars_on(const pixel_grid& grid, const std::vector<chart_bar>& bars);
+
+// `points` kept to `grid`: the first (where the line starts), then the last
+// of those in each pixel.
+std::vector<chart_point> points_on(const pixel_grid& grid, const std::vector<chart_point>& points);
+
+// A bar's mean parts stacked from zero: a part above zero up from the top of
+// those below it, one below zero down from the bottom; interest first.
+struct stacked_parts {
+    double interest_from = 0.0, interest_to = 0.0;
+    double principal_from = 0.0, principal_to = 0.0;
+};
+stacked_parts stack_of(const chart_bar& bar);
+
 // The widest the plot of a chart `width` pixels wide can be: samples taken
 // one a pixel of it are at least as fine as the drawing's pixels.
 int most_plot_pixels(int width);
@@ -79,22 +104,11 @@ public:
     const std::vector<chart_point>& balance() const { return balance_; }
 
 private:
-    double from_, span_;
-    int pixels_;
+    pixel_grid grid_;
     long long pixel_ = -1; // of the last sample
     std::vector<chart_bar> bars_;
     std::vector<chart_point> balance_;
 };
-
-// The ticks of an axis from `low` to `high`: every multiple of the smallest
-// step of 1, 2 or 5 times a power of ten that gives at most `most` (two or
-// more) of them, from the multiple at or below `low` to the one at or above
-// `high`; or, `inside`, for an axis whose ends are fixed, those within them.
-std::vector<double> round_ticks(double low, double high, int most, bool inside = false);
-
-// `value` with its thousands separated by commas, and `decimals` decimals:
-// "1,234,567", "0.50", "-2,000"; never "-0".
-std::string grouped_number(double value, int decimals);
 
 // `text` as XML character data or an attribute's value: & < > " ' escaped.
 std::string xml_escaped(std::string_view text);

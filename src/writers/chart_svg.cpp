@@ -1,4 +1,4 @@
-#include "chart.h"
+#include "chart_axes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,44 +43,6 @@ std::string px(double value)
     return written;
 }
 
-int decimals_of(double step)
-{
-    return step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-}
-
-// A money axis: its round range, its ticks and where it stands.
-struct money_axis {
-    double low = 0.0;
-    double high = 1.0;
-    std::vector<double> ticks;
-    int decimals = 0;
-    double top = 0.0;
-    double bottom = 1.0;
-
-    money_axis(double least, double most, double top_px, double bottom_px)
-        : top(top_px), bottom(bottom_px)
-    {
-        least = std::min(least, 0.0);
-        most = std::max(most, 0.0);
-        if (!(most > least))
-            most = least + 1.0;
-        ticks = round_ticks(least, most, std::max(2, static_cast<int>((bottom - top) / 30) + 1));
-        if (ticks.size() < 2)
-            ticks = {least, most};
-        low = ticks.front();
-        high = ticks.back();
-        decimals = decimals_of(ticks[1] - ticks[0]);
-    }
-    double y(double value) const { return bottom - (value - low) / (high - low) * (bottom - top); }
-    std::size_t widest_label() const
-    {
-        std::size_t widest = 0;
-        for (const double tick : ticks)
-            widest = std::max(widest, grouped_number(tick, decimals).size());
-        return widest;
-    }
-};
-
 void extend(double& least, double& most, const std::vector<chart_line>& lines)
 {
     for (const chart_line& line : lines) {
@@ -89,28 +51,6 @@ void extend(double& least, double& most, const std::vector<chart_line>& lines)
             most = std::max(most, point.value);
         }
     }
-}
-
-// A bar's parts stacked from zero: those above it up, those below it down.
-struct stacked {
-    double interest_from, interest_to, principal_from, principal_to;
-};
-stacked stack(const chart_bar& bar)
-{
-    const double interest = bar.interest / static_cast<double>(bar.periods);
-    const double principal = bar.principal / static_cast<double>(bar.periods);
-    double up = 0.0;
-    double down = 0.0;
-    stacked parts{};
-    double& interest_base = interest >= 0.0 ? up : down;
-    parts.interest_from = interest_base;
-    interest_base += interest;
-    parts.interest_to = interest_base;
-    double& principal_base = principal >= 0.0 ? up : down;
-    parts.principal_from = principal_base;
-    principal_base += principal;
-    parts.principal_to = principal_base;
-    return parts;
 }
 
 std::vector<std::string> split_to_fit(const std::string& line, double room)
@@ -142,10 +82,9 @@ public:
 
 private:
     double x(double time) const { return left_ + (time - c_.from) / span_ * plot_width_; }
-    long long pixel_of(double time) const
+    pixel_grid grid() const
     {
-        return static_cast<long long>(std::floor(std::clamp(x(time) - left_, 0.0,
-                                                            plot_width_ - 0.5)));
+        return {c_.from, c_.to, std::max(1LL, static_cast<long long>(plot_width_))};
     }
     void title();
     void legend(double y, const std::vector<std::pair<std::string, std::string>>& swatches);
@@ -225,46 +164,9 @@ void layout::money_ticks(const money_axis& axis, const std::string& id, const st
     out_.put("</g>\n");
 }
 
-// The ticks of a time axis in years shorter than a few: the first days of
-// months, every 1, 2, 3 or 6 of them, named YYYY-MM.
-std::vector<std::pair<double, std::string>> month_ticks(double from, double to, int most)
-{
-    const civil_date first{static_cast<int>(std::floor(from)), 1, 1};
-    for (const int step : {1, 2, 3, 6, 12}) {
-        std::vector<std::pair<double, std::string>> ticks;
-        for (civil_date month = first; time_in_years(month) <= to;) {
-            if (time_in_years(month) >= from)
-                ticks.push_back({time_in_years(month), date_text(month).substr(0, 7)});
-            month.month += step;
-            month.year += (month.month - 1) / 12;
-            month.month = (month.month - 1) % 12 + 1;
-        }
-        if (static_cast<int>(ticks.size()) <= most || step == 12)
-            return ticks;
-    }
-    return {};
-}
-
 void layout::time_ticks(double top, double bottom)
 {
-    const int most = std::max(2, static_cast<int>(plot_width_ / 70.0));
-    std::vector<std::pair<double, std::string>> ticks;
-    if (c_.time == chart_time::years && c_.to - c_.from < 3.0) {
-        ticks = month_ticks(c_.from, c_.to, std::max(2, static_cast<int>(plot_width_ / 80.0)));
-    } else {
-        std::vector<double> at = round_ticks(c_.from, c_.to, most, true);
-        // Payments and years are whole: no tick between two of them.
-        if (at.size() >= 2 && at[1] - at[0] < 1.0) {
-            at.clear();
-            for (double t = std::ceil(c_.from); t <= c_.to; ++t)
-                at.push_back(t);
-        }
-        for (const double tick : at) {
-            // A year is named as a date writes it, without a comma.
-            ticks.push_back({tick, c_.time == chart_time::years ? std::to_string(std::llround(tick))
-                                                                : grouped_number(tick, 0)});
-        }
-    }
+    const std::vector<std::pair<double, std::string>> ticks = time_ticks_of(c_, plot_width_);
     std::string grid;
     std::string labels;
     for (const auto& [tick, name] : ticks) {
@@ -282,13 +184,7 @@ void layout::time_ticks(double top, double bottom)
 void layout::line_path(const chart_line& line, const money_axis& axis, std::size_t number,
                        const char* kind)
 {
-    std::vector<chart_point> kept;
-    for (const chart_point& point : line.points) {
-        if (kept.size() > 1 && pixel_of(point.time) == pixel_of(kept.back().time))
-            kept.back() = point;
-        else
-            kept.push_back(point);
-    }
+    const std::vector<chart_point> kept = points_on(grid(), line.points);
     std::string d;
     for (std::size_t at = 0; at < kept.size(); ++at)
         d += (at == 0 ? "M" : at == 1 ? " L" : " ") + px(x(kept[at].time)) + "," +
@@ -299,18 +195,6 @@ void layout::line_path(const chart_line& line, const money_axis& axis, std::size
 
 void layout::bars(const money_axis& axis)
 {
-    std::vector<chart_bar> merged;
-    for (const chart_bar& bar : c_.bars) {
-        if (!merged.empty() && pixel_of(bar.to) == pixel_of(merged.back().to)) {
-            chart_bar& last = merged.back();
-            last.to = bar.to;
-            last.interest += bar.interest;
-            last.principal += bar.principal;
-            last.periods += bar.periods;
-        } else {
-            merged.push_back(bar);
-        }
-    }
     std::string interest;
     std::string principal;
     const auto rect = [&](std::string& d, double from, double to, double low, double high) {
@@ -319,8 +203,8 @@ void layout::bars(const money_axis& axis)
         d += "M" + px(x(from)) + "," + px(axis.y(low)) + "H" + px(x(to)) + "V" +
              px(axis.y(high)) + "H" + px(x(from)) + "Z";
     };
-    for (const chart_bar& bar : merged) {
-        const stacked parts = stack(bar);
+    for (const chart_bar& bar : bars_on(grid(), c_.bars)) {
+        const stacked_parts parts = stack_of(bar);
         rect(interest, bar.from, bar.to, parts.interest_from, parts.interest_to);
         rect(principal, bar.from, bar.to, parts.principal_from, parts.principal_to);
     }
@@ -347,7 +231,7 @@ void layout::draw()
     least = most = 0.0;
     extend(least, most, c_.lower_lines);
     for (const chart_bar& bar : c_.bars) {
-        const stacked parts = stack(bar);
+        const stacked_parts parts = stack_of(bar);
         least = std::min({least, parts.interest_to, parts.principal_to});
         most = std::max({most, parts.interest_to, parts.principal_to});
     }
