@@ -287,6 +287,98 @@ TEST(svg, a_long_schedule_is_drawn_a_pixel_at_a_time)
     EXPECT_LT(largest.out.size(), 1000000u);
 }
 
+// Two offers worked out independently in whole cents (see compare_test):
+// 382,636.71 and 356,220.30 of interest over 360 payments each.
+TEST(svg, a_comparison_draws_each_loans_balance_and_interest_so_far)
+{
+    const chart_read chart =
+        read_chart({"--cents", "--compare=300000 6.125 30 --fees=4500", "300000", "6.5", "30"});
+    ASSERT_TRUE(chart.root);
+    const auto balances = paths_of(*chart.root, "balance");
+    const auto so_far = paths_of(*chart.root, "interest-so-far");
+    ASSERT_EQ(balances.size(), 2u);
+    ASSERT_EQ(so_far.size(), 2u);
+    EXPECT_TRUE(paths_of(*chart.root, "interest").empty());
+    const double interest[] = {382636.71, 356220.30};
+    for (std::size_t at = 0; at < 2; ++at) {
+        SCOPED_TRACE(at + 1);
+        const auto line = line_points(*balances[at], chart.time, chart.balance);
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_NEAR(line.front().value, 300000.0, chart.balance.per_pixel());
+        EXPECT_NEAR(line.back().value, 0.0, chart.balance.per_pixel());
+        EXPECT_NEAR(line.back().time, 360.0, chart.time.per_pixel());
+        const auto sums = line_points(*so_far[at], chart.time, chart.parts);
+        ASSERT_GE(sums.size(), 2u);
+        EXPECT_NEAR(sums.front().value, 0.0, chart.parts.per_pixel());
+        EXPECT_NEAR(sums.back().value, interest[at], chart.parts.per_pixel());
+        // Interest so far only grows at a rate above zero.
+        for (std::size_t point = 1; point < sums.size(); ++point)
+            EXPECT_GE(sums[point].value, sums[point - 1].value - chart.parts.per_pixel());
+    }
+    // The second line is dashed: apart in grey print too.
+    EXPECT_EQ(balances[0]->attribute("stroke-dasharray"), nullptr);
+    EXPECT_NE(balances[1]->attribute("stroke-dasharray"), nullptr);
+    // The title states each loan, the legend names them.
+    std::vector<std::string> texts;
+    for (const xml_element* text : chart.root->all("text"))
+        texts.push_back(text->text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Loan 1"), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Loan 2"), 2);
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const std::string& t) { return t.rfind("Loan 2: 300000.00 at 6.125 %", 0) == 0; }),
+              texts.end());
+}
+
+// The fixture history and its rate change, split independently
+// (fixtures/paid_history.expected):
+// its balance after each day's payments, by their dates.
+TEST(svg, a_history_draws_its_balance_by_its_dates_against_its_contracts)
+{
+    const chart_read chart =
+        read_chart({"--paid=" AMORTIZE_FIXTURES "/paid_history.csv", "--day-count=actual/365",
+                    "--start=2025-02-01", "--rate-change=6@4", "--cents", "10000", "12", "1"});
+    ASSERT_TRUE(chart.root);
+    const auto balances = paths_of(*chart.root, "balance");
+    ASSERT_EQ(balances.size(), 2u);
+    const auto paid = line_points(*balances[0], chart.time, chart.balance);
+    // The loan received a month before the first payment due, then each day's.
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"2025-01-01", 10000.00}, {"2025-02-01", 9213.43}, {"2025-03-05", 8421.87},
+        {"2025-03-28", 7597.06},  {"2025-05-10", 5605.76}, {"2025-06-01", 4737.54},
+        {"2025-07-01", 0.00}};
+    ASSERT_EQ(paid.size(), expected.size());
+    for (std::size_t at = 0; at < paid.size(); ++at) {
+        SCOPED_TRACE(expected[at].first);
+        EXPECT_NEAR(paid[at].time, years_of(expected[at].first), chart.time.per_pixel());
+        EXPECT_NEAR(paid[at].value, expected[at].second, chart.balance.per_pixel());
+    }
+    // The contract's balance, dashed, after each payment due by the last paid.
+    EXPECT_NE(balances[1]->attribute("stroke-dasharray"), nullptr);
+    const auto contract = line_points(*balances[1], chart.time, chart.balance);
+    ASSERT_EQ(contract.size(), 7u);
+    EXPECT_NEAR(contract.front().value, 10000.0, chart.balance.per_pixel());
+    EXPECT_NEAR(contract.back().time, years_of("2025-07-01"), chart.time.per_pixel());
+    // Two payments of one day are one bar of their mean: 50.00 and 2000.00
+    // paid 58.70 of interest and 1991.30 of principal.
+    const auto interest = bars_of(*paths_of(*chart.root, "interest")[0], chart.time, chart.parts);
+    ASSERT_EQ(interest.size(), 6u);
+    EXPECT_NEAR(interest[3].high - interest[3].low, (50.00 + 8.70) / 2, chart.parts.per_pixel());
+    EXPECT_NEAR(interest[3].to, years_of("2025-05-10"), chart.time.per_pixel());
+    EXPECT_NEAR(interest[0].high - interest[0].low, 101.92, chart.parts.per_pixel());
+}
+
+// The commodity names both money axes, as the user typed it.
+TEST(svg, the_money_axes_name_the_commodity)
+{
+    const chart_read chart = read_chart({"--commodity=€", "200000", "6.5", "30"});
+    ASSERT_TRUE(chart.root);
+    std::vector<std::string> texts;
+    for (const xml_element* text : chart.root->all("text"))
+        texts.push_back(text->text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Balance (€)"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Each payment (€)"), texts.end());
+}
+
 // The README shows the chart of its first example: the file it shows is
 // what the command it names writes today, so it cannot go stale.
 TEST(svg, the_readmes_chart_is_what_its_command_writes)
