@@ -17,7 +17,8 @@ break-evens compared, of pairs of loans and of refinances. A schedule's and a
 history's chart (SVG) is read as its reader would, its axes from their tick
 labels: every point of its balance line must lie within a pixel's worth of
 the model's balance after a period (or payment) ending at that point's time,
-at most a point a pixel.
+at most a point a pixel; a comparison's, each loan's interest so far must end
+at the model's interest.
 
 Whole cents (and every journal) must be the same to the cent. Unrounded books
 (doubles carried from period to period) may lie from the exact figure by half a
@@ -618,6 +619,8 @@ def check(program, args, history, tally):
             return
         if book.loan.compares or book.loan.refinance:
             statement(program, args, book, tally)
+            if book.loan.compares:
+                compared_chart(program, args, book, tally)
             return
         printed = {}
         views = [["-f", "csv"], ["-s", "-f", "json"], ["-s", "-f", "csv"], ["-y", "-f", "csv"]]
@@ -697,29 +700,60 @@ def axis_map(root, name, along):
     return None
 
 
-def chart(program, args, book, tally):
-    """The balance line of the chart against the model's rows."""
+def read_chart(program, args, tally, money_axis="balance-axis"):
+    """The chart's document and the maps of its time axis and of a money axis, or None."""
     status, out, err = run(program, ["-f", "svg"] + args)
     tally.figures += 1
     if status != 0:
         tally.report(["-f", "svg"] + args, "exit status", "%d (%s)" % (status, err.strip()[:200]), "0")
-        return
+        return None
     try:
         root = ET.fromstring(out)
     except ET.ParseError as why:
         tally.report(["-f", "svg"] + args, "the chart parses", str(why), "it does")
-        return
-    time_axis, money_axis = axis_map(root, "time-axis", "x"), axis_map(root, "balance-axis", "y")
-    if time_axis is None or money_axis is None:
+        return None
+    time_axis, money = axis_map(root, "time-axis", "x"), axis_map(root, money_axis, "y")
+    if time_axis is None or money is None:
         tally.report(["-f", "svg"] + args, "the chart's axes", "missing", "two labelled ticks each")
+        return None
+    return root, time_axis, money
+
+
+def path_points(path):
+    return [tuple(float(v) for v in pair.split(","))
+            for pair in path.get("d").replace("M", "").replace("L", "").split()]
+
+
+def compared_chart(program, args, book, tally):
+    """Each compared loan's interest so far ends at the model's interest."""
+    read = read_chart(program, args, tally, "parts-axis")
+    if read is None:
         return
-    (when, _), (worth, money_slack) = time_axis, money_axis
+    root, _, (worth, slack) = read
+    lines = [p for p in root.iter("{http://www.w3.org/2000/svg}path") if p.get("class") == "interest-so-far"]
+    for number, line in enumerate(lines, 1):
+        expected = book.figures.get("loan%d.interest" % number)
+        if expected is None:
+            continue
+        tally.figures += 1
+        value = worth(path_points(line)[-1][1])
+        if abs(value - float(expected)) > slack * 1.01 + 0.005:
+            tally.report(["-f", "svg"] + args, "loan %d's interest so far at its end" % number,
+                         "%.2f" % value, "%.2f" % float(expected))
+
+
+def chart(program, args, book, tally):
+    """The balance line of the chart against the model's rows."""
+    read = read_chart(program, args, tally)
+    if read is None:
+        return
+    root, (when, _), (worth, money_slack) = read
     rows = int(book.figures.get("rows", 0))
     dated = "row1.date" in book.figures
     times = [years_of(datetime.date.fromisoformat(book.figures["row%d.date" % k])) if dated else k
              for k in range(1, rows + 1)]
     line = next(p for p in root.iter("{http://www.w3.org/2000/svg}path") if p.get("class") == "balance")
-    points = [tuple(float(v) for v in pair.split(",")) for pair in line.get("d").replace("M", "").replace("L", "").split()]
+    points = path_points(line)
     width = float(root.get("width"))
     tally.figures += 1
     if len(points) > width + 1:
