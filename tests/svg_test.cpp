@@ -329,6 +329,23 @@ TEST(svg, a_comparison_draws_each_loans_balance_and_interest_so_far)
               texts.end());
 }
 
+// A loan compared with dates of its own, against one without: both by their
+// payments, each line ending at its last.
+TEST(svg, a_comparison_without_dates_for_every_loan_runs_by_payments)
+{
+    const chart_read chart =
+        read_chart({"--compare=200000 6 20 --start=2025-01-31", "200000", "6.5", "30"});
+    ASSERT_TRUE(chart.root);
+    const auto balances = paths_of(*chart.root, "balance");
+    ASSERT_EQ(balances.size(), 2u);
+    EXPECT_NEAR(line_points(*balances[0], chart.time, chart.balance).back().time, 360.0,
+                chart.time.per_pixel());
+    EXPECT_NEAR(line_points(*balances[1], chart.time, chart.balance).back().time, 240.0,
+                chart.time.per_pixel());
+    EXPECT_NEAR(line_points(*balances[1], chart.time, chart.balance).front().time, 0.0,
+                chart.time.per_pixel());
+}
+
 // The fixture history and its rate change, split independently
 // (fixtures/paid_history.expected):
 // its balance after each day's payments, by their dates.

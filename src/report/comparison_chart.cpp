@@ -15,21 +15,23 @@ void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& 
     const bool dated = std::all_of(loans.begin(), loans.end(), [](const compared_loan& loan) {
         return std::visit([](const auto& l) { return l.request.start.has_value(); }, loan);
     });
-    // One time axis for all: from the first received to the last paid.
+    // One time axis for all, from the first received to the last paid: by
+    // dates where every loan has them, else by payments (a loan compared at
+    // another frequency has them).
+    drawn.time = dated ? chart_time::years : chart_time::payments;
     for (std::size_t at = 0; at < loans.size(); ++at) {
         std::visit(
             [&](const auto& loan) {
                 const chart own = chart_of(loan, size);
-                drawn.from = at == 0 ? own.from : std::min(drawn.from, own.from);
-                drawn.to = at == 0 ? own.to : std::max(drawn.to, own.to);
-                drawn.time = own.time;
+                const double from = dated ? own.from : 0.0;
+                const double to = dated ? own.to : static_cast<double>(loan.summary.periods);
+                drawn.from = at == 0 ? from : std::min(drawn.from, from);
+                drawn.to = at == 0 ? to : std::max(drawn.to, to);
                 if (at == 0)
                     drawn.unit = own.unit;
             },
             loans[at]);
     }
-    if (!dated)
-        drawn.from = 0.0;
     const int pixels = most_plot_pixels(size.width);
     for (std::size_t at = 0; at < loans.size(); ++at) {
         std::visit(
@@ -46,7 +48,7 @@ void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& 
                 period_row<money> row;
                 double so_far = 0.0;
                 while (periods.next(row)) {
-                    const double end = time_of(loan, row);
+                    const double end = dated ? time_in_years(row.date) : row.period;
                     so_far += units_of(row.interest);
                     balance.add(start, end, 0.0, 0.0, units_of(row.closing));
                     interest.add(start, end, 0.0, 0.0, so_far);

@@ -59,6 +59,13 @@ civil_date received_on(const loan_request& request)
                                 : payment_date(*request.start, 0, request.figures.basis);
 }
 
+// The time at which `row` is paid on `loan`'s chart (see chart_of).
+template <booking books>
+double time_of(const loan_report<books>& loan, const period_row<money_of<books>>& row)
+{
+    return loan.request.start ? time_in_years(row.date) : static_cast<double>(row.period);
+}
+
 } // namespace
 
 template <booking books>
@@ -70,12 +77,6 @@ std::string loan_line(const loan_report<books>& loan)
     write_loan_words(out, loan);
     out.flush();
     return words.str();
-}
-
-template <booking books>
-double time_of(const loan_report<books>& loan, const period_row<money_of<books>>& row)
-{
-    return loan.request.start ? time_in_years(row.date) : static_cast<double>(row.period);
 }
 
 template <booking books>
@@ -158,14 +159,12 @@ void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_repor
 }
 
 template std::string loan_line(const loan_report<booking::unrounded>&);
-template double time_of(const loan_report<booking::unrounded>&, const period_row<money_of<booking::unrounded>>&);
 template chart chart_of(const loan_report<booking::unrounded>&, const chart_size&);
 template void write_svg(output_buffer&, const loan_report<booking::unrounded>&, const chart_size&, bool);
 template void write_paid_svg(output_buffer&, paid_rows<booking::unrounded>&, const loan_report<booking::unrounded>&,
                              const paid_text::paid_totals<money_of<booking::unrounded>>&, const chart_size&,
                              bool);
 template std::string loan_line(const loan_report<booking::whole_cents>&);
-template double time_of(const loan_report<booking::whole_cents>&, const period_row<money_of<booking::whole_cents>>&);
 template chart chart_of(const loan_report<booking::whole_cents>&, const chart_size&);
 template void write_svg(output_buffer&, const loan_report<booking::whole_cents>&, const chart_size&, bool);
 template void write_paid_svg(output_buffer&, paid_rows<booking::whole_cents>&, const loan_report<booking::whole_cents>&,

@@ -17,10 +17,6 @@
 template <booking books>
 chart chart_of(const loan_report<books>& loan, const chart_size& size);
 
-// The time at which `row` is paid on `loan`'s chart (see chart_of).
-template <booking books>
-double time_of(const loan_report<books>& loan, const period_row<money_of<books>>& row);
-
 // Writes `loan` as an SVG chart: its balance above, each payment's interest
 // and principal below (each year's, with `yearly`, under the balance at each
 // year's end).
