@@ -41,6 +41,8 @@ TEST(chart, round_ticks_step_by_one_two_or_five_times_a_power_of_ten)
         {2024.9, 32024.9, 8, true, {5000, 10000, 15000, 20000, 25000, 30000}},
         // An empty range is its one figure.
         {7, 7, 5, false, {7}},
+        // A range a tenth of whose width is no double: its ends alone.
+        {0, 5e-324, 10, false, {0, 5e-324}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.low << " to " << r.high << ", at most " << r.most);

@@ -41,7 +41,8 @@ std::vector<double> round_ticks(double low, double high, int most, bool inside)
     // The smallest step of 1, 2 or 5 times a power of ten that keeps the
     // count within `most`, starting a little below the one that may.
     double power = std::pow(10.0, std::floor(std::log10((high - low) / most)));
-    for (;;) {
+    // A range too narrow or too wide for a power of ten: its ends alone.
+    for (; power > 0.0 && std::isfinite(power); power *= 10.0) {
         for (const double times : {1.0, 2.0, 5.0}) {
             const double step = times * power;
             const double first = inside ? std::ceil(low / step) : std::floor(low / step);
@@ -53,8 +54,8 @@ std::vector<double> round_ticks(double low, double high, int most, bool inside)
                 return ticks;
             }
         }
-        power *= 10.0;
     }
+    return {low, high};
 }
 
 std::string grouped_number(double value, int decimals)
