@@ -12,7 +12,7 @@
 
 #include "chart.h"
 #include "chart_axes.h"
-#include "xml_document.h"
+#include "svg_document.h"
 
 namespace {
 
@@ -175,6 +175,33 @@ TEST(chart, a_chart_of_nothing_over_no_time_is_still_a_drawing)
                                 std::regex::icase);
     std::smatch found;
     EXPECT_FALSE(std::regex_search(text, found, bad)) << found.str();
+}
+
+// The smallest chart with a title of many lines and a legend of many
+// names: every path and every text stays inside the drawing.
+TEST(chart, the_smallest_chart_keeps_its_ink_inside)
+{
+    chart drawn;
+    drawn.width = 200;
+    drawn.height = 120;
+    for (int loan = 1; loan <= 4; ++loan)
+        drawn.title.push_back("Loan " + std::to_string(loan) +
+                              ": 200000.00 at 6.5 % a year over 30 years, monthly payment 1264.14");
+    drawn.from = 0.0;
+    drawn.to = 360.0;
+    drawn.balances = {{"Loan 1", {{0.0, 200000.0}, {180.0, 130000.0}, {360.0, 0.0}}, false}};
+    drawn.bars = {{0.0, 180.0, 1083.33 * 180, 180.81 * 180, 180}, {180.0, 360.0, 700.0 * 180, 564.14 * 180, 180}};
+    const xml_parsed parsed = parse_xml(written(drawn));
+    ASSERT_TRUE(parsed.root) << parsed.error;
+    for (const xml_element* path : parsed.root->all("path"))
+        EXPECT_TRUE(svg_reading::path_within(*path->attribute("d"), 200, 120)) << *path->attribute("d");
+    for (const xml_element* text : parsed.root->all("text")) {
+        if (const std::string* y = text->attribute("y")) {
+            EXPECT_LE(std::stod(*y), 120.0) << text->text;
+        }
+    }
+    // The title lines left out stand whole in the document's own title.
+    EXPECT_NE(parsed.root->all("title")[0]->text.find("Loan 4: "), std::string::npos);
 }
 
 } // namespace

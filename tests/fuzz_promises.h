@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "xml_document.h"
+#include "svg_document.h"
 
 namespace fuzz_promises {
 
@@ -254,11 +254,19 @@ inline bool has_word(const std::string& text, const char* word)
     return false;
 }
 
-// A chart: well-formed XML whose root is an SVG document.
+// A chart: well-formed XML whose root is an SVG document, every path of
+// which lies within its stated size.
 inline void require_chart(const std::string& shown)
 {
     const xml_parsed parsed = parse_xml(shown);
     require(parsed.root.has_value() && parsed.root->name == "svg");
+    const std::string* width = parsed.root->attribute("width");
+    const std::string* height = parsed.root->attribute("height");
+    require(width != nullptr && height != nullptr);
+    for (const xml_element* path : parsed.root->all("path")) {
+        const std::string* d = path->attribute("d");
+        require(d != nullptr && svg_reading::path_within(*d, std::stod(*width), std::stod(*height)));
+    }
 }
 
 inline void require_written_loan(const std::string& shown)

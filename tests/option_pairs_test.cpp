@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_keys.h"
-#include "xml_document.h"
+#include "svg_document.h"
 #include "option_rules.h"
 #include "program_runner.h"
 
@@ -355,6 +355,9 @@ void check_svg(const std::string& text, const arguments& args)
     for (const xml_element* path : parsed.root->all("path")) {
         const std::string* kind = path->attribute("class");
         balance = balance || (kind != nullptr && *kind == "balance");
+        EXPECT_TRUE(svg_reading::path_within(*path->attribute("d"), sized ? 300 : 800,
+                                             sized ? 200 : 480))
+            << *path->attribute("d");
     }
     EXPECT_TRUE(balance);
 }

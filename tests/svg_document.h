@@ -138,4 +138,46 @@ inline std::vector<bar> bars_of(const xml_element& path, const axis_map& time, c
     return bars;
 }
 
+// Whether every point of a path's data "Mx,y Lx,y x,y Hx Vy Z" lies within
+// [0, width] x [0, height], and the data holds nothing else: what the
+// program draws, it draws inside the drawing.
+inline bool path_within(const std::string& d, double width, double height)
+{
+    char command = 0;
+    std::size_t at = 0;
+    const auto number = [&](double& value) {
+        const char* start = d.c_str() + at;
+        char* end = nullptr;
+        value = std::strtod(start, &end);
+        if (end == start)
+            return false;
+        at += static_cast<std::size_t>(end - start);
+        return std::isfinite(value);
+    };
+    while (at < d.size()) {
+        const char c = d[at];
+        if (c == ' ') {
+            ++at;
+        } else if (c == 'M' || c == 'L' || c == 'H' || c == 'V' || c == 'Z') {
+            command = c;
+            ++at;
+        } else if (command == 'M' || command == 'L') {
+            double x = 0.0;
+            double y = 0.0;
+            if (!number(x) || at >= d.size() || d[at] != ',')
+                return false;
+            ++at;
+            if (!number(y) || x < 0.0 || x > width || y < 0.0 || y > height)
+                return false;
+        } else if (command == 'H' || command == 'V') {
+            double v = 0.0;
+            if (!number(v) || v < 0.0 || v > (command == 'H' ? width : height))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace svg_reading

@@ -125,6 +125,12 @@ void layout::title()
         for (std::string& part : fits ? std::vector<std::string>{line} : split_to_fit(line, room))
             title_lines_.push_back(std::move(part));
     }
+    // Lines that would leave the panels no room are left to the document's
+    // own title, which a viewer shows whole.
+    const std::size_t room_for = static_cast<std::size_t>(
+        std::max(1, (c_.height - 100) / (title_size_ + 5)));
+    if (title_lines_.size() > room_for)
+        title_lines_.resize(room_for);
 }
 
 void layout::legend(double y, const std::vector<std::pair<std::string, std::string>>& swatches)
