@@ -382,6 +382,20 @@ TEST(svg, a_history_draws_its_balance_by_its_dates_against_its_contracts)
     EXPECT_NEAR(interest[3].high - interest[3].low, (50.00 + 8.70) / 2, chart.parts.per_pixel());
     EXPECT_NEAR(interest[3].to, years_of("2025-05-10"), chart.time.per_pixel());
     EXPECT_NEAR(interest[0].high - interest[0].low, 101.92, chart.parts.per_pixel());
+
+    // By the year: the fixture's one calendar year, its interest summed,
+    // 364.86, and all of the principal.
+    const chart_read yearly =
+        read_chart({"--yearly", "--paid=" AMORTIZE_FIXTURES "/paid_history.csv",
+                    "--day-count=actual/365", "--start=2025-02-01", "--rate-change=6@4", "--cents",
+                    "10000", "12", "1"});
+    ASSERT_TRUE(yearly.root);
+    const auto year_interest = bars_of(*paths_of(*yearly.root, "interest")[0], yearly.time, yearly.parts);
+    const auto year_principal = bars_of(*paths_of(*yearly.root, "principal")[0], yearly.time, yearly.parts);
+    ASSERT_EQ(year_interest.size(), 1u);
+    ASSERT_EQ(year_principal.size(), 1u);
+    EXPECT_NEAR(year_interest[0].high - year_interest[0].low, 364.86, yearly.parts.per_pixel());
+    EXPECT_NEAR(year_principal[0].high - year_principal[0].low, 10000.00, yearly.parts.per_pixel());
 }
 
 // The commodity names both money axes, as the user typed it.
