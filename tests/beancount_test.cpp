@@ -125,24 +125,6 @@ ledger_read read_ledger(const std::string& text)
     return read;
 }
 
-// The whole-cent CSV's rows of the same loan, by column name.
-std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text)
-{
-    const std::vector<std::string> lines = lines_of(text);
-    std::vector<std::map<std::string, std::string>> rows;
-    if (lines.empty())
-        return rows;
-    const std::vector<std::string> names = fields_of(lines[0]);
-    for (std::size_t at = 1; at < lines.size(); ++at) {
-        const std::vector<std::string> fields = fields_of(lines[at]);
-        std::map<std::string, std::string> row;
-        for (std::size_t column = 0; column < names.size() && column < fields.size(); ++column)
-            row[names[column]] = fields[column];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 arguments with(arguments first, const arguments& more)
 {
     first.insert(first.end(), more.begin(), more.end());
@@ -158,7 +140,7 @@ void check_against_csv(const arguments& loan, bool repaid)
     ASSERT_EQ(bean.exit_status, 0) << bean.err;
     const program_result csv = run_with_arguments(with({"--cents", "-f", "csv"}, loan));
     ASSERT_EQ(csv.exit_status, 0) << csv.err;
-    const std::vector<std::map<std::string, std::string>> rows = csv_rows(csv.out);
+    const std::vector<std::map<std::string, std::string>> rows = rows_by_name(csv.out);
     const ledger_read read = read_ledger(bean.out);
 
     ASSERT_EQ(read.transactions.size(), rows.size() + 1) << bean.out.substr(0, 400);

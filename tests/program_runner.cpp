@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -185,6 +186,23 @@ std::vector<std::string> fields_of(const std::string& line)
         fields.push_back(line.substr(from, comma - from));
     fields.push_back(line.substr(from));
     return fields;
+}
+
+std::vector<std::map<std::string, std::string>> rows_by_name(const std::string& text)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    std::vector<std::map<std::string, std::string>> rows;
+    if (lines.empty())
+        return rows;
+    const std::vector<std::string> names = fields_of(lines[0]);
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const std::vector<std::string> fields = fields_of(lines[at]);
+        std::map<std::string, std::string> row;
+        for (std::size_t column = 0; column < names.size() && column < fields.size(); ++column)
+            row[names[column]] = fields[column];
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string shell_output(const std::string& command)

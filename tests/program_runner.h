@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ bool gap_eaten(const std::string& line);
 
 // The fields of a CSV line, split at every comma.
 std::vector<std::string> fields_of(const std::string& line);
+
+// The rows of a CSV text under its header line, each by the header's names.
+std::vector<std::map<std::string, std::string>> rows_by_name(const std::string& text);
 
 // The whole of a file, or fails the calling test.
 std::string read_file(const std::string& path);

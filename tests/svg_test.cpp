@@ -25,24 +25,6 @@ arguments with(arguments args, const arguments& more)
     return args;
 }
 
-// The rows of a CSV, each by its header's names.
-std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text)
-{
-    const std::vector<std::string> lines = lines_of(text);
-    std::vector<std::map<std::string, std::string>> rows;
-    if (lines.empty())
-        return rows;
-    const std::vector<std::string> names = fields_of(lines[0]);
-    for (std::size_t at = 1; at < lines.size(); ++at) {
-        const std::vector<std::string> fields = fields_of(lines[at]);
-        std::map<std::string, std::string> row;
-        for (std::size_t column = 0; column < names.size() && column < fields.size(); ++column)
-            row[names[column]] = fields[column];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 double number(const std::map<std::string, std::string>& row, const std::string& name)
 {
     return std::stod(row.at(name));
@@ -133,7 +115,7 @@ TEST(svg, the_balance_line_passes_through_every_rows_closing_balance)
     for (const arguments& loan : loans()) {
         SCOPED_TRACE(testing::PrintToString(loan));
         const bool dated = loan[0].rfind("--start=", 0) == 0;
-        const auto rows = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+        const auto rows = rows_by_name(run_with_arguments(with(loan, {"-f", "csv"})).out);
         ASSERT_FALSE(rows.empty());
         const chart_read chart = read_chart(loan);
         ASSERT_TRUE(chart.root);
@@ -171,7 +153,7 @@ TEST(svg, each_bar_stacks_its_payments_interest_and_principal_from_zero)
 {
     for (const arguments& loan : loans()) {
         SCOPED_TRACE(testing::PrintToString(loan));
-        const auto rows = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+        const auto rows = rows_by_name(run_with_arguments(with(loan, {"-f", "csv"})).out);
         const chart_read chart = read_chart(loan);
         ASSERT_TRUE(chart.root);
         const auto interest_paths = paths_of(*chart.root, "interest");
@@ -215,7 +197,7 @@ TEST(svg, each_bar_stacks_its_payments_interest_and_principal_from_zero)
 TEST(svg, a_yearly_chart_has_a_bar_a_year_under_the_balance_at_its_end)
 {
     const arguments loan = {"--yearly", "--start=2025-01-31", "300000", "6", "30"};
-    const auto years = csv_rows(run_with_arguments(with(loan, {"-f", "csv"})).out);
+    const auto years = rows_by_name(run_with_arguments(with(loan, {"-f", "csv"})).out);
     ASSERT_EQ(years.size(), 30u);
     const chart_read chart = read_chart(loan);
     ASSERT_TRUE(chart.root);
@@ -274,7 +256,7 @@ TEST(svg, a_long_schedule_is_drawn_a_pixel_at_a_time)
         // A pixel's periods by their mean: every bar but the last still one
         // level payment high, its interest and principal stacked.
         const auto summary =
-            csv_rows(run_with_arguments(with(loan.words, {"-f", "csv", "-s"})).out);
+            rows_by_name(run_with_arguments(with(loan.words, {"-f", "csv", "-s"})).out);
         ASSERT_EQ(summary.size(), 1u);
         const double payment = number(summary[0], "payment");
         for (std::size_t at = 0; at + 1 < principal.size(); ++at)
