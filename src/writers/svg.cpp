@@ -125,13 +125,9 @@ void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_repor
                     bool yearly)
 {
     using money = money_of<books>;
-    chart drawn;
-    drawn.title = {loan_line(contract)};
-    drawn.width = size.width;
-    drawn.height = size.height;
-    drawn.unit = contract.request.commodity;
-    drawn.time = chart_time::years;
-    drawn.from = time_in_years(received_on(contract.request));
+    // A history is split by the day: its contract has dates, and the chart
+    // runs to its last payment.
+    chart drawn = chart_of(contract, size);
     drawn.to = time_in_years(totals.last);
     const double amount = units_of(contract.plan.amount);
     pixel_samples samples(drawn.from, drawn.to, most_plot_pixels(size.width), {drawn.from, amount});
