@@ -120,6 +120,20 @@ TEST(chart, a_dates_time_is_its_year_and_the_part_of_it_gone_by)
     EXPECT_DOUBLE_EQ(time_in_years({2025, 1, 1}), 2025.0);
     EXPECT_DOUBLE_EQ(time_in_years({2025, 12, 31}), 2025.0 + 364.0 / 365.0);
     EXPECT_DOUBLE_EQ(time_in_years({2023, 3, 1}), 2023.0 + 59.0 / 365.0);
+    // And back, every day of a leap year and of another.
+    for (const civil_date first : {civil_date{2024, 1, 1}, civil_date{2023, 1, 1}}) {
+        for (civil_date day = first; day.year == first.year;) {
+            SCOPED_TRACE(date_text(day));
+            EXPECT_EQ(date_at(time_in_years(day)), day);
+            if (++day.day > days_in_month(day.year, day.month)) {
+                day.day = 1;
+                if (++day.month > 12) {
+                    day.month = 1;
+                    ++day.year;
+                }
+            }
+        }
+    }
 }
 
 std::string written(const chart& drawn)

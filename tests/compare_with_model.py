@@ -676,8 +676,10 @@ def years_of(day):
 
 
 def label_time(label):
-    if len(label) >= 7 and label[-3] == "-":
-        return years_of(datetime.date(int(label[:-3]), int(label[-2:]), 1))
+    """A tick's figure: "1,500", "2030", "2024-03" (its first day) or "2024-03-05"."""
+    parts = label.split("-")
+    if len(parts) > 1 and parts[0]:
+        return years_of(datetime.date(int(parts[0]), int(parts[1]), int(parts[2]) if len(parts) > 2 else 1))
     return float(label.replace(",", ""))
 
 

@@ -37,20 +37,22 @@ struct axis_map {
 };
 
 // A tick's figure as its label reads: "1,500" is 1500, "2030" the start of
-// 2030, "2024-03" the start of March 2024 (in years, as days gone by in it).
+// 2030, "2024-03" the start of March 2024 and "2024-03-05" of its 5th (in
+// years, as days gone by in it).
 inline double label_value(const std::string& label)
 {
-    static const std::regex month("^([0-9]{4,})-([0-9]{2})$");
+    static const std::regex month("^([0-9]{4,})-([0-9]{2})(-([0-9]{2}))?$");
     std::smatch parts;
     if (std::regex_match(label, parts, month)) {
         const int year = std::stoi(parts[1]);
         const int in = std::stoi(parts[2]);
+        const int day = parts[4].matched ? std::stoi(parts[4]) : 1;
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         int days = 0;
         for (int m = 1; m < in; ++m)
             days += lengths[m - 1];
-        return year + days / (leap ? 366.0 : 365.0);
+        return year + (days + day - 1) / (leap ? 366.0 : 365.0);
     }
     std::string digits;
     for (const char c : label) {
@@ -80,7 +82,7 @@ inline std::optional<axis_map> axis_of(const xml_element& root, const std::strin
     if (group == nullptr)
         return std::nullopt;
     std::vector<std::pair<double, double>> ticks;
-    static const std::regex figure("^-?[0-9][0-9,]*(\\.[0-9]+)?$|^[0-9]{4,}-[0-9]{2}$");
+    static const std::regex figure("^-?[0-9][0-9,]*(\\.[0-9]+)?$|^[0-9]{4,}-[0-9]{2}(-[0-9]{2})?$");
     for (const xml_element& text : group->children) {
         if (text.name != "text" || !std::regex_match(text.text, figure) || text.attribute(along) == nullptr)
             continue;

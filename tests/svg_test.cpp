@@ -3,6 +3,7 @@
 // rows (its CSV, of the same options) put them, within a pixel's worth.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -30,14 +31,10 @@ double number(const std::map<std::string, std::string>& row, const std::string& 
     return std::stod(row.at(name));
 }
 
-// A date's time on a chart's axis in years, as its label "YYYY-MM" reads it
-// and its day on top.
+// A date's time on a chart's axis in years, as a label of its day reads it.
 double years_of(const std::string& date)
 {
-    const int day = std::stoi(date.substr(8, 2));
-    const int year = std::stoi(date.substr(0, 4));
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return label_value(date.substr(0, 7)) + (day - 1) / (leap ? 366.0 : 365.0);
+    return label_value(date);
 }
 
 struct chart_read {
@@ -378,6 +375,60 @@ TEST(svg, a_history_draws_its_balance_by_its_dates_against_its_contracts)
     ASSERT_EQ(year_principal.size(), 1u);
     EXPECT_NEAR(year_interest[0].high - year_interest[0].low, 364.86, yearly.parts.per_pixel());
     EXPECT_NEAR(year_principal[0].high - year_principal[0].low, 10000.00, yearly.parts.per_pixel());
+}
+
+// A time too short to hold two months' first days is named by its ends' days.
+TEST(svg, a_time_of_days_is_named_by_its_days)
+{
+    struct row {
+        arguments words;
+        std::vector<std::string> labels;
+    };
+    const std::vector<row> rows = {
+        {{"--start=2029-07-22", "--periods=1", "1000", "5"}, {"2029-06-22", "2029-07-22"}},
+        // Two weeks hold the first of March alone: one month's first is no axis.
+        {{"--frequency=weekly", "--start=2025-03-05", "--periods=2", "1000", "5"},
+         {"2025-02-26", "2025-03-12"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.words));
+        const program_result run = run_with_arguments(with(r.words, {"-f", "svg"}));
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const xml_parsed parsed = parse_xml(run.out);
+        ASSERT_TRUE(parsed.root) << parsed.error;
+        const xml_element* axis = with_id(*parsed.root, "time-axis");
+        ASSERT_NE(axis, nullptr);
+        std::vector<std::string> labels;
+        for (const xml_element& text : axis->children) {
+            if (text.name == "text" && text.text != "Date")
+                labels.push_back(text.text);
+        }
+        EXPECT_EQ(labels, r.labels);
+    }
+}
+
+// A history whose one payment falls on the loan's day: a day's axis.
+TEST(svg, a_history_paid_on_its_loans_day_has_a_day_of_time)
+{
+    const std::string history = testing::TempDir() + "svg_one_day.csv";
+    {
+        std::ofstream out(history);
+        out << "date,amount\n2025-01-01,500.00\n";
+    }
+    const chart_read chart = read_chart({"--paid=" + history, "--day-count=actual/365",
+                                         "--start=2025-02-01", "--cents", "10000", "12", "1"});
+    ASSERT_TRUE(chart.root);
+    const xml_element* axis = with_id(*chart.root, "time-axis");
+    ASSERT_NE(axis, nullptr);
+    std::vector<std::string> labels;
+    for (const xml_element& text : axis->children) {
+        if (text.name == "text")
+            labels.push_back(text.text);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"2025-01-01", "2025-01-02", "Date"}));
+    const auto paid = line_points(*paths_of(*chart.root, "balance")[0], chart.time, chart.balance);
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_NEAR(paid.back().value, 9500.00, chart.balance.per_pixel());
 }
 
 // The commodity names both money axes, as the user typed it.

@@ -120,3 +120,14 @@ double time_in_years(const civil_date& date)
         day += days_in_month(date.year, month);
     return date.year + day / (is_leap_year(date.year) ? 366.0 : 365.0);
 }
+
+civil_date date_at(double time)
+{
+    civil_date date{static_cast<int>(std::floor(time)), 1, 1};
+    const double length = is_leap_year(date.year) ? 366.0 : 365.0;
+    long long day = std::llround((time - date.year) * length);
+    for (; date.month < 12 && day >= days_in_month(date.year, date.month); ++date.month)
+        day -= days_in_month(date.year, date.month);
+    date.day = static_cast<int>(std::min<long long>(day, days_in_month(date.year, date.month) - 1)) + 1;
+    return date;
+}

@@ -116,3 +116,6 @@ std::string xml_escaped(std::string_view text);
 // A date's time on a chart's axis in years: its year and the part of it gone
 // by at its start.
 double time_in_years(const civil_date& date);
+
+// The date whose time in years is `time` (see time_in_years), to the day.
+civil_date date_at(double time);

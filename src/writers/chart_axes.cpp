@@ -121,5 +121,12 @@ std::vector<std::pair<double, std::string>> time_ticks_of(const chart& drawn, do
                                                                 : grouped_number(tick, 0)});
         }
     }
+    // Dates of a few weeks name no month or year between them: the axis's
+    // ends are named by their days.
+    if (drawn.time == chart_time::years && ticks.size() < 2) {
+        ticks = {{drawn.from, date_text(date_at(drawn.from))}};
+        if (drawn.to > drawn.from)
+            ticks.push_back({drawn.to, date_text(date_at(drawn.to))});
+    }
     return ticks;
 }

@@ -39,5 +39,6 @@ struct money_axis {
 
 // The ticks of `drawn`'s time axis over a plot `plot_width` pixels wide, each
 // with its label, within the axis's ends: payments or years at round steps
-// (whole ones), or under three years of dates the first days of months.
+// (whole ones), or under three years of dates the first days of months; dates
+// with no month's first day between them, their ends by their days.
 std::vector<std::pair<double, std::string>> time_ticks_of(const chart& drawn, double plot_width);

@@ -1,7 +1,9 @@
 #include "svg.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "dates.h"
 #include "loan_text.h"
 
 namespace {
@@ -126,9 +128,10 @@ void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_repor
 {
     using money = money_of<books>;
     // A history is split by the day: its contract has dates, and the chart
-    // runs to its last payment.
+    // runs to its last payment, or a day on where it is the loan's own day.
     chart drawn = chart_of(contract, size);
-    drawn.to = time_in_years(totals.last);
+    const long long received = day_number(received_on(contract.request));
+    drawn.to = time_in_years(date_of_day(std::max(day_number(totals.last), received + 1)));
     const double amount = units_of(contract.plan.amount);
     pixel_samples samples(drawn.from, drawn.to, most_plot_pixels(size.width), {drawn.from, amount});
     sample_feed feed(samples, yearly, drawn.from);
