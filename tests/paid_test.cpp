@@ -370,6 +370,30 @@ TEST(paid, totals_years_and_a_payoff_as_of_the_last_payment)
     EXPECT_EQ(years[1], "2025,7,10364.86,364.86,10000.00,0.00,0.00");
 }
 
+// 22.40 at 0 % over 10 months pays 2.24 a month; 10.36 paid on the first
+// due date leaves 12.04 where 20.16 is expected: 8.12 ahead, 812 / 224 =
+// 3.625 payments, 3.63 halves away from zero (a quotient of doubles, 8.12 /
+// 2.24, falls just below the half).
+TEST(paid, ahead_in_payments_is_the_printed_figures_quotient_its_half_away_from_zero)
+{
+    const scratch_file history("date,amount\n2025-02-01,10.36\n");
+    for (const bool cents : {true, false}) {
+        SCOPED_TRACE(cents ? "whole cents" : "unrounded");
+        std::vector<std::string> args = {"--day-count=actual/365", "--start=2025-02-01",
+                                         "--paid=" + history.path(), "-s", "-f", "json",
+                                         "--amount=22.40", "--rate=0", "--months=10"};
+        if (cents)
+            args.push_back("--cents");
+        const program_result run = run_with_arguments(args);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const nlohmann::json totals = nlohmann::json::parse(run.out)["totals"];
+        EXPECT_EQ(totals["expected_balance"], 20.16);
+        EXPECT_EQ(totals["balance"], 12.04);
+        EXPECT_EQ(totals["ahead"], 8.12);
+        EXPECT_EQ(totals["ahead_payments"], 3.63);
+    }
+}
+
 TEST(paid, every_table_row_and_total_stands_in_its_columns)
 {
     // Figures far wider than the titles, and a payment of less than its

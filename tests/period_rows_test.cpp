@@ -165,6 +165,32 @@ TEST(period_rows_in_cents, round_product_rounds_halves_away_from_zero_and_refuse
     }
 }
 
+TEST(period_rows_in_cents, hundredths_of_a_quotient_of_cents_round_its_exact_half_away_from_zero)
+{
+    struct row {
+        std::int64_t numerator, denominator;
+        double hundredths;
+    };
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const row rows[] = {
+        {812, 224, 3.63},    // 3.625 exactly; 8.12 / 2.24 in doubles is 3.62499...
+        {-812, 224, -3.63},  // away from zero below it too
+        {811, 224, 3.62},    // 3.6205...
+        {1, 300, 0.00},      // 0.0033...
+        {-1, 300, 0.0},      // no sign on a zero
+        {1, 200, 0.01},      // 0.005: the half
+        {-1, 200, -0.01},
+        {0, 7, 0.0},
+        {most, 1, 9223372036854775807.0 * 100 / 100},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.numerator << " / " << r.denominator);
+        const double got = hundredths_of(r.numerator, r.denominator);
+        EXPECT_EQ(got, r.hundredths);
+        EXPECT_FALSE(std::signbit(got) && got == 0.0);
+    }
+}
+
 TEST(period_rows_in_cents, a_balance_that_would_overflow_stops_the_months)
 {
     // 1000 % a year doubles-and-more a balance each month: close to 2^63

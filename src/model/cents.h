@@ -50,6 +50,20 @@ inline std::optional<cent_count> booked_payment(double units)
     return cents_of(units);
 }
 
+// `numerator` over `denominator` (above zero) to two decimals, rounded half
+// away from zero: exactly, where a quotient of doubles (8.12 / 2.24, 3.625)
+// can fall below its half.
+inline double hundredths_of(cent_count numerator, cent_count denominator)
+{
+    __extension__ using wide = unsigned __int128;
+    const wide size = numerator < 0 ? wide{0} - static_cast<wide>(numerator)
+                                    : static_cast<wide>(numerator);
+    const wide whole = static_cast<wide>(denominator);
+    const wide rounded = (size * 200 + whole) / (whole * 2);
+    const double hundredths = static_cast<double>(rounded) / 100.0;
+    return numerator < 0 && rounded != 0 ? -hundredths : hundredths;
+}
+
 // `cents` shared among `parts` (above zero), rounded half away from zero.
 inline cent_count divided_to_the_cent(cent_count cents, int parts)
 {

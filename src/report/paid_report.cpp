@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 #include <string>
+#include <utility>
 
 #include "csv_json.h"
 #include "day_count.h"
@@ -101,6 +102,7 @@ judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
     } else {
         totals.ahead = totals.expected - (totals.balance + totals.unpaid);
     }
+    std::pair<cent_count, cent_count> printed_ahead{0, 0}; // ahead, and the payment
     if constexpr (books == booking::unrounded) {
         // Unrounded, the figures are printed rounded: how far ahead is the
         // difference of the printed ones, as a reader adds them up.
@@ -113,14 +115,25 @@ judged<paid_totals<money_of<books>>> history_totals(payment_history& history,
         const std::optional<cent_count> balance = printed(totals.balance);
         const std::optional<cent_count> unpaid = printed(totals.unpaid);
         cent_count ahead = 0;
+        const std::optional<cent_count> payment = printed(in_force);
         if (expected && balance && unpaid &&
             !__builtin_sub_overflow(*expected, *balance, &ahead) &&
-            !__builtin_sub_overflow(ahead, *unpaid, &ahead))
+            !__builtin_sub_overflow(ahead, *unpaid, &ahead)) {
             totals.ahead = units_of(ahead);
+            if (payment && *payment > 0)
+                printed_ahead = {ahead, *payment};
+        }
+    } else {
+        printed_ahead = {totals.ahead, in_force};
     }
-    const double payment = units_of(in_force);
-    totals.ahead_payments =
-        payment > 0.0 ? std::round(units_of(totals.ahead) / payment * 100.0) / 100.0 : 0.0;
+    // How many payments ahead: the printed figures' cents over cents, exact.
+    if (printed_ahead.second > 0) {
+        totals.ahead_payments = hundredths_of(printed_ahead.first, printed_ahead.second);
+    } else {
+        const double payment = units_of(in_force);
+        totals.ahead_payments =
+            payment > 0.0 ? std::round(units_of(totals.ahead) / payment * 100.0) / 100.0 : 0.0;
+    }
     return totals;
 }
 
