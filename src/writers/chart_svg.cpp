@@ -264,27 +264,26 @@ void layout::draw()
                  xml_escaped(title_lines_[at]) + "</text>\n");
     out_.put("</g>\n");
 
-    std::vector<std::pair<std::string, std::string>> swatches;
-    for (std::size_t at = 0; at < c_.balances.size(); ++at)
-        swatches.push_back({"<path d=\"M0,0H16\"" + line_style(c_.balances[at], at) +
-                                " stroke-width=\"2\"/>",
-                            c_.balances[at].name});
-    legend(title_bottom + 12.0, swatches);
+    // A legend's swatch and name for each line, or each bar's part.
+    const auto of_lines = [this](const std::vector<chart_line>& lines) {
+        std::vector<std::pair<std::string, std::string>> swatches;
+        for (std::size_t at = 0; at < lines.size(); ++at)
+            swatches.push_back({"<path d=\"M0,0H16\"" + line_style(lines[at], at) +
+                                    " stroke-width=\"2\"/>",
+                                lines[at].name});
+        return swatches;
+    };
+    const auto box = [](const char* colour) {
+        return std::string("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"") +
+               colour + "\"/>";
+    };
+    legend(title_bottom + 12.0, of_lines(c_.balances));
     money_ticks(upper, "balance-axis", "Balance");
-    swatches.clear();
-    if (c_.lower_lines.empty()) {
-        swatches.push_back({std::string("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"") +
-                                interest_colour + "\"/>",
-                            "Interest"});
-        swatches.push_back({std::string("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"") +
-                                principal_colour + "\"/>",
-                            "Principal"});
-    }
-    for (std::size_t at = 0; at < c_.lower_lines.size(); ++at)
-        swatches.push_back({"<path d=\"M0,0H16\"" + line_style(c_.lower_lines[at], at) +
-                                " stroke-width=\"2\"/>",
-                            c_.lower_lines[at].name});
-    legend(upper_bottom + 16.0, swatches);
+    legend(upper_bottom + 16.0,
+           c_.lower_lines.empty()
+               ? std::vector<std::pair<std::string, std::string>>{{box(interest_colour), "Interest"},
+                                                                  {box(principal_colour), "Principal"}}
+               : of_lines(c_.lower_lines));
     money_ticks(lower, "parts-axis", c_.lower_name);
     time_ticks(upper_top, lower.bottom);
 
