@@ -6,15 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "frequencies.h"
-#include "journal_rules.h"
+#include "chart_options.h"
 #include "option_rules.h"
 #include "paid_rules.h"
 #include "messages.h"
 #include "option_table.h"
 #include "plan_months.h"
 #include "refinance_options.h"
-#include "chart_options.h"
 
 namespace {
 
@@ -34,7 +32,16 @@ struct problem_note {
     }
 };
 
-// A plan option's value, kept as typed once its shape is right.
+// An option's value, kept as typed where its shape holds (the last one
+// given counts), or the problem of its shape noted.
+void take_shaped(std::optional<usage_error> wrong, const char*& word, const problem_note& note)
+{
+    if (wrong)
+        note(std::move(wrong->message));
+    else
+        word = optarg;
+}
+
 // A plan option's words, kept where their shape holds: each in a list, or
 // the last one given.
 void take_plan_word(int code, std::vector<const char*>& words, const problem_note& note)
@@ -47,10 +54,7 @@ void take_plan_word(int code, std::vector<const char*>& words, const problem_not
 
 void take_plan_word(int code, const char*& word, const problem_note& note)
 {
-    if (std::optional<usage_error> wrong = shape_problem(long_name_of(code), optarg))
-        note(std::move(wrong->message));
-    else
-        word = optarg;
+    take_shaped(shape_problem(long_name_of(code), optarg), word, note);
 }
 
 // The choice a name names, or its problem noted.
@@ -207,15 +211,9 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         line.compares.push_back(optarg);
         return;
     case refinance_code:
-        if (std::optional<usage_error> wrong = refinance_shape_problem(optarg))
-            return note(std::move(wrong->message));
-        line.refinance = optarg;
-        return;
+        return take_shaped(refinance_shape_problem(optarg), line.refinance, note);
     case size_code:
-        if (std::optional<usage_error> wrong = size_shape_problem(optarg))
-            return note(std::move(wrong->message));
-        line.size = optarg;
-        return;
+        return take_shaped(size_shape_problem(optarg), line.size, note);
     case frequency_code:
         return take_named(frequency_named(optarg), line.basis.payments_per_year, note);
     case compounding_code:
@@ -232,10 +230,6 @@ void parse_option(int code, parsed_line& line, char* argv[], int start)
         return take_wrong_option(code, argv[optind > start ? optind - 1 : start], note);
     }
 }
-
-} // namespace
-
-namespace {
 
 // The words sorted into options and operands, their shapes noted; what they
 // ask of each other is left to the caller.
