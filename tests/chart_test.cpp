@@ -113,6 +113,31 @@ TEST(chart, a_pixels_periods_make_one_bar_of_their_sums_and_one_point)
     }
 }
 
+TEST(chart, a_long_line_is_cut_after_the_comma_nearest_its_middle)
+{
+    struct row {
+        std::string line;
+        std::size_t chars;
+        std::vector<std::string> lines;
+    };
+    const std::string title = "Loan 200000.00 at 6.5 % a year over 30 years, monthly payment 1264.14";
+    const row rows[] = {
+        {title, 80, {title}}, // 70 characters fit
+        {title, 60, {"Loan 200000.00 at 6.5 % a year over 30 years,", "monthly payment 1264.14"}},
+        // The middle comma first, then the first half's: "aaaa, bbbb," is
+        // 11 long, "cccc, dddd" 10.
+        {"aaaa, bbbb, cccc, dddd", 10, {"aaaa,", "bbbb,", "cccc, dddd"}},
+        {"aaaa, bbbb, cccc, dddd", 11, {"aaaa, bbbb,", "cccc, dddd"}},
+        {"aaaa, bbbb, cccccccccc", 12, {"aaaa, bbbb,", "cccccccccc"}},
+        // Nothing to cut at: the line as it is.
+        {"abcdefghijklmnop", 5, {"abcdefghijklmnop"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.line + " in " + std::to_string(r.chars));
+        EXPECT_EQ(lines_to_fit(r.line, r.chars), r.lines);
+    }
+}
+
 TEST(chart, a_dates_time_is_its_year_and_the_part_of_it_gone_by)
 {
     // 2024 is a leap year: 2 July starts its 183rd day, half of 366 gone.

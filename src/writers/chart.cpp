@@ -85,6 +85,28 @@ void pixel_samples::add(double start, double end, double interest, double princi
     balance_.back() = {end, closing};
 }
 
+std::vector<std::string> lines_to_fit(const std::string& line, std::size_t chars)
+{
+    if (line.size() <= chars)
+        return {line};
+    // At the comma nearest the middle, once more for each half that still
+    // does not fit.
+    std::size_t best = std::string::npos;
+    for (std::size_t at = line.find(", "); at != std::string::npos; at = line.find(", ", at + 1)) {
+        const auto off = [&](std::size_t cut) {
+            return std::abs(static_cast<long long>(cut) - static_cast<long long>(line.size() / 2));
+        };
+        if (best == std::string::npos || off(at) < off(best))
+            best = at;
+    }
+    if (best == std::string::npos)
+        return {line};
+    std::vector<std::string> lines = lines_to_fit(line.substr(0, best + 1), chars);
+    for (std::string& rest : lines_to_fit(line.substr(best + 2), chars))
+        lines.push_back(std::move(rest));
+    return lines;
+}
+
 std::string xml_escaped(std::string_view text)
 {
     std::string escaped;

@@ -110,6 +110,10 @@ private:
     std::vector<chart_point> balance_;
 };
 
+// `line` cut after the comma nearest its middle, and each part again, until
+// each is at most `chars` long or holds no ", " to cut at.
+std::vector<std::string> lines_to_fit(const std::string& line, std::size_t chars);
+
 // `text` as XML character data or an attribute's value: & < > " ' escaped.
 std::string xml_escaped(std::string_view text);
 

@@ -53,28 +53,6 @@ void extend(double& least, double& most, const std::vector<chart_line>& lines)
     }
 }
 
-std::vector<std::string> split_to_fit(const std::string& line, double room)
-{
-    if (line.size() * char_px <= room)
-        return {line};
-    // At the comma nearest the middle, once more for each half that still
-    // does not fit.
-    std::size_t best = std::string::npos;
-    for (std::size_t at = line.find(", "); at != std::string::npos; at = line.find(", ", at + 1)) {
-        const auto off = [&](std::size_t cut) {
-            return std::abs(static_cast<long long>(cut) - static_cast<long long>(line.size() / 2));
-        };
-        if (best == std::string::npos || off(at) < off(best))
-            best = at;
-    }
-    if (best == std::string::npos)
-        return {line};
-    std::vector<std::string> lines = split_to_fit(line.substr(0, best + 1), room);
-    for (std::string& rest : split_to_fit(line.substr(best + 2), room))
-        lines.push_back(std::move(rest));
-    return lines;
-}
-
 class layout {
 public:
     layout(output_buffer& out, const chart& drawn) : out_(out), c_(drawn) {}
@@ -122,7 +100,7 @@ void layout::title()
         fits = fits && line.size() * title_char_px <= room;
     title_size_ = fits ? title_px : font_px;
     for (const std::string& line : c_.title) {
-        for (std::string& part : fits ? std::vector<std::string>{line} : split_to_fit(line, room))
+        for (std::string& part : fits ? std::vector<std::string>{line} : lines_to_fit(line, static_cast<std::size_t>(room / char_px)))
             title_lines_.push_back(std::move(part));
     }
     // Lines that would leave the panels no room are left to the document's
