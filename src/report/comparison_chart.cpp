@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "svg.h"
 
@@ -19,11 +20,13 @@ void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& 
     // dates where every loan has them, else by payments (a loan compared at
     // another frequency has them).
     drawn.time = dated ? chart_time::years : chart_time::payments;
+    std::vector<double> received; // each loan's start on the axis
     for (std::size_t at = 0; at < loans.size(); ++at) {
         std::visit(
             [&](const auto& loan) {
                 const chart own = chart_of(loan, size);
                 const double from = dated ? own.from : 0.0;
+                received.push_back(from);
                 const double to = dated ? own.to : static_cast<double>(loan.summary.periods);
                 drawn.from = at == 0 ? from : std::min(drawn.from, from);
                 drawn.to = at == 0 ? to : std::max(drawn.to, to);
@@ -40,7 +43,7 @@ void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& 
                 const std::string name = "Loan " + std::to_string(at + 1);
                 // "Loan 1: 200000.00 at ...", the loan's own line after its number.
                 drawn.title.push_back(name + ":" + loan_line(loan).substr(4));
-                double start = dated ? chart_of(loan, size).from : 0.0;
+                double start = received[at];
                 pixel_samples balance(drawn.from, drawn.to, pixels,
                                       {start, units_of(loan.plan.amount)});
                 pixel_samples interest(drawn.from, drawn.to, pixels, {start, 0.0});
