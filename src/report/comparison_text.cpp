@@ -12,12 +12,9 @@
 
 namespace {
 
-std::string money_string(double value)
-{
-    char text[money_text_size];
-    return std::string(money_text(text, value));
-}
-std::string money_string(cent_count value)
+// Either book's money: units in a double, or a count of cents.
+template <typename Money>
+std::string money_string(Money value)
 {
     char text[money_text_size];
     return std::string(money_text(text, value));
