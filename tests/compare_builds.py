@@ -103,16 +103,6 @@ SCHEDULE_WORDS = [
 # The lines whose output this release moves on purpose, each with why: a
 # pattern searched for in the command line as drawn.
 MOVED = [
-    # A holiday's rework names no rate that did not change, and a holiday of
-    # one period is "in month N".
-    (r"--holiday=", "a holiday's words"),
-    # Recasting says its rule once ("after every prepayment"), not a line a
-    # month where extras are paid.
-    (r"--recast", "recasting after every prepayment"),
-    # A change to the rate the loan already has is no change, and says nothing.
-    (r"--rate-change=7\.25@5 .*-- \S+ 7\.25 ", "a rate changed to itself"),
-    # A yearly unit period counts its odd days by the day, not by months and days.
-    (r"(?=.*--frequency=annually)(?=.*--fees=)(?=.*--start=)", "the APR of a yearly unit period"),
     # A summary in CSV of a loan paid other than monthly ends with its periods.
     (r"(?=.*(?:^| )(?:-s|--summary)(?: |$))(?=.*-f csv)(?=.*--frequency=(?!monthly))"
      r"(?!.*--(?:paid|payoff|compare|refinance)=)", "a summary's periods in CSV"),
