@@ -1,10 +1,13 @@
 #include "summary_record.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "output_buffer.h"
+#include "record_writer.h"
 #include "report.h"
 #include "test_support.h"
 
@@ -115,6 +118,77 @@ TEST(summary_record, fields_a_loan_has_only_when_asked)
     EXPECT_EQ(extra.payments, 7);
     EXPECT_EQ(*extra.payments_saved, 5);
     EXPECT_NEAR(*extra.interest_saved, 21.864123036624918, 1e-9);
+}
+
+// The record's flat fields written by the record writers, as many loans'
+// summaries are written together.
+template <booking books, typename Put>
+std::string written(const summary_record<books>& summary, Put put)
+{
+    std::ostringstream text;
+    {
+        output_buffer out(text);
+        put(out, [&summary](auto take) { each_summary_field(summary, take); });
+        out.flush_all();
+    }
+    return text.str();
+}
+
+TEST(summary_record, one_header_for_every_loan)
+{
+    const std::string header =
+        "amount,rate_percent,years,periods,periods_per_year,compounded_per_year,payment,method,"
+        "principal_part,flat_interest,rounding,extra,solved,start,paid_off,day_count,loan_date,"
+        "price,down_payment,payments,paid,interest,principal,payments_saved,interest_saved,"
+        "holiday_cost,fees,apr_percent,effective_annual_percent,escrow,pmi,total\n";
+    const auto put_header = [](output_buffer& out, auto each) {
+        record::put_csv_header(out, each);
+    };
+    const std::vector<std::string> loans[] = {
+        {"1500", "6.5", "1"},
+        {"--cents", "--frequency=weekly", "10000", "5", "2"},
+        {"--fees=100", "--start=2025-01-15", "--tax=1200", "--extra=100", "1500", "6.5", "1"},
+        {"--method=flat", "--payment=100", "--rate=10", "--years=2"},
+        {"--method=equal-principal", "--compounding=annually", "1500", "6.5", "1"},
+        {"--day-count=actual/365", "--start=2025-01-15", "--price=2000", "--down=500", "6.5", "1"},
+    };
+    for (const std::vector<std::string>& words : loans) {
+        SCOPED_TRACE(words.front());
+        const loan_request request = request_of(words);
+        if (request.books() == booking::whole_cents)
+            EXPECT_EQ(written(summary_for<booking::whole_cents>(words), put_header), header);
+        else
+            EXPECT_EQ(written(summary_for<booking::unrounded>(words), put_header), header);
+    }
+}
+
+TEST(summary_record, flat_fields_in_csv_and_json)
+{
+    // The weekly loan above, in whole cents: its figures worked apart, and
+    // the fields it lacks left empty in CSV and out of JSON.
+    const summary_record<booking::whole_cents> weekly =
+        summary_for<booking::whole_cents>({"--cents", "--frequency=weekly", "10000", "5", "2"});
+    const auto put_values = [](output_buffer& out, auto each) { record::put_csv_values(out, each); };
+    EXPECT_EQ(written(weekly, put_values),
+              "10000.00,5,2,104,52,,101.09,level,,,cents,0.00,,,,,,,,104,10513.12,513.12,"
+              "10000.00,,,,,,,,,\n");
+    const auto put_json = [](output_buffer& out, auto each) {
+        record::put_json_members(out, "{", ", ", each);
+        out.put('}');
+    };
+    EXPECT_EQ(written(weekly, put_json),
+              "{\"amount\": 10000.00, \"rate_percent\": 5, \"years\": 2, \"periods\": 104, "
+              "\"periods_per_year\": 52, \"payment\": 101.09, \"method\": \"level\", "
+              "\"rounding\": \"cents\", \"extra\": 0.00, \"payments\": 104, "
+              "\"paid\": 10513.12, \"interest\": 513.12, \"principal\": 10000.00}");
+
+    // Dated, with fees: the dates and the APR's fewest decimals within
+    // 1e-9 of a percent of 19.636129181...
+    const summary_record<booking::unrounded> dated = summary_for<booking::unrounded>(
+        {"--fees=100", "--start=2025-01-15", "1500", "6.5", "1"});
+    const std::string line = written(dated, put_values);
+    EXPECT_NE(line.find(",2025-01-15,2025-12-15,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",100.00,19.636129181,"), std::string::npos) << line;
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "fault_text.h"
 #include "day_count.h"
 #include "field_names.h"
-#include "json_field.h"
 #include "loan_text.h"
+#include "record_writer.h"
 
 template <booking books>
 judged<payoff_figures<money_of<books>>> payoff_of(const loan_report<books>& loan,
@@ -69,35 +69,24 @@ template <booking books>
 void write_payoff(output_buffer& out, const loan_report<books>& loan,
                   const payoff_figures<money_of<books>>& payoff, report_format format)
 {
+    // Both formats state the same fields, a history's unpaid interest only
+    // where it has one.
+    const auto each = [&payoff](auto take) {
+        take(field::date, payoff.date);
+        take(field::balance, payoff.balance);
+        if (payoff.unpaid)
+            take(field::unpaid_interest, *payoff.unpaid);
+        take(field::interest, payoff.interest);
+        take(field::payoff, payoff.payoff);
+    };
     switch (format) {
     case report_format::csv:
-        out.put(field::date);
-        put_after_comma(out, {field::balance});
-        if (payoff.unpaid)
-            put_after_comma(out, {field::unpaid_interest});
-        put_after_comma(out, {field::interest, field::payoff});
-        out.put('\n');
-        out.put_date(payoff.date);
-        out.put(',');
-        out.put_money(payoff.balance);
-        out.put(',');
-        if (payoff.unpaid) {
-            out.put_money(*payoff.unpaid);
-            out.put(',');
-        }
-        out.put_money(payoff.interest);
-        out.put(',');
-        out.put_money(payoff.payoff);
-        out.put('\n');
+        record::put_csv(out, each);
         return;
     case report_format::json:
         write_json_figures(out, loan);
         put_key(out, ",\n  ", field::payoff);
-        json::put_field(out, "{", field::date, payoff.date);
-        json::put_field(out, ", ", field::balance, payoff.balance);
-        json::put_field(out, ", ", field::unpaid_interest, payoff.unpaid);
-        json::put_field(out, ", ", field::interest, payoff.interest);
-        json::put_field(out, ", ", field::payoff, payoff.payoff);
+        record::put_json_members(out, "{", ", ", each);
         out.put("}\n}\n");
         return;
     case report_format::table:

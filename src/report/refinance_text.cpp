@@ -1,13 +1,11 @@
 #include "refinance.h"
 
-#include <functional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "csv_json.h"
 #include "field_names.h"
 #include "loan_text.h"
+#include "record_writer.h"
 
 // The refinance as the statement writes it: in words, and in figures for
 // CSV and JSON.
@@ -27,113 +25,70 @@ void put_saving(output_buffer& out, Money saving)
     }
 }
 
-// A figure of the statement that CSV and JSON write alike: its name, and
-// what writes its value.
-struct statement_figure {
-    std::string_view name;
-    std::function<void(output_buffer&)> put;
-};
-
-// The record's figures before the break-even and after it, in the order
-// both formats write them.
-template <booking books>
-std::pair<std::vector<statement_figure>, std::vector<statement_figure>>
-figures_of(const refinance_record<books>& refinance)
+// The record's fields before the break-even and after it, which CSV and
+// JSON write alike; the break-even, a payment's number or none, each writes
+// its own way.
+template <booking books, typename Take>
+void each_before_break_even(const refinance_record<books>& refinance, Take take)
 {
-    const auto money = [](money_of<books> value) {
-        return [value](output_buffer& out) { out.put_money(value); };
-    };
-    const double rate = refinance.rate_percent;
-    const int years = refinance.years;
-    return {{{field::balance, money(refinance.balance)},
-             {field::rate_percent, [rate](output_buffer& out) { out.put_rate(rate); }},
-             {field::years, [years](output_buffer& out) { out.put_whole(years); }},
-             {field::costs, money(refinance.costs)},
-             {field::payment, money(refinance.payment)},
-             {field::new_payment, money(refinance.new_payment)},
-             {field::saving, money(refinance.saving)}},
-            {{field::old_interest, money(refinance.old_interest)},
-             {field::new_interest, money(refinance.new_interest)},
-             {field::interest_saved, money(refinance.interest_saved)}}};
+    take(field::after_payment, refinance.after_payment);
+    if (refinance.date)
+        take(field::date, *refinance.date);
+    take(field::balance, refinance.balance);
+    take(field::rate_percent, record::given_rate{refinance.rate_percent});
+    take(field::years, refinance.years);
+    take(field::costs, refinance.costs);
+    take(field::payment, refinance.payment);
+    take(field::new_payment, refinance.new_payment);
+    take(field::saving, refinance.saving);
+}
+
+template <booking books, typename Take>
+void each_after_break_even(const refinance_record<books>& refinance, Take take)
+{
+    take(field::old_interest, refinance.old_interest);
+    take(field::new_interest, refinance.new_interest);
+    take(field::interest_saved, refinance.interest_saved);
 }
 
 template <booking books>
 void write_csv(output_buffer& out, const refinance_record<books>& refinance)
 {
-    const auto [before, after] = figures_of(refinance);
-    const bool dated = refinance.date.has_value();
-    out.put(field::after_payment);
-    if (dated)
-        put_after_comma(out, {field::date});
-    for (const statement_figure& figure : before)
-        put_after_comma(out, {figure.name});
-    put_after_comma(out, {field::break_even});
-    if (dated)
-        put_after_comma(out, {field::break_even_date});
-    for (const statement_figure& figure : after)
-        put_after_comma(out, {figure.name});
-    out.put('\n');
-    out.put_whole(refinance.after_payment);
-    if (dated) {
-        out.put(',');
-        out.put_date(*refinance.date);
-    }
-    for (const statement_figure& figure : before) {
-        out.put(',');
-        figure.put(out);
-    }
-    out.put(',');
-    if (refinance.break_even)
-        out.put_whole(*refinance.break_even);
-    else
-        out.put("never");
-    if (dated) {
-        out.put(',');
-        if (refinance.break_even_date)
-            out.put_date(*refinance.break_even_date);
-    }
-    for (const statement_figure& figure : after) {
-        out.put(',');
-        figure.put(out);
-    }
-    out.put('\n');
+    record::put_csv(out, [&refinance](auto take) {
+        each_before_break_even(refinance, take);
+        if (refinance.break_even)
+            take(field::break_even, *refinance.break_even);
+        else
+            take(field::break_even, record::word{"never"});
+        // Its date's column stands wherever dates are known, empty for none.
+        if (refinance.date)
+            take(field::break_even_date, refinance.break_even_date);
+        each_after_break_even(refinance, take);
+    });
 }
 
 template <booking books>
 void write_json(output_buffer& out, const loan_report<books>& loan,
                 const refinance_record<books>& refinance)
 {
-    const auto [before, after] = figures_of(refinance);
-    const auto put_all = [&out](const std::vector<statement_figure>& figures) {
-        for (const statement_figure& figure : figures) {
-            put_key(out, ", ", figure.name);
-            figure.put(out);
-        }
-    };
     write_json_figures(out, loan);
     put_key(out, ",\n  ", field::refinance);
-    put_key(out, "{", field::after_payment);
-    out.put_whole(refinance.after_payment);
-    const auto put_date = [&out](const civil_date& date) {
-        put_key(out, ", ", field::date);
-        out.put('"');
-        out.put_date(date);
-        out.put('"');
-    };
-    if (refinance.date)
-        put_date(*refinance.date);
-    put_all(before);
+    record::put_json_members(out, "{", ", ", [&refinance](auto take) {
+        each_before_break_even(refinance, take);
+    });
     put_key(out, ", ", field::break_even);
     if (refinance.break_even) {
-        put_key(out, "{", field::payment);
-        out.put_whole(*refinance.break_even);
-        if (refinance.break_even_date)
-            put_date(*refinance.break_even_date);
+        record::put_json_members(out, "{", ", ", [&refinance](auto take) {
+            take(field::payment, *refinance.break_even);
+            take(field::date, refinance.break_even_date);
+        });
         out.put('}');
     } else {
         out.put("null");
     }
-    put_all(after);
+    record::put_json_members(out, ", ", ", ", [&refinance](auto take) {
+        each_after_break_even(refinance, take);
+    });
     out.put("}\n}\n");
 }
 

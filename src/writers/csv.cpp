@@ -5,25 +5,13 @@
 #include "delimited_rows.h"
 #include "field_names.h"
 #include "loan_text.h"
+#include "record_writer.h"
 #include "summary_record.h"
 
 namespace {
 
-// A rate of the record as CSV writes it: as given, or as the APR's search
-// found it.
-struct given_rate {
-    double percent;
-};
-struct found_rate {
-    double percent;
-};
-
-void put_value(output_buffer& out, double units) { out.put_money(units); }
-void put_value(output_buffer& out, cent_count cents) { out.put_money(cents); }
-void put_value(output_buffer& out, long long count) { out.put_whole(count); }
-void put_value(output_buffer& out, given_rate rate) { out.put_rate(rate.percent); }
-void put_value(output_buffer& out, found_rate rate) { put_found_rate(out, rate.percent); }
-void put_value(output_buffer& out, const civil_date& date) { out.put_date(date); }
+using record::found_rate;
+using record::given_rate;
 
 // Hands `take` each field of the summary's CSV line, its name and its
 // value, in order: the fields of every loan, then those it has. A loan paid
@@ -53,35 +41,14 @@ void each_csv_field(const summary_record<books>& record, Take take)
         take(field::periods, record.periods);
 }
 
-// The loan's summary as one CSV line under its header.
-template <booking books>
-void write_csv_summary(output_buffer& out, const summary_record<books>& record)
-{
-    bool first = true;
-    each_csv_field(record, [&](std::string_view name, const auto&) {
-        if (!first)
-            out.put(',');
-        first = false;
-        out.put(name);
-    });
-    out.put('\n');
-    first = true;
-    each_csv_field(record, [&](std::string_view, const auto& value) {
-        if (!first)
-            out.put(',');
-        first = false;
-        put_value(out, value);
-    });
-    out.put('\n');
-}
-
 } // namespace
 
 template <booking books>
 void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
 {
     if (loan.request.summary) {
-        write_csv_summary(out, summary_record_of(loan));
+        const summary_record<books> summary = summary_record_of(loan);
+        record::put_csv(out, [&summary](auto take) { each_csv_field(summary, take); });
         return;
     }
     using namespace delimited;

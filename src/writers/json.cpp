@@ -189,7 +189,7 @@ void put_home(output_buffer& out, const loan_report<books>& loan,
             out.put_whole(loan.summary.pmi_stops);
             if (const std::optional<civil_date> when = loan.pmi_stop_date()) {
                 name(field::pmi_stops_on);
-                json::put_value(out, *when);
+                json::put_quoted(out, *when);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "journal_writer.h"
 #include "paid_loan.h"
 #include "loan_report.h"
+#include "record_writer.h"
 
 namespace paid_text {
 
@@ -51,42 +52,32 @@ inline constexpr std::string_view year_names =
     joined<field::year, comma, field::payments, comma, field::paid, comma, field::interest, comma,
            field::principal, comma, field::closing_balance, comma, field::unpaid_interest>::text;
 
+// The totals' fields, which CSV and JSON write alike.
+template <typename Money, typename Take>
+void each_total(const paid_totals<Money>& t, Take take)
+{
+    take(field::payments, t.payments);
+    take(field::paid, t.paid);
+    take(field::interest, t.interest);
+    take(field::principal, t.principal);
+    take(field::balance, t.balance);
+    take(field::unpaid_interest, t.unpaid);
+    take(field::expected_balance, t.expected);
+    take(field::ahead, t.ahead);
+    take(field::ahead_payments, t.ahead_payments); // to the cent, as money is
+}
+
 template <typename Money>
 void put_totals_csv(output_buffer& out, const paid_totals<Money>& t)
 {
-    out.put(field::payments);
-    put_after_comma(out, {field::paid, field::interest, field::principal, field::balance,
-                          field::unpaid_interest, field::expected_balance, field::ahead,
-                          field::ahead_payments});
-    out.put('\n');
-    out.put_whole(t.payments);
-    for (const Money figure : {t.paid, t.interest, t.principal, t.balance, t.unpaid, t.expected,
-                               t.ahead}) {
-        out.put(',');
-        out.put_money(figure);
-    }
-    out.put(',');
-    out.put_money(t.ahead_payments);
-    out.put('\n');
+    record::put_csv(out, [&t](auto take) { each_total(t, take); });
 }
 
 template <typename Money>
 void put_totals_json(output_buffer& out, const paid_totals<Money>& t)
 {
     put_key(out, "", field::totals);
-    put_key(out, "{", field::payments);
-    out.put_whole(t.payments);
-    const std::string_view keys[] = {field::paid,    field::interest,        field::principal,
-                                     field::balance, field::unpaid_interest, field::expected_balance,
-                                     field::ahead};
-    const Money figures[] = {t.paid,   t.interest, t.principal, t.balance,
-                             t.unpaid, t.expected, t.ahead};
-    for (std::size_t at = 0; at < std::size(figures); ++at) {
-        put_key(out, ", ", keys[at]);
-        out.put_money(figures[at]);
-    }
-    put_key(out, ", ", field::ahead_payments);
-    out.put_money(t.ahead_payments);
+    record::put_json_members(out, "{", ", ", [&t](auto take) { each_total(t, take); });
     out.put('}');
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "loan_report.h"
+#include "record_writer.h"
 
 // A loan's summary as one record: a fixed, flat set of typed fields whose
 // names say nothing of the loan's frequency, filled once from the worked
@@ -51,3 +52,48 @@ struct summary_record {
 // saves, the holidays cost and the APR where they apply.
 template <booking books>
 summary_record<books> summary_record_of(const loan_report<books>& loan);
+
+// Hands `take` every field of `summary` under its own name, in the order of
+// the struct and the manual, those a loan may lack as std::optional: the
+// same names, in the same order, for every loan, so that many loans'
+// summaries stand under one CSV header.
+template <booking books, typename Take>
+void each_summary_field(const summary_record<books>& summary, Take take)
+{
+    take(field::amount, summary.amount);
+    take(field::rate_percent, record::given_rate{summary.rate_percent});
+    take(field::years, summary.years);
+    take(field::periods, summary.periods);
+    take(field::periods_per_year, summary.periods_per_year);
+    take(field::compounded_per_year, summary.compounded_per_year);
+    take(field::payment, summary.payment);
+    take(field::method, summary.method);
+    take(field::principal_part, summary.principal_part);
+    take(field::flat_interest, summary.flat_interest);
+    take(field::rounding, summary.rounding);
+    take(field::extra, summary.extra);
+    take(field::solved, summary.solved);
+    take(field::start, summary.start);
+    take(field::paid_off, summary.paid_off);
+    take(field::day_count, summary.day_count);
+    take(field::loan_date, summary.loan_date);
+    take(field::price, summary.price);
+    take(field::down_payment, summary.down_payment);
+    take(field::payments, summary.payments);
+    take(field::paid, summary.paid);
+    take(field::interest, summary.interest);
+    take(field::principal, summary.principal);
+    take(field::payments_saved, summary.payments_saved);
+    take(field::interest_saved, summary.interest_saved);
+    take(field::holiday_cost, summary.holiday_cost);
+    take(field::fees, summary.fees);
+    const auto found = [](std::optional<double> percent) {
+        return percent ? std::optional<record::found_rate>(record::found_rate{*percent})
+                       : std::nullopt;
+    };
+    take(field::apr_percent, found(summary.apr_percent));
+    take(field::effective_annual_percent, found(summary.effective_annual_percent));
+    take(field::escrow, summary.escrow);
+    take(field::pmi, summary.pmi);
+    take(field::total, summary.total);
+}
