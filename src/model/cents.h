@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -74,3 +75,46 @@ inline cent_count divided_to_the_cent(cent_count cents, int parts)
         return whole;
     return cents < 0 ? whole - 1 : whole + 1;
 }
+
+// What differs between the two books' money, said once, so that code
+// written for either books has no branch of its own for it: whether a sum is
+// still a figure (a finite double; cents that fit 64 bits), a figure typed as
+// each books hold it, and the cents a figure prints as.
+template <typename Money>
+struct money_rules;
+
+template <>
+struct money_rules<double> {
+    static constexpr bool whole_cents = false;
+    // Adds `part` to `sum`: whether the sum is still a figure.
+    static bool add(double& sum, double part)
+    {
+        sum += part;
+        return std::isfinite(sum);
+    }
+    static bool subtract(double& difference, double part)
+    {
+        difference -= part;
+        return std::isfinite(difference);
+    }
+    // A figure as typed, read into its double and rounded from its digits to
+    // the cent: unrounded books take the double.
+    static double booked(double units, cent_count) { return units; }
+    // The cents `units` prints as; nothing beyond 64-bit cents.
+    static std::optional<cent_count> printed(double units) { return printed_cents(units); }
+};
+
+template <>
+struct money_rules<cent_count> {
+    static constexpr bool whole_cents = true;
+    static bool add(cent_count& sum, cent_count part)
+    {
+        return !__builtin_add_overflow(sum, part, &sum);
+    }
+    static bool subtract(cent_count& difference, cent_count part)
+    {
+        return !__builtin_sub_overflow(difference, part, &difference);
+    }
+    static cent_count booked(double, cent_count cents) { return cents; }
+    static std::optional<cent_count> printed(cent_count cents) { return cents; }
+};

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "cents.h"
 #include "decimal_rate.h"
 
 // How a loan is repaid: level payments; the same principal every period, its
@@ -85,20 +86,11 @@ struct loan_changes {
     {
         Money sum{};
         bool fits = true;
-        const auto add = [&](Money amount) {
-            if constexpr (std::is_same_v<Money, double>)
-                sum += amount;
-            else
-                fits = fits && !__builtin_add_overflow(sum, amount, &sum);
-        };
         for (const extra_payment<Money>& extra : extras)
-            add(extra.amount);
+            fits = fits && money_rules<Money>::add(sum, extra.amount);
         for (const lump_sum<Money>& lump : lumps)
-            add(lump.amount);
-        if constexpr (std::is_same_v<Money, double>)
-            return std::isfinite(sum);
-        else
-            return fits;
+            fits = fits && money_rules<Money>::add(sum, lump.amount);
+        return fits;
     }
 
     bool empty() const

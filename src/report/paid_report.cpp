@@ -53,6 +53,7 @@ judged<paid_totals<money_of<books>>> history_totals(payment_source& history,
                                                     const paid_terms<money_of<books>>& terms)
 {
     using money = money_of<books>;
+    using rules = money_rules<money>;
     history.restart();
     paid_rows<books> rows(history, terms);
     paid_row<money> row;
@@ -65,17 +66,12 @@ judged<paid_totals<money_of<books>>> history_totals(payment_source& history,
         if (!std::get<bool>(got))
             break;
         ++totals.payments;
-        // The sums a report prints must be figures too.
-        if constexpr (books == booking::whole_cents) {
-            if (__builtin_add_overflow(totals.paid, row.payment, &totals.paid) ||
-                __builtin_add_overflow(totals.interest, row.interest, &totals.interest))
-                return problem{fault_message(schedule_fault::beyond_cents)};
-        } else {
-            totals.paid += row.payment;
-            totals.interest += row.interest;
-            if (!std::isfinite(totals.paid))
-                return problem{fault_message(schedule_fault::paid_not_finite)};
-        }
+        // The sums a report prints must be figures too: no interest is more
+        // than its payment, so unrounded a sum paid that is a figure keeps
+        // the interest's one.
+        if (!rules::add(totals.paid, row.payment) || !rules::add(totals.interest, row.interest))
+            return problem{fault_message(rules::whole_cents ? schedule_fault::beyond_cents
+                                                            : schedule_fault::paid_not_finite)};
         totals.principal += row.principal;
         totals.balance = row.closing;
         totals.unpaid = row.unpaid;
@@ -94,25 +90,18 @@ judged<paid_totals<money_of<books>>> history_totals(payment_source& history,
         totals.expected = due.closing;
         in_force = due.scheduled;
     }
-    if constexpr (books == booking::whole_cents) {
-        // What is owed and how far ahead it is may pass 64-bit cents where
-        // each figure alone does not.
-        cent_count owed = 0;
-        if (__builtin_add_overflow(totals.balance, totals.unpaid, &owed) ||
-            __builtin_sub_overflow(totals.expected, owed, &totals.ahead))
-            return problem{fault_message(schedule_fault::beyond_cents)};
-    } else {
-        totals.ahead = totals.expected - (totals.balance + totals.unpaid);
-    }
+    // What is owed and how far ahead it is may pass 64-bit cents where each
+    // figure alone does not.
+    money owed = totals.balance;
+    totals.ahead = totals.expected;
+    if (!rules::add(owed, totals.unpaid) || !rules::subtract(totals.ahead, owed))
+        return problem{fault_message(rules::whole_cents ? schedule_fault::beyond_cents
+                                                        : schedule_fault::balance_not_finite)};
     std::pair<cent_count, cent_count> printed_ahead{0, 0}; // ahead, and the payment
     if constexpr (books == booking::unrounded) {
         // Unrounded, the figures are printed rounded: how far ahead is the
         // difference of the printed ones, as a reader adds them up.
-        const auto printed = [](double units) {
-            char text[money_text_size];
-            const char* end = format_report_money(text, text + sizeof text, units);
-            return cents_from_text(std::string_view(text, static_cast<std::size_t>(end - text)));
-        };
+        const auto printed = rules::printed;
         const std::optional<cent_count> expected = printed(totals.expected);
         const std::optional<cent_count> balance = printed(totals.balance);
         const std::optional<cent_count> unpaid = printed(totals.unpaid);

@@ -16,33 +16,17 @@ __extension__ using wide = __int128;
 template <typename Money>
 using sum_of = std::conditional_t<std::is_same_v<Money, cent_count>, wide, double>;
 
-// A figure as it is printed, in cents: unrounded, a difference of figures
-// is that of the figures printed, as a reader works it out.
-std::optional<cent_count> printed(double units)
-{
-    char text[money_text_size];
-    const char* end = format_report_money(text, text + sizeof text, units);
-    return cents_from_text(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
 // a - b - c of the printed figures, in cents; nothing where one does not
 // fit 64-bit cents.
 std::optional<wide> printed_difference(double a, double b, double c)
 {
-    const std::optional<cent_count> x = printed(a), y = printed(b), z = printed(c);
+    // Unrounded, a difference of figures is that of the figures printed, as a
+    // reader works it out.
+    const std::optional<cent_count> x = printed_cents(a), y = printed_cents(b),
+                                    z = printed_cents(c);
     if (!x || !y || !z)
         return std::nullopt;
     return wide{*x} - *y - *z;
-}
-
-// The costs in the loan's books: as typed, or rounded to whole cents.
-template <booking books>
-money_of<books> costs_of(const refinance_terms& terms)
-{
-    if constexpr (books == booking::whole_cents)
-        return terms.costs_cents;
-    else
-        return terms.costs;
 }
 
 bool fits_cents(wide cents)
@@ -96,7 +80,7 @@ judged<refinance_figures<money_of<books>>> refinance_of(const loan_report<books>
             return problem{"the new loan's last payment would fall after 9999-12-31; type a "
                            "shorter term"};
     }
-    const money costs = costs_of<books>(terms);
+    const money costs = money_rules<money_of<books>>::booked(terms.costs, terms.costs_cents);
     loan_figures figures;
     figures.amount = units_of(found.balance);
     figures.rate_percent = terms.rate_percent;
@@ -210,7 +194,7 @@ refinance_record<books> refinance_record_of(const refinance_figures<money_of<boo
     record.balance = refinance.balance;
     record.rate_percent = terms.rate_percent;
     record.years = terms.years;
-    record.costs = costs_of<books>(terms);
+    record.costs = money_rules<money_of<books>>::booked(terms.costs, terms.costs_cents);
     record.payment = refinance.payment;
     record.new_payment = refinance.new_payment;
     record.saving = refinance.saving;
