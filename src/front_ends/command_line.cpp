@@ -15,6 +15,7 @@
 #include "figures.h"
 #include "holiday_options.h"
 #include "home_options.h"
+#include "journal_rules.h"
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
@@ -28,10 +29,14 @@
 namespace {
 
 // The figures first, then the plan, whose months lie within the term, then
-// the home's costs, whose mortgage insurance is a share of the amount.
-std::optional<problem> judge(const parsed_line& line, loan_request& loan)
+// the home's costs, whose mortgage insurance is a share of the amount. What
+// is shown besides the loan goes into `layout`.
+std::optional<problem> judge(const parsed_line& line, loan_request& loan, report_layout& layout)
 {
     if (std::optional<problem> refused = judge_figures(line, loan))
+        return refused;
+    layout.summary = line.summary;
+    if (std::optional<problem> refused = judge_journal(line.accounts, line.commodity, layout))
         return refused;
     if (std::optional<problem> refused = judge_plan(line.plan, loan))
         return refused;
@@ -172,11 +177,14 @@ judged<command_request, command_refusal> read_command_line(int argc, char* argv[
     request.layout = line.layout;
     if (std::optional<problem> refused = judge_chart_size(line.size, request.layout))
         return command_refusal{1, refused->message};
-    if (std::optional<problem> refused = judge(line, request.loan))
+    if (std::optional<problem> refused = judge(line, request.loan, request.layout))
         return command_refusal{1, refused->message};
     for (const std::unique_ptr<alternative_words>& alternative : alternatives) {
         request.alternatives.emplace_back();
-        if (std::optional<problem> refused = judge(alternative->line, request.alternatives.back()))
+        // A comparison is shown as the main line asks, not as its loans' own.
+        report_layout unused = alternative->line.layout;
+        if (std::optional<problem> refused =
+                judge(alternative->line, request.alternatives.back(), unused))
             return command_refusal{1, alternative_named(request.alternatives.size()) +
                                           refused->message};
     }

@@ -151,7 +151,7 @@ void write_paid_table(output_buffer& out, paid_rows<books>& rows,
     using money = money_of<books>;
     write_title(out, contract);
     columns.put_titles(out);
-    if (!contract.request.summary) {
+    if (!layout.summary) {
         if (layout.yearly) {
             write_years(out, rows, contract, totals,
                         [&columns](output_buffer& to, const year_sums<money>& year, bool) {
@@ -175,7 +175,7 @@ void write_paid_csv(output_buffer& out, paid_rows<books>& rows,
                     const loan_report<books>& contract,
                     const paid_totals<money_of<books>>& totals, const report_layout& layout)
 {
-    if (contract.request.summary)
+    if (layout.summary)
         return put_totals_csv(out, totals);
     out.put(layout.yearly ? year_names : row_names);
     out.put('\n');
@@ -192,7 +192,7 @@ void write_paid_json(output_buffer& out, paid_rows<books>& rows,
                      const paid_totals<money_of<books>>& totals, const report_layout& layout)
 {
     write_json_figures(out, contract);
-    if (!contract.request.summary) {
+    if (!layout.summary) {
         // Not "years": the loan's figures name its term so.
         put_key(out, ",\n  ", layout.yearly ? field::yearly : field::payments);
         out.put('[');
@@ -286,10 +286,10 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     case report_format::beancount:
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
-            write_journal(out, rows, contract, layout.format);
+            write_journal(out, rows, contract, layout);
         break;
     case report_format::svg:
-        write_paid_svg(out, rows, contract, totals, layout.size, layout.yearly);
+        write_paid_svg(out, rows, contract, totals, layout);
         break;
     }
     out.flush_all();

@@ -25,22 +25,22 @@ void write_layout(output_buffer& out, const loan_report<books>& loan, const repo
 {
     switch (layout.format) {
     case report_format::table:
-        write_table(out, loan, layout.yearly);
+        write_table(out, loan, layout);
         break;
     case report_format::csv:
-        write_csv(out, loan, layout.yearly);
+        write_csv(out, loan, layout);
         break;
     case report_format::json:
-        write_json(out, loan, layout.yearly);
+        write_json(out, loan, layout);
         break;
     case report_format::ledger:
     case report_format::beancount:
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
-            write_ledger(out, loan, layout.format);
+            write_ledger(out, loan, layout);
         break;
     case report_format::svg:
-        write_svg(out, loan, layout.size, layout.yearly);
+        write_svg(out, loan, layout);
         break;
     }
 }
@@ -106,7 +106,7 @@ std::optional<problem> work_out_and_write(std::ostream& out, const loan_request&
     row_extremes<money> extremes;
     extremes.of_years = layout.yearly;
     // CSV's rows print no sum: where nothing can fail, they need no check.
-    const bool rows_alone = layout.format == report_format::csv && !request.summary &&
+    const bool rows_alone = layout.format == report_format::csv && !layout.summary &&
                             !request.paid_history && !request.payoff;
     const auto summary = rows_alone && sound_without_walk<books>(plan)
                              ? loan_summary<money>()

@@ -78,9 +78,10 @@ void write_csv_summary(output_buffer& out, const summary_record<books>& record)
 } // namespace
 
 template <booking books>
-void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void write_csv(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
 {
-    if (loan.request.summary) {
+    const bool yearly = layout.yearly;
+    if (layout.summary) {
         write_csv_summary(out, summary_record_of(loan));
         return;
     }
@@ -110,5 +111,7 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
 }
 
 
-template void write_csv(output_buffer&, const loan_report<booking::unrounded>&, bool);
-template void write_csv(output_buffer&, const loan_report<booking::whole_cents>&, bool);
+template void write_csv(output_buffer&, const loan_report<booking::unrounded>&,
+                        const report_layout&);
+template void write_csv(output_buffer&, const loan_report<booking::whole_cents>&,
+                        const report_layout&);
