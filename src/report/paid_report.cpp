@@ -215,12 +215,13 @@ void write_paid_json(output_buffer& out, paid_rows<books>& rows,
 } // namespace
 
 template <booking books>
-std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>& contract,
-                                  const report_layout& layout)
+judged<checked_history<books>> check_history(const loan_report<books>& contract)
 {
     using money = money_of<books>;
     const loan_request& request = contract.request;
-    const paid_terms<money> terms = terms_of(contract);
+    checked_history<books> checked;
+    checked.terms = terms_of(contract);
+    const paid_terms<money>& terms = checked.terms;
     for (const rate_from& rate : terms.rates) {
         if (rate.rate_percent < 0.0)
             return problem{"a payment history needs a rate of zero or more: its unpaid "
@@ -229,11 +230,12 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     auto opened = request.paid_history();
     if (const problem* refused = std::get_if<problem>(&opened))
         return *refused;
-    payment_source& history = *std::get<std::unique_ptr<payment_source>>(opened);
-    const auto checked = history_totals(history, contract, terms);
-    if (const problem* refused = std::get_if<problem>(&checked))
+    checked.payments = std::move(std::get<std::unique_ptr<payment_source>>(opened));
+    const auto summed = history_totals(*checked.payments, contract, terms);
+    if (const problem* refused = std::get_if<problem>(&summed))
         return *refused;
-    const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
+    checked.totals = std::get<paid_totals<money>>(summed);
+    const paid_totals<money>& totals = checked.totals;
     if (request.payoff) {
         if (*request.payoff < totals.last)
             return problem{"the payoff date " + date_text(*request.payoff) +
@@ -258,13 +260,21 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
             owed = totals.unpaid + figures.interest;
         }
         figures.payoff = figures.balance + owed;
-        output_buffer out(stream);
-        write_payoff(out, contract, figures, layout.format);
-        out.flush_all();
-        return std::nullopt;
+        checked.payoff = figures;
     }
+    return checked;
+}
+
+template <booking books>
+void write_paid(output_buffer& out, const loan_report<books>& contract,
+                const checked_history<books>& checked, const report_layout& layout)
+{
+    if (checked.payoff)
+        return write_payoff(out, contract, *checked.payoff, layout.format);
+    payment_source& history = *checked.payments;
+    const paid_terms<money_of<books>>& terms = checked.terms;
+    const paid_totals<money_of<books>>& totals = checked.totals;
     history.restart();
-    output_buffer out(stream);
     std::optional<table_columns> columns;
     if (layout.format == report_format::table) {
         paid_rows<books> measured(history, terms);
@@ -292,12 +302,13 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
         write_paid_svg(out, rows, contract, totals, layout);
         break;
     }
-    out.flush_all();
-    return std::nullopt;
 }
 
-template std::optional<problem> write_paid(std::ostream&, const loan_report<booking::unrounded>&,
-                                           const report_layout&);
-template std::optional<problem> write_paid(std::ostream&,
-                                           const loan_report<booking::whole_cents>&,
-                                           const report_layout&);
+template judged<checked_history<booking::unrounded>>
+check_history(const loan_report<booking::unrounded>&);
+template judged<checked_history<booking::whole_cents>>
+check_history(const loan_report<booking::whole_cents>&);
+template void write_paid(output_buffer&, const loan_report<booking::unrounded>&,
+                         const checked_history<booking::unrounded>&, const report_layout&);
+template void write_paid(output_buffer&, const loan_report<booking::whole_cents>&,
+                         const checked_history<booking::whole_cents>&, const report_layout&);
