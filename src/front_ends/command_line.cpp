@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,13 +63,6 @@ int write_text(std::ostream& out, std::ostream& err, std::string_view text)
     return 0;
 }
 
-// A stream that takes every byte and keeps none.
-class discarding_buffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
 // The longest term typed in years that is tried as months: 100,000 months is
 // over 8,000 years, and nobody means years of that number.
 constexpr int most_years_tried_as_months = 100000;
@@ -87,17 +79,11 @@ std::string months_instead(const loan_request& loan, const report_layout& layout
         loan.paid_history || loan.payoff || loan.refinance ||
         figures.years > most_years_tried_as_months)
         return "";
-    loan_request as_months = loan;
-    as_months.figures.given_periods = figures.years;
-    as_months.figures.years = 0;
-    discarding_buffer nothing;
-    std::ostream out(&nothing);
-    try {
-        if (write_report(out, as_months, layout))
-            return "";
-    } catch (const output_failure&) {
+    auto as_months = std::make_shared<loan_request>(loan);
+    as_months->figures.given_periods = figures.years;
+    as_months->figures.years = 0;
+    if (std::holds_alternative<problem>(work_out(std::move(as_months), needs_of(layout))))
         return "";
-    }
     return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
            std::to_string(figures.years);
 }
