@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report.h"
 #include "test_support.h"
 #include "totals.h"
 

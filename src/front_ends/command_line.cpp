@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "figures.h"
 #include "holiday_options.h"
 #include "home_options.h"
+#include "journal_rules.h"
 #include "options.h"
 #include "plan_options.h"
 #include "cents.h"
@@ -28,10 +28,14 @@
 namespace {
 
 // The figures first, then the plan, whose months lie within the term, then
-// the home's costs, whose mortgage insurance is a share of the amount.
-std::optional<problem> judge(const parsed_line& line, loan_request& loan)
+// the home's costs, whose mortgage insurance is a share of the amount. What
+// is shown besides the loan goes into `layout`.
+std::optional<problem> judge(const parsed_line& line, loan_request& loan, report_layout& layout)
 {
     if (std::optional<problem> refused = judge_figures(line, loan))
+        return refused;
+    layout.summary = line.summary;
+    if (std::optional<problem> refused = judge_journal(line.accounts, line.commodity, layout))
         return refused;
     if (std::optional<problem> refused = judge_plan(line.plan, loan))
         return refused;
@@ -59,13 +63,6 @@ int write_text(std::ostream& out, std::ostream& err, std::string_view text)
     return 0;
 }
 
-// A stream that takes every byte and keeps none.
-class discarding_buffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
 // The longest term typed in years that is tried as months: 100,000 months is
 // over 8,000 years, and nobody means years of that number.
 constexpr int most_years_tried_as_months = 100000;
@@ -82,17 +79,11 @@ std::string months_instead(const loan_request& loan, const report_layout& layout
         loan.paid_history || loan.payoff || loan.refinance ||
         figures.years > most_years_tried_as_months)
         return "";
-    loan_request as_months = loan;
-    as_months.figures.given_periods = figures.years;
-    as_months.figures.years = 0;
-    discarding_buffer nothing;
-    std::ostream out(&nothing);
-    try {
-        if (write_report(out, as_months, layout))
-            return "";
-    } catch (const output_failure&) {
+    auto as_months = std::make_shared<loan_request>(loan);
+    as_months->figures.given_periods = figures.years;
+    as_months->figures.years = 0;
+    if (std::holds_alternative<problem>(work_out(std::move(as_months), needs_of(layout))))
         return "";
-    }
     return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
            std::to_string(figures.years);
 }
@@ -172,11 +163,14 @@ judged<command_request, command_refusal> read_command_line(int argc, char* argv[
     request.layout = line.layout;
     if (std::optional<problem> refused = judge_chart_size(line.size, request.layout))
         return command_refusal{1, refused->message};
-    if (std::optional<problem> refused = judge(line, request.loan))
+    if (std::optional<problem> refused = judge(line, request.loan, request.layout))
         return command_refusal{1, refused->message};
     for (const std::unique_ptr<alternative_words>& alternative : alternatives) {
         request.alternatives.emplace_back();
-        if (std::optional<problem> refused = judge(alternative->line, request.alternatives.back()))
+        // A comparison is shown as the main line asks, not as its loans' own.
+        report_layout unused = alternative->line.layout;
+        if (std::optional<problem> refused =
+                judge(alternative->line, request.alternatives.back(), unused))
             return command_refusal{1, alternative_named(request.alternatives.size()) +
                                           refused->message};
     }

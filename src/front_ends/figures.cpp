@@ -279,12 +279,9 @@ std::optional<problem> judge_figures(const parsed_line& line, loan_request& loan
             loan.fees_cents = *cents;
         }
     }
-    loan.summary = line.summary;
     if (loan.start && !dated_before_solving) {
         if (std::optional<problem> refused = judge_dates(loan, line.layout))
             return refused;
     }
-    if (std::optional<problem> refused = judge_payoff(line, loan))
-        return refused;
-    return judge_journal(line.accounts, line.commodity, line.layout.format, loan);
+    return judge_payoff(line, loan);
 }

@@ -31,19 +31,19 @@ std::optional<problem> judge_dates(const loan_request& loan, const report_layout
 }
 
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
-                                     report_format format, loan_request& loan)
+                                     report_layout& layout)
 {
-    const bool beancount = format == report_format::beancount;
+    const bool beancount = layout.format == report_format::beancount;
     if (beancount) {
-        loan.accounts = {"Liabilities:Loan",  "Expenses:Interest",      "Assets:Bank",
-                         "Expenses:PropertyTax", "Expenses:HomeInsurance", "Expenses:HOA",
-                         "Expenses:MortgageInsurance"};
-        loan.commodity = "USD";
+        layout.accounts = {"Liabilities:Loan",  "Expenses:Interest",      "Assets:Bank",
+                           "Expenses:PropertyTax", "Expenses:HomeInsurance", "Expenses:HOA",
+                           "Expenses:MortgageInsurance"};
+        layout.commodity = "USD";
     }
     if (accounts != nullptr) {
         const std::string_view given = accounts;
         std::size_t from = 0;
-        journal_accounts& named = loan.accounts;
+        journal_accounts& named = layout.accounts;
         for (std::string* const account_in : {&named.loan, &named.interest, &named.paying}) {
             std::string& account = *account_in;
             // Fewer than three names leave the rest empty, and refused.
@@ -80,7 +80,7 @@ std::optional<problem> judge_journal(const char* accounts, const char* commodity
             return problem{"--commodity=" + quoted(commodity) +
                            ": a commodity is one to ten letters, such as EUR, or a currency "
                            "sign"};
-        loan.commodity = commodity;
+        layout.commodity = commodity;
     }
     return std::nullopt;
 }

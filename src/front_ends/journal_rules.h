@@ -59,9 +59,9 @@ inline civil_date earliest_date(const report_layout& layout)
 std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout);
 
 // Judges a journal's accounts (LOAN,INTEREST,PAYING) and commodity, where
-// given (null where not), into `loan`, by the grammar of the journal
-// `format` writes; Beancount's defaults where not given, since the other
+// given (null where not), into `layout`, by the grammar of the journal its
+// format writes; Beancount's defaults where not given, since the other
 // journals' lower-case accounts and bare amounts are not Beancount's. The
 // first problem, if any.
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
-                                     report_format format, loan_request& loan);
+                                     report_layout& layout);

@@ -31,9 +31,9 @@ money_of<books> fees_of(const loan_report<books>& loan)
 void write_compared(output_buffer& out, const std::vector<compared_loan>& loans,
                     const std::vector<break_even>& evens, const report_layout& layout);
 
-// Writes `loans` as one SVG chart of `size`: each loan's balance above, its
-// cost so far below (its fees, interest and mortgage insurance, as `evens`
-// count them) with its break-even marked, on one time axis (their payments'
-// numbers, or their dates where every loan has them).
+// Writes `loans` as one SVG chart of `layout`'s size and money: each loan's
+// balance above, its cost so far below (its fees, interest and mortgage
+// insurance, as `evens` count them) with its break-even marked, on one time
+// axis (their payments' numbers, or their dates where every loan has them).
 void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& loans,
-                          const std::vector<break_even>& evens, const chart_size& size);
+                          const std::vector<break_even>& evens, const report_layout& layout);

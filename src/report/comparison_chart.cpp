@@ -7,8 +7,9 @@
 #include "svg.h"
 
 void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& loans,
-                          const std::vector<break_even>& evens, const chart_size& size)
+                          const std::vector<break_even>& evens, const report_layout& layout)
 {
+    const chart_size& size = layout.size;
     chart drawn;
     drawn.width = size.width;
     drawn.height = size.height;
@@ -25,7 +26,7 @@ void write_compared_chart(output_buffer& out, const std::vector<compared_loan>& 
     for (std::size_t at = 0; at < loans.size(); ++at) {
         std::visit(
             [&](const auto& loan) {
-                const chart own = chart_of(loan, size);
+                const chart own = chart_of(loan, layout);
                 const double from = dated ? own.from : 0.0;
                 received.push_back(from);
                 const double to = dated ? own.to : static_cast<double>(loan.summary.periods);

@@ -295,7 +295,7 @@ void write_compared(output_buffer& out, const std::vector<compared_loan>& loans,
     case report_format::json:
         return write_json(out, loans, evens);
     case report_format::svg:
-        return write_compared_chart(out, loans, evens, layout.size);
+        return write_compared_chart(out, loans, evens, layout);
     case report_format::ledger:
     case report_format::beancount:
         // The command line refuses a journal of a comparison.

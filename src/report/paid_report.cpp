@@ -140,7 +140,7 @@ void write_paid_table(output_buffer& out, paid_rows<books>& rows,
     using money = money_of<books>;
     write_title(out, contract);
     columns.put_titles(out);
-    if (!contract.request.summary) {
+    if (!layout.summary) {
         if (layout.yearly) {
             write_years(out, rows, contract, totals,
                         [&columns](output_buffer& to, const year_sums<money>& year, bool) {
@@ -164,7 +164,7 @@ void write_paid_csv(output_buffer& out, paid_rows<books>& rows,
                     const loan_report<books>& contract,
                     const paid_totals<money_of<books>>& totals, const report_layout& layout)
 {
-    if (contract.request.summary)
+    if (layout.summary)
         return put_totals_csv(out, totals);
     out.put(layout.yearly ? year_names : row_names);
     out.put('\n');
@@ -181,7 +181,7 @@ void write_paid_json(output_buffer& out, paid_rows<books>& rows,
                      const paid_totals<money_of<books>>& totals, const report_layout& layout)
 {
     write_json_figures(out, contract);
-    if (!contract.request.summary) {
+    if (!layout.summary) {
         // Not "years": the loan's figures name its term so.
         put_key(out, ",\n  ", layout.yearly ? field::yearly : field::payments);
         out.put('[');
@@ -204,12 +204,13 @@ void write_paid_json(output_buffer& out, paid_rows<books>& rows,
 } // namespace
 
 template <booking books>
-std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>& contract,
-                                  const report_layout& layout)
+judged<checked_history<books>> check_history(const loan_report<books>& contract)
 {
     using money = money_of<books>;
     const loan_request& request = contract.request;
-    const paid_terms<money> terms = terms_of(contract);
+    checked_history<books> checked;
+    checked.terms = terms_of(contract);
+    const paid_terms<money>& terms = checked.terms;
     for (const rate_from& rate : terms.rates) {
         if (rate.rate_percent < 0.0)
             return problem{"a payment history needs a rate of zero or more: its unpaid "
@@ -218,11 +219,12 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     auto opened = request.paid_history();
     if (const problem* refused = std::get_if<problem>(&opened))
         return *refused;
-    payment_source& history = *std::get<std::unique_ptr<payment_source>>(opened);
-    const auto checked = history_totals(history, contract, terms);
-    if (const problem* refused = std::get_if<problem>(&checked))
+    checked.payments = std::move(std::get<std::unique_ptr<payment_source>>(opened));
+    const auto summed = history_totals(*checked.payments, contract, terms);
+    if (const problem* refused = std::get_if<problem>(&summed))
         return *refused;
-    const paid_totals<money>& totals = std::get<paid_totals<money>>(checked);
+    checked.totals = std::get<paid_totals<money>>(summed);
+    const paid_totals<money>& totals = checked.totals;
     if (request.payoff) {
         if (*request.payoff < totals.last)
             return problem{"the payoff date " + date_text(*request.payoff) +
@@ -247,13 +249,21 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
             owed = totals.unpaid + figures.interest;
         }
         figures.payoff = figures.balance + owed;
-        output_buffer out(stream);
-        write_payoff(out, contract, figures, layout.format);
-        out.flush_all();
-        return std::nullopt;
+        checked.payoff = figures;
     }
+    return checked;
+}
+
+template <booking books>
+void write_paid(output_buffer& out, const loan_report<books>& contract,
+                const checked_history<books>& checked, const report_layout& layout)
+{
+    if (checked.payoff)
+        return write_payoff(out, contract, *checked.payoff, layout.format);
+    payment_source& history = *checked.payments;
+    const paid_terms<money_of<books>>& terms = checked.terms;
+    const paid_totals<money_of<books>>& totals = checked.totals;
     history.restart();
-    output_buffer out(stream);
     std::optional<table_columns> columns;
     if (layout.format == report_format::table) {
         paid_rows<books> measured(history, terms);
@@ -275,18 +285,19 @@ std::optional<problem> write_paid(std::ostream& stream, const loan_report<books>
     case report_format::beancount:
         // The command line books a journal in whole cents, always.
         if constexpr (books == booking::whole_cents)
-            write_journal(out, rows, contract, layout.format);
+            write_journal(out, rows, contract, layout);
         break;
     case report_format::svg:
-        write_paid_svg(out, rows, contract, totals, layout.size, layout.yearly);
+        write_paid_svg(out, rows, contract, totals, layout);
         break;
     }
-    out.flush_all();
-    return std::nullopt;
 }
 
-template std::optional<problem> write_paid(std::ostream&, const loan_report<booking::unrounded>&,
-                                           const report_layout&);
-template std::optional<problem> write_paid(std::ostream&,
-                                           const loan_report<booking::whole_cents>&,
-                                           const report_layout&);
+template judged<checked_history<booking::unrounded>>
+check_history(const loan_report<booking::unrounded>&);
+template judged<checked_history<booking::whole_cents>>
+check_history(const loan_report<booking::whole_cents>&);
+template void write_paid(output_buffer&, const loan_report<booking::unrounded>&,
+                         const checked_history<booking::unrounded>&, const report_layout&);
+template void write_paid(output_buffer&, const loan_report<booking::whole_cents>&,
+                         const checked_history<booking::whole_cents>&, const report_layout&);

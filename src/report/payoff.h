@@ -5,7 +5,7 @@
 #include "dates.h"
 #include "messages.h"
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 // What settles a loan on a day between its payments.
 template <typename Money>

@@ -5,7 +5,7 @@
 #include "dates.h"
 #include "messages.h"
 #include "output_buffer.h"
-#include "report.h"
+#include "loan_report.h"
 
 // What borrowing a loan's balance again after one of its payments saves.
 template <typename Money>

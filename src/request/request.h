@@ -31,15 +31,6 @@ struct chart_size {
     int height = 480;
 };
 
-struct report_layout {
-    report_format format = report_format::table;
-    bool yearly = false; // a row a year instead of a row a month
-    chart_size size;     // of a chart
-};
-
-// Which figure was worked out from the payment, if any.
-enum class solved_figure { none, amount, rate, term };
-
 // The accounts of a journal, in the order --accounts names them.
 struct journal_accounts {
     std::string loan = "liabilities:loan";
@@ -51,6 +42,20 @@ struct journal_accounts {
     std::string dues = "expenses:hoa";
     std::string pmi = "expenses:mortgage insurance";
 };
+
+// How a worked loan is shown, apart from the loan itself: a loan worked out
+// once can be written in any of them.
+struct report_layout {
+    report_format format = report_format::table;
+    bool yearly = false;  // a row a year instead of a row a month
+    chart_size size;      // of a chart
+    bool summary = false; // the loan's figures without its rows
+    journal_accounts accounts;
+    std::string commodity; // written with every amount of a journal, if given
+};
+
+// Which figure was worked out from the payment, if any.
+enum class solved_figure { none, amount, rate, term };
 
 // A home's price and what it costs besides its loan, as the command line
 // has judged them: what the periods charge, and what the reports say of it.
@@ -100,14 +105,11 @@ struct loan_request {
     repayment method = repayment::level;
     std::optional<double> fees; // charges when the loan is made: the APR is stated
     cent_count fees_cents = 0;  // in whole cents, rounded from the digits typed
-    bool summary = false;       // the loan's figures without its rows
     std::optional<civil_date> start; // the first payment's date: rows carry dates
     std::optional<civil_date> payoff; // by the day: what settles the loan on this date
     history_opener paid_history; // a payment history: the loan as it was paid
     std::optional<refinance_terms> refinance; // a statement of its own
     home_request home;
-    journal_accounts accounts;
-    std::string commodity; // written with every amount of a journal, if given
     // What changes period by period, in the money of the booking chosen,
     // judged once into it: its type is the booking.
     std::variant<loan_changes<double>, loan_changes<cent_count>> changes;

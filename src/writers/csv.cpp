@@ -44,9 +44,10 @@ void each_csv_field(const summary_record<books>& record, Take take)
 } // namespace
 
 template <booking books>
-void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void write_csv(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
 {
-    if (loan.request.summary) {
+    const bool yearly = layout.yearly;
+    if (layout.summary) {
         const summary_record<books> summary = summary_record_of(loan);
         record::put_csv(out, [&summary](auto take) { each_csv_field(summary, take); });
         return;
@@ -77,5 +78,7 @@ void write_csv(output_buffer& out, const loan_report<books>& loan, bool yearly)
 }
 
 
-template void write_csv(output_buffer&, const loan_report<booking::unrounded>&, bool);
-template void write_csv(output_buffer&, const loan_report<booking::whole_cents>&, bool);
+template void write_csv(output_buffer&, const loan_report<booking::unrounded>&,
+                        const report_layout&);
+template void write_csv(output_buffer&, const loan_report<booking::whole_cents>&,
+                        const report_layout&);

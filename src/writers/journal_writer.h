@@ -46,9 +46,9 @@ inline bool is_prefix_symbol(std::string_view symbol)
 
 class journal_writer {
 public:
-    journal_writer(output_buffer& out, const loan_request& request,
-                   report_format format = report_format::ledger)
-        : out_(out), request_(request), beancount_(format == report_format::beancount)
+    journal_writer(output_buffer& out, const loan_request& request, const report_layout& layout)
+        : out_(out), request_(request), layout_(layout),
+          beancount_(layout.format == report_format::beancount)
     {
     }
 
@@ -59,7 +59,7 @@ public:
     {
         if (!beancount_)
             return;
-        const journal_accounts& named = request_.accounts;
+        const journal_accounts& named = layout_.accounts;
         const home_request& home = request_.home;
         // A home's accounts where their costs are given.
         const std::string* const accounts[] = {
@@ -84,7 +84,7 @@ public:
             out_.put(" open ");
             out_.put(*accounts[at]);
             out_.put(' ');
-            out_.put(request_.commodity);
+            out_.put(layout_.commodity);
             out_.put('\n');
         }
         out_.put('\n');
@@ -114,7 +114,7 @@ public:
         for (std::size_t pad = account.size(); pad < account_width; ++pad)
             out_.put(' ');
         out_.put("  ");
-        const std::string& symbol = request_.commodity;
+        const std::string& symbol = layout_.commodity;
         const bool before = is_prefix_symbol(symbol);
         // Amounts end in one column, as a person lines them up; a currency
         // sign stands against its amount, before the sign of a negative one
@@ -144,6 +144,7 @@ public:
 private:
     output_buffer& out_;
     const loan_request& request_;
+    const report_layout& layout_;
     bool beancount_;
 };
 

@@ -257,11 +257,12 @@ void write_json_figures(output_buffer& out, const loan_report<books>& loan)
 }
 
 template <booking books>
-void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void write_json(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
 {
+    const bool yearly = layout.yearly;
     const summary_record<books> record = summary_record_of(loan);
     put_opening(out, loan, record);
-    if (!loan.request.summary) {
+    if (!layout.summary) {
         put_key(out, on_a_line, field::schedule);
         out.put('[');
         delimited::write_rows(out, loan, yearly,
@@ -274,5 +275,7 @@ void write_json(output_buffer& out, const loan_report<books>& loan, bool yearly)
 
 template void write_json_figures(output_buffer&, const loan_report<booking::unrounded>&);
 template void write_json_figures(output_buffer&, const loan_report<booking::whole_cents>&);
-template void write_json(output_buffer&, const loan_report<booking::unrounded>&, bool);
-template void write_json(output_buffer&, const loan_report<booking::whole_cents>&, bool);
+template void write_json(output_buffer&, const loan_report<booking::unrounded>&,
+                         const report_layout&);
+template void write_json(output_buffer&, const loan_report<booking::whole_cents>&,
+                         const report_layout&);

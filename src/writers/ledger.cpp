@@ -3,14 +3,14 @@
 #include "journal_writer.h"
 
 void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& loan,
-                  report_format format)
+                  const report_layout& layout)
 {
     const loan_request& request = loan.request;
     const civil_date start = *request.start;
-    const std::string& loan_account = request.accounts.loan;
-    const std::string& interest_account = request.accounts.interest;
-    const std::string& paying_account = request.accounts.paying;
-    journal_writer book(out, request, format);
+    const std::string& loan_account = layout.accounts.loan;
+    const std::string& interest_account = layout.accounts.interest;
+    const std::string& paying_account = layout.accounts.paying;
+    journal_writer book(out, request, layout);
     const std::optional<day_terms>& days = request.figures.days;
     const civil_date received =
         days ? days->loan_date : payment_date(start, 0, request.figures.basis);
@@ -22,7 +22,7 @@ void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& l
     period_rows<booking::whole_cents> months = loan.rows();
     period_row<cent_count> row;
     const loan_changes<cent_count>& plan = loan.changes();
-    const journal_accounts& accounts = request.accounts;
+    const journal_accounts& accounts = layout.accounts;
     // A home's costs are paid with every period, a holiday's too, each to its
     // own account; one that costs nothing this period is not posted.
     const auto post_home = [&](const home_charges& home) {

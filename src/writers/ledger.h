@@ -9,7 +9,7 @@
 // loan's account (a prepayment as a posting of its own), interest to the
 // interest account, the whole payment from the paying account. Every entry
 // balances to the cent. The loan is booked in whole cents and has dates.
-// `format` is the journal's: ledger, or beancount, whose accounts are opened
-// on the day the loan is received.
+// `layout` names the journal (ledger, or beancount, whose accounts are opened
+// on the day the loan is received), its accounts and its commodity.
 void write_ledger(output_buffer& out, const loan_report<booking::whole_cents>& loan,
-                  report_format format);
+                  const report_layout& layout);

@@ -228,25 +228,26 @@ void write_years(output_buffer& out, paid_rows<books>& rows, const loan_report<b
 
 template <booking books>
 void write_journal(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
-                   report_format format)
+                   const report_layout& layout)
 {
     const loan_request& request = contract.request;
-    journal_writer book(out, request, format);
+    const journal_accounts& accounts = layout.accounts;
+    journal_writer book(out, request, layout);
     const auto posting = [&](const std::string& account, cent_count cents) {
         if (cents != 0) // a zero part is not posted
             book.posting(account, cents);
     };
     book.open_accounts(request.figures.days->loan_date);
     book.header(request.figures.days->loan_date, "Loan received");
-    posting(request.accounts.paying, contract.plan.amount);
-    posting(request.accounts.loan, -contract.plan.amount);
+    posting(accounts.paying, contract.plan.amount);
+    posting(accounts.loan, -contract.plan.amount);
     book.end_entry();
     paid_row<cent_count> row;
     while (std::get<bool>(rows.next(row))) {
         book.header(row.date, "Loan payment", row.number);
-        posting(request.accounts.loan, row.principal);
-        posting(request.accounts.interest, row.interest);
-        posting(request.accounts.paying, -row.payment);
+        posting(accounts.loan, row.principal);
+        posting(accounts.interest, row.interest);
+        posting(accounts.paying, -row.payment);
         book.end_entry();
     }
 }

@@ -82,13 +82,14 @@ std::string loan_line(const loan_report<books>& loan)
 }
 
 template <booking books>
-chart chart_of(const loan_report<books>& loan, const chart_size& size)
+chart chart_of(const loan_report<books>& loan, const report_layout& layout)
 {
+    const chart_size& size = layout.size;
     chart drawn;
     drawn.title = {loan_line(loan)};
     drawn.width = size.width;
     drawn.height = size.height;
-    drawn.unit = loan.request.commodity;
+    drawn.unit = layout.commodity;
     if (loan.request.start) {
         drawn.time = chart_time::years;
         drawn.from = time_in_years(received_on(loan.request));
@@ -102,10 +103,11 @@ chart chart_of(const loan_report<books>& loan, const chart_size& size)
 }
 
 template <booking books>
-void write_svg(output_buffer& out, const loan_report<books>& loan, const chart_size& size,
-               bool yearly)
+void write_svg(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
 {
-    chart drawn = chart_of(loan, size);
+    const chart_size& size = layout.size;
+    const bool yearly = layout.yearly;
+    chart drawn = chart_of(loan, layout);
     pixel_samples samples(drawn.from, drawn.to, most_plot_pixels(size.width),
                           {drawn.from, units_of(loan.plan.amount)});
     sample_feed feed(samples, yearly, drawn.from);
@@ -123,13 +125,15 @@ void write_svg(output_buffer& out, const loan_report<books>& loan, const chart_s
 
 template <booking books>
 void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
-                    const paid_text::paid_totals<money_of<books>>& totals, const chart_size& size,
-                    bool yearly)
+                    const paid_text::paid_totals<money_of<books>>& totals,
+                    const report_layout& layout)
 {
     using money = money_of<books>;
+    const chart_size& size = layout.size;
+    const bool yearly = layout.yearly;
     // A history is split by the day: its contract has dates, and the chart
     // runs to its last payment, or a day on where it is the loan's own day.
-    chart drawn = chart_of(contract, size);
+    chart drawn = chart_of(contract, layout);
     const long long received = day_number(received_on(contract.request));
     drawn.to = time_in_years(date_of_day(std::max(day_number(totals.last), received + 1)));
     const double amount = units_of(contract.plan.amount);
@@ -158,14 +162,14 @@ void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_repor
 }
 
 template std::string loan_line(const loan_report<booking::unrounded>&);
-template chart chart_of(const loan_report<booking::unrounded>&, const chart_size&);
-template void write_svg(output_buffer&, const loan_report<booking::unrounded>&, const chart_size&, bool);
+template chart chart_of(const loan_report<booking::unrounded>&, const report_layout&);
+template void write_svg(output_buffer&, const loan_report<booking::unrounded>&, const report_layout&);
 template void write_paid_svg(output_buffer&, paid_rows<booking::unrounded>&, const loan_report<booking::unrounded>&,
-                             const paid_text::paid_totals<money_of<booking::unrounded>>&, const chart_size&,
-                             bool);
+                             const paid_text::paid_totals<money_of<booking::unrounded>>&,
+                             const report_layout&);
 template std::string loan_line(const loan_report<booking::whole_cents>&);
-template chart chart_of(const loan_report<booking::whole_cents>&, const chart_size&);
-template void write_svg(output_buffer&, const loan_report<booking::whole_cents>&, const chart_size&, bool);
+template chart chart_of(const loan_report<booking::whole_cents>&, const report_layout&);
+template void write_svg(output_buffer&, const loan_report<booking::whole_cents>&, const report_layout&);
 template void write_paid_svg(output_buffer&, paid_rows<booking::whole_cents>&, const loan_report<booking::whole_cents>&,
-                             const paid_text::paid_totals<money_of<booking::whole_cents>>&, const chart_size&,
-                             bool);
+                             const paid_text::paid_totals<money_of<booking::whole_cents>>&,
+                             const report_layout&);

@@ -11,26 +11,25 @@
 // A loan's schedule, or a history of payments, drawn from the same rows as
 // every other format writes.
 
-// The chart of `loan` over its time, without its figures: its title, axis
-// and size. The time of a payment is its number, or its date's where the
-// first payment's is known.
+// The chart of `loan` over its time, without its figures: its title, axis,
+// and the size and money's name `layout` gives it. The time of a payment is
+// its number, or its date's where the first payment's is known.
 template <booking books>
-chart chart_of(const loan_report<books>& loan, const chart_size& size);
+chart chart_of(const loan_report<books>& loan, const report_layout& layout);
 
 // Writes `loan` as an SVG chart: its balance above, each payment's interest
-// and principal below (each year's, with `yearly`, under the balance at each
-// year's end).
+// and principal below (each year's, with a yearly layout, under the balance
+// at each year's end).
 template <booking books>
-void write_svg(output_buffer& out, const loan_report<books>& loan, const chart_size& size,
-               bool yearly);
+void write_svg(output_buffer& out, const loan_report<books>& loan, const report_layout& layout);
 
 // Writes a history as an SVG chart by its dates: its balance against the
 // balance `contract` expected, over the history's time, and each payment's
 // (or each calendar year's) interest and principal below.
 template <booking books>
 void write_paid_svg(output_buffer& out, paid_rows<books>& rows, const loan_report<books>& contract,
-                    const paid_text::paid_totals<money_of<books>>& totals, const chart_size& size,
-                    bool yearly);
+                    const paid_text::paid_totals<money_of<books>>& totals,
+                    const report_layout& layout);
 
 // The words that state `loan`, as the table's title line has them.
 template <booking books>

@@ -244,8 +244,9 @@ column_widths measure(const loan_report<books>& loan, bool yearly)
 } // namespace
 
 template <booking books>
-void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly)
+void write_table(output_buffer& out, const loan_report<books>& loan, const report_layout& layout)
 {
+    const bool yearly = layout.yearly;
     const column_widths widths = measure(loan, yearly);
     write_title(out, loan);
     write_cost_text(out, loan);
@@ -259,7 +260,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     }
     out.put('\n');
     column_writer columns(out, widths);
-    put_rows(columns, loan, yearly, !loan.request.summary);
+    put_rows(columns, loan, yearly, !layout.summary);
     if (const std::optional<civil_date> last = loan.paid_off()) {
         out.put("\nPaid off on ");
         out.put_date(*last);
@@ -271,5 +272,7 @@ void write_table(output_buffer& out, const loan_report<books>& loan, bool yearly
     write_apr_text(out, loan);
 }
 
-template void write_table(output_buffer&, const loan_report<booking::unrounded>&, bool);
-template void write_table(output_buffer&, const loan_report<booking::whole_cents>&, bool);
+template void write_table(output_buffer&, const loan_report<booking::unrounded>&,
+                          const report_layout&);
+template void write_table(output_buffer&, const loan_report<booking::whole_cents>&,
+                          const report_layout&);
