@@ -255,6 +255,57 @@ TEST(judge_loan, refused_terms_say_what_is_wrong_with_which_and_why)
     }
 }
 
+// Terms that no front end held to its rules (the command line refuses each
+// as a usage error before any loan is judged) are refused, never read past
+// their end: a lump with no month, a day count with no date to count from.
+TEST(judge_loan, terms_no_front_end_checked_are_refused_not_misread)
+{
+    struct row {
+        const char* what;
+        void (*change)(loan_terms&);
+        refusal_kind kind;
+        loan_term figure;
+        std::string message; // the command line's usage words, where it has them
+    };
+    const row rows[] = {
+        {"a lump sum without its month", [](loan_terms& t) { t.lump = {"500"}; },
+         refusal_kind::not_a_number, loan_term::lump,
+         "invalid value \"500\" for --lump; expected AMOUNT@MONTH"},
+        {"interest-only payments at a month", [](loan_terms& t) { t.interest_only = "3@4"; },
+         refusal_kind::not_a_number, loan_term::interest_only,
+         "invalid value \"3@4\" for --interest-only; expected MONTHS"},
+        {"a refinance without its payment", [](loan_terms& t) { t.refinance = "5,30,0"; },
+         refusal_kind::not_a_number, loan_term::refinance,
+         "invalid value \"5,30,0\" for --refinance; expected RATE,YEARS,COSTS@N"},
+        {"a day count without the first payment's date",
+         [](loan_terms& t) { t.day_count = day_count::actual_365; }, refusal_kind::conflict,
+         loan_term::day_count, ""},
+        {"a payoff without a day count", [](loan_terms& t) { t.payoff = "2025-06-30"; },
+         refusal_kind::conflict, loan_term::payoff, ""},
+        {"mortgage insurance without a price", [](loan_terms& t) { t.pmi = "0.5"; },
+         refusal_kind::conflict, loan_term::pmi, ""},
+        {"no rate and no payment", [](loan_terms& t) { t.rate.reset(); },
+         refusal_kind::conflict, loan_term::rate, ""},
+        {"a payment with all three figures", [](loan_terms& t) { t.payment = "100"; },
+         refusal_kind::conflict, loan_term::payment, ""},
+        {"the term twice", [](loan_terms& t) { t.months = std::string("12"); },
+         refusal_kind::conflict, loan_term::months, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        loan_terms terms = small_loan();
+        r.change(terms);
+        const judged<loan_request, loan_refusal> judged = judge_loan(terms);
+        const loan_refusal* refused = std::get_if<loan_refusal>(&judged);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->kind, r.kind);
+        EXPECT_EQ(refused->figure, r.figure);
+        if (!r.message.empty()) {
+            EXPECT_EQ(refused->message, r.message);
+        }
+    }
+}
+
 TEST(judge_loan, a_misread_payment_shows_the_named_form_only_for_operands)
 {
     // -p 1800 6.75 30 reads as 6.75 borrowed at 30 %: 6.75 + 6.75 x 2.5 %

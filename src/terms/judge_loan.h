@@ -11,13 +11,14 @@
 // figures, the home's price and down payment, the payment, the dates, the
 // figure solved, the fees and the payoff; then the plan, the holidays, the
 // refinance and the home's costs, whose months and shares need the term and
-// the amount. The terms are those a front end has already held to their
-// shapes and to what each needs of the others (exactly two figures with a
-// payment and three without, a day count with the first payment's date, a
-// down payment with a price, the grammar of each plan value and of the
-// refinance): those are words wrongly put, the front end's to word.
-// The summary, the layout and a journal's words are no terms: the caller
-// sets them on the loan.
+// the amount. A front end first holds the terms to their shapes and to what
+// each needs of the others (two figures with a payment and three without, a
+// day count with the first payment's date, a price with a down payment or
+// mortgage insurance, the grammar of each plan value and of the refinance),
+// and words what is wrong as its own (the command line as a usage error);
+// terms that no front end held to them are refused here before anything
+// else, never misread. The summary, the layout and a journal's words are no
+// terms: the caller sets them on the loan.
 judged<loan_request, loan_refusal> judge_loan(const loan_terms& terms);
 
 // Whether a refusal of `term` comes from what judge_loan weighs after the
