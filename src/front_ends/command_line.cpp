@@ -6,44 +6,40 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
-#include "answers.h"
-#include "loan_math.h"
-#include "messages.h"
-#include "figures.h"
-#include "holiday_options.h"
-#include "home_options.h"
-#include "journal_rules.h"
-#include "options.h"
-#include "plan_options.h"
-#include "cents.h"
 #include "chart_options.h"
 #include "comparison.h"
 #include "frequencies.h"
-#include "refinance_options.h"
+#include "journal_rules.h"
+#include "judge_loan.h"
+#include "line_terms.h"
+#include "messages.h"
+#include "options.h"
 #include "report.h"
 #include "usage_text.h"
 
 namespace {
 
-// The figures first, then the plan, whose months lie within the term, then
-// the home's costs, whose mortgage insurance is a share of the amount. What
-// is shown besides the loan goes into `layout`.
+// The loan of a line's words, made from their terms, and what the line
+// states besides it into `layout`: a journal's words, judged after the
+// loan's figures and before its plan, as they always were, and whether it
+// wants the summary.
 std::optional<problem> judge(const parsed_line& line, loan_request& loan, report_layout& layout)
 {
-    if (std::optional<problem> refused = judge_figures(line, loan))
-        return refused;
+    judged<loan_request, loan_refusal> judged_loan = judge_loan(terms_of(line));
+    const loan_refusal* refused = std::get_if<loan_refusal>(&judged_loan);
+    if (refused != nullptr && !judged_after_figures(refused->figure))
+        return problem{refused->message};
     layout.summary = line.summary;
-    if (std::optional<problem> refused = judge_journal(line.accounts, line.commodity, layout))
-        return refused;
-    if (std::optional<problem> refused = judge_plan(line.plan, loan))
-        return refused;
-    if (std::optional<problem> refused = judge_holidays(line.plan.holidays, loan))
-        return refused;
-    if (std::optional<problem> refused = judge_refinance(line.refinance, loan))
-        return refused;
-    return judge_home_costs(line.home, loan);
+    if (std::optional<problem> wrong = judge_journal(line.accounts, line.commodity, layout))
+        return wrong;
+    if (refused != nullptr)
+        return problem{refused->message};
+    loan = std::move(std::get<loan_request>(judged_loan));
+    return std::nullopt;
 }
 
 } // namespace
@@ -97,8 +93,9 @@ std::optional<usage_error> usage_problem(const parsed_line& line)
 }
 
 // The words of a loan to compare, split at blanks, as a vector of
-// arguments of their own; its parsed line points into them, so they stay
-// where they are.
+// arguments of their own, sorted by the main line's grammar; its parsed
+// line points into them, so they stay where they are until its terms are
+// made.
 struct alternative_words {
     std::vector<std::string> words{"amortize"};
     std::vector<char*> arguments;

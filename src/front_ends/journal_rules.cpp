@@ -5,31 +5,6 @@
 #include <string>
 #include <string_view>
 
-std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout)
-{
-    const rate_basis& basis = loan.figures.basis;
-    if (basis.frequency().step == due_step::half_months && loan.start->day > 15)
-        return problem{quoted("--start=" + date_text(*loan.start)) + ": " +
-                       basis.frequency().name + " payments fall on a day from the 1st to the 15th and 15 "
-                       "days later; start on a day from 1 to 15"};
-    const civil_date first =
-        loan.figures.days ? loan.figures.days->loan_date : payment_date(*loan.start, 0, basis);
-    const civil_date last = payment_date(*loan.start, loan.figures.term_periods(), basis);
-    const civil_date earliest = earliest_date(layout);
-    const bool journal = layout.format == report_format::ledger;
-    const civil_date latest{9999, 12, 31};
-    if (first >= earliest && last <= latest)
-        return std::nullopt;
-    return problem{quoted("--start=" + date_text(*loan.start)) +
-                   (loan.figures.days ? ": the loan is received on the loan date"
-                                      : ": the loan is received a period before the first "
-                                        "payment") +
-                   " and its last payment falls at the end of its term; " +
-                   (journal ? "a journal's dates" : "its dates") + " must lie from " +
-                   date_text(earliest) + " to " + date_text(latest) +
-                   (journal ? ", which hledger and Ledger both read" : "")};
-}
-
 std::optional<problem> judge_journal(const char* accounts, const char* commodity,
                                      report_layout& layout)
 {

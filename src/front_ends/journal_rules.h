@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "dates.h"
 #include "messages.h"
 #include "request.h"
 
@@ -44,19 +43,6 @@ inline bool books_in_whole_cents(const report_layout& layout, bool asked)
 {
     return asked || is_journal(layout.format);
 }
-
-// The earliest date that every date of a report, or of a journal, may hold:
-// a year of four digits, or the earliest one that both hledger and Ledger
-// read. Beancount reads every year of four digits.
-inline civil_date earliest_date(const report_layout& layout)
-{
-    return {layout.format == report_format::ledger ? 1400 : 1, 1, 1};
-}
-
-// Every date a report may write, from the loan received one period before
-// the first payment to the last payment of the term, lies from
-// earliest_date(`layout`) to 9999-12-31: nothing, or why not, naming --start.
-std::optional<problem> judge_dates(const loan_request& loan, const report_layout& layout);
 
 // Judges a journal's accounts (LOAN,INTEREST,PAYING) and commodity, where
 // given (null where not), into `layout`, by the grammar of the journal its

@@ -9,8 +9,24 @@
 #include "day_count.h"
 #include "history_file.h"
 #include "home_options.h"
-#include "plan_options.h"
 #include "request.h"
+
+// The options that change a loan's plan, as typed.
+struct plan_words {
+    std::vector<const char*> extras;       // AMOUNT[@FROM[-TO]]
+    std::vector<const char*> lumps;        // AMOUNT@MONTH
+    std::vector<const char*> rate_changes; // RATE@MONTH
+    const char* interest_only = nullptr;   // MONTHS
+    const char* balloon = nullptr;         // MONTH
+    std::vector<const char*> holidays;     // FROM[-TO]
+    bool recast = false;
+
+    bool empty() const
+    {
+        return extras.empty() && lumps.empty() && rate_changes.empty() &&
+               interest_only == nullptr && balloon == nullptr && holidays.empty() && !recast;
+    }
+};
 
 // The words of a command line, sorted into options and operands; nothing is
 // judged but their shape.

@@ -95,16 +95,14 @@ std::optional<usage_error> paid_problem(const parsed_line& line)
     return std::nullopt;
 }
 
-void judge_paid(const parsed_line& line, loan_request& loan)
+history_opener history_of(const parsed_line& line)
 {
     if (line.paid == nullptr)
-        return;
+        return {};
     history_layout layout;
     layout.date_column = line.history_date_column;
     layout.amount_column = line.history_amount_column;
     layout.dates = line.history_dates.value_or(history_date_form::iso);
     layout.header = !line.history_no_header;
-    loan.paid_history = [path = std::string(line.paid), layout] {
-        return open_history(path, layout);
-    };
+    return [path = std::string(line.paid), layout] { return open_history(path, layout); };
 }

@@ -28,7 +28,7 @@ judged<history_date_form> history_dates_named(std::string_view name);
 // cannot be read as given; nothing otherwise.
 std::optional<usage_error> paid_problem(const parsed_line& line);
 
-// The history's file and its layout, where one is given, into `loan`: it is
-// opened and read, and its own problems found, only when the loan is worked
-// out.
-void judge_paid(const parsed_line& line, loan_request& loan);
+// The history's file and its layout, where one is given, as what opens it:
+// it is opened and read, and its own problems found, only when the loan is
+// worked out. Empty where none is given.
+history_opener history_of(const parsed_line& line);

@@ -166,7 +166,7 @@ std::string named(const char* option, std::string_view value)
     return quoted(std::string("--") + option + "=" + std::string(value));
 }
 
-std::string month_problem(const char* option, const char* value, std::string_view month,
+std::string month_problem(const char* option, std::string_view value, std::string_view month,
                           const term_context& term)
 {
     // Without dates a range parts at the first '-': "2025" may be the year

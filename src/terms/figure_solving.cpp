@@ -1,6 +1,7 @@
 #include "figure_solving.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "cents.h"
@@ -18,28 +19,39 @@ void set_term(loan_figures& figures, int periods)
 
 namespace {
 
+loan_refusal no_solution(problem why)
+{
+    return loan_refusal{std::move(why.message), refusal_kind::no_payment, loan_term::none};
+}
+
+loan_refusal no_amount()
+{
+    return loan_refusal{"solving from a payment needs an amount borrowed above zero",
+                        refusal_kind::below_zero, loan_term::none};
+}
+
 // Works out the figure left out of a loan that is not level, from its first
 // payment and the two given, in closed form.
-std::optional<problem> solve_by_method(figure missing, double payment, loan_request& loan)
+std::optional<loan_refusal> solve_by_method(figure missing, double payment, loan_request& loan)
 {
     loan_figures& given = loan.figures;
     if (missing == figure::amount) {
         const auto amount = solve_method_amount(loan.method, payment, given);
         if (const problem* refused = std::get_if<problem>(&amount))
-            return *refused;
+            return no_solution(*refused);
         given.amount = std::get<double>(amount);
         loan.solved = solved_figure::amount;
         return std::nullopt;
     }
     if (!(given.amount > 0.0))
-        return problem{"solving from a payment needs an amount borrowed above zero"};
+        return no_amount();
     if (missing == figure::rate) {
         const auto rate = solve_method_rate(loan.method, payment, given);
         if (const problem* refused = std::get_if<problem>(&rate))
-            return *refused;
+            return no_solution(*refused);
         given.rate_percent = std::get<double>(rate);
         if (std::optional<payment_refusal> refused = refuse_rate(given.rate_percent, given.basis))
-            return problem{refused->problem};
+            return no_solution(problem{refused->problem});
         loan.rate_digits = method_rate_digits(loan.method, given.rate_percent, payment, given);
         given.rate_decimal = decimal_rate::with_digits(given.rate_percent, loan.rate_digits);
         loan.solved = solved_figure::rate;
@@ -47,7 +59,7 @@ std::optional<problem> solve_by_method(figure missing, double payment, loan_requ
     }
     const auto term = solve_method_term(loan.method, payment, given);
     if (const problem* refused = std::get_if<problem>(&term))
-        return *refused;
+        return no_solution(*refused);
     set_term(given, std::get<int>(term));
     loan.solved = solved_figure::term;
     return std::nullopt;
@@ -55,7 +67,7 @@ std::optional<problem> solve_by_method(figure missing, double payment, loan_requ
 
 } // namespace
 
-std::optional<problem> solve_missing(figure missing, double payment, loan_request& loan)
+std::optional<loan_refusal> solve_missing(figure missing, double payment, loan_request& loan)
 {
     if (loan.method != repayment::level)
         return solve_by_method(missing, payment, loan);
@@ -64,19 +76,19 @@ std::optional<problem> solve_missing(figure missing, double payment, loan_reques
         const auto amount = solve_amount(payment, loan_figures.rate_percent,
                                          loan_figures.term_periods(), loan_figures.periods());
         if (const problem* refused = std::get_if<problem>(&amount))
-            return *refused;
+            return no_solution(*refused);
         loan_figures.amount = std::get<double>(amount);
         loan.solved = solved_figure::amount;
         return std::nullopt;
     }
     if (!(loan_figures.amount > 0.0))
-        return problem{"solving from a payment needs an amount borrowed above zero"};
+        return no_amount();
     if (missing == figure::rate) {
         const int months = loan_figures.term_periods();
         const auto rate =
             solve_rate(loan_figures.amount, payment, months, loan_figures.periods());
         if (const problem* refused = std::get_if<problem>(&rate))
-            return *refused;
+            return no_solution(*refused);
         loan_figures.rate_percent = std::get<double>(rate);
         loan.rate_digits = digits_to_give_back(loan_figures.rate_percent, loan_figures.amount,
                                                payment, months, loan_figures.periods());
@@ -90,7 +102,7 @@ std::optional<problem> solve_missing(figure missing, double payment, loan_reques
     const auto term = solve_term(loan_figures.amount, payment, loan_figures.rate_percent,
                                  loan_figures.periods());
     if (const problem* refused = std::get_if<problem>(&term))
-        return *refused;
+        return no_solution(*refused);
     set_term(loan_figures, std::get<int>(term));
     loan.solved = solved_figure::term;
     return std::nullopt;
@@ -98,12 +110,14 @@ std::optional<problem> solve_missing(figure missing, double payment, loan_reques
 
 // Books `amount` as the loan's: above zero and fitting 64-bit cents, with the
 // figures holding the double nearest it.
-std::optional<problem> book_amount(std::optional<cent_count> amount, loan_request& loan)
+std::optional<loan_refusal> book_amount(std::optional<cent_count> amount, loan_request& loan)
 {
     if (!amount)
-        return problem{fault_message(schedule_fault::beyond_cents)};
+        return loan_refusal{fault_message(schedule_fault::beyond_cents), refusal_kind::beyond_cents,
+                            loan_term::amount};
     if (*amount <= 0)
-        return problem{"booking in whole cents needs an amount borrowed above zero"};
+        return loan_refusal{"booking in whole cents needs an amount borrowed above zero",
+                            refusal_kind::below_zero, loan_term::amount};
     loan.amount_cents = *amount;
     loan.figures.amount = units_of(*amount);
     return std::nullopt;
@@ -112,7 +126,7 @@ std::optional<problem> book_amount(std::optional<cent_count> amount, loan_reques
 // A solved figure, booked: the amount rounded to the cent, and a term the
 // payments the booked loan makes (a last payment may settle a few cents
 // over, or the closed form's fraction may be a rounding the cents absorb).
-std::optional<problem> book_solved(loan_request& loan)
+std::optional<loan_refusal> book_solved(loan_request& loan)
 {
     if (loan.solved == solved_figure::amount)
         return book_amount(cents_of(loan.figures.amount), loan);
@@ -149,10 +163,12 @@ std::optional<problem> book_solved(loan_request& loan)
             settled = row.payment <= plan.payment;
         }
         if (months.overflowed())
-            return problem{fault_message(schedule_fault::beyond_cents)};
+            return loan_refusal{fault_message(schedule_fault::beyond_cents), refusal_kind::beyond_cents,
+                            loan_term::amount};
         if (!settled)
-            return problem{"in whole cents this payment does not repay the loan within " +
-                           std::to_string(bound) + " payments; type a larger payment"};
+            return loan_refusal{"in whole cents this payment does not repay the loan within " +
+                                    std::to_string(bound) + " payments; type a larger payment",
+                                refusal_kind::no_payment, loan_term::payment};
         set_term(loan.figures, payments);
     }
     return std::nullopt;

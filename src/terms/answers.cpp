@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "messages.h"
 #include "number_text.h"
@@ -26,20 +27,22 @@ std::string hint(figure asked)
 }
 
 // `asked_for`, where not empty, in place of the figure's own hint.
-judged<answer> refusal(std::string_view word, const char* what, figure asked,
-                       std::string_view asked_for = {})
+judged<answer, answer_refusal> refusal(std::string_view word, const char* what,
+                                       refusal_kind kind, figure asked,
+                                       std::string_view asked_for = {})
 {
-    return problem{quoted(word) + " " + what + "; " +
-                   (asked_for.empty() ? hint(asked) : std::string(asked_for))};
+    return answer_refusal{quoted(word) + " " + what + "; " +
+                              (asked_for.empty() ? hint(asked) : std::string(asked_for)),
+                          kind};
 }
 
-judged<answer> judge_number(std::string_view word, figure asked, std::string_view asked_for = {})
+judged<answer, answer_refusal> judge_number(std::string_view word, figure asked, std::string_view asked_for = {})
 {
     std::string_view text = word;
     if (asked == figure::rate && !text.empty() && text.back() == '%')
         text.remove_suffix(1);
     if (!read_decimal(text))
-        return refusal(word, "is not a number", asked, asked_for);
+        return refusal(word, "is not a number", refusal_kind::not_a_number, asked, asked_for);
     // from_chars takes no leading plus.
     if (text.front() == '+')
         text.remove_prefix(1);
@@ -50,14 +53,15 @@ judged<answer> judge_number(std::string_view word, figure asked, std::string_vie
         // from_chars says out of range both ways; strtod tells which.
         const std::string copy(text);
         const bool too_large = std::abs(std::strtod(copy.c_str(), nullptr)) >= 1.0;
-        return refusal(word, too_large ? "is too large" : "is too small", asked, asked_for);
+        return refusal(word, too_large ? "is too large" : "is too small",
+                       refusal_kind::out_of_range, asked, asked_for);
     }
     if (error != std::errc() || end != text.data() + text.size())
-        return refusal(word, "is not a number", asked, asked_for);
+        return refusal(word, "is not a number", refusal_kind::not_a_number, asked, asked_for);
     return accepted;
 }
 
-judged<answer> judge_years(std::string_view word)
+judged<answer, answer_refusal> judge_years(std::string_view word)
 {
     std::size_t at = 0;
     const bool negative = !word.empty() && word[0] == '-';
@@ -65,9 +69,9 @@ judged<answer> judge_years(std::string_view word)
         ++at;
     const std::optional<long long> value = read_whole(word.substr(at), most_years);
     if (!value)
-        return refusal(word, "is not a whole number", figure::years);
+        return refusal(word, "is not a whole number", refusal_kind::not_whole, figure::years);
     if (negative || *value < 1 || *value > most_years)
-        return refusal(word, "is out of range", figure::years);
+        return refusal(word, "is out of range", refusal_kind::out_of_range, figure::years);
     answer accepted;
     accepted.whole = static_cast<int>(*value);
     return accepted;
@@ -76,17 +80,25 @@ judged<answer> judge_years(std::string_view word)
 } // namespace
 
 
-judged<answer> judge_answer(std::string_view word, figure asked)
+judged<answer, answer_refusal> read_answer(std::string_view word, figure asked)
 {
     if (word.size() > longest_answer)
-        return refusal(word, "is too long", asked);
+        return refusal(word, "is too long", refusal_kind::not_a_number, asked);
     return asked == figure::years ? judge_years(word) : judge_number(word, asked);
 }
 
-judged<answer> judge_percentage(std::string_view word, std::string_view asked_for)
+judged<answer> judge_answer(std::string_view word, figure asked)
+{
+    judged<answer, answer_refusal> read = read_answer(word, asked);
+    if (answer_refusal* refused = std::get_if<answer_refusal>(&read))
+        return problem{std::move(refused->message)};
+    return std::get<answer>(read);
+}
+
+judged<answer, answer_refusal> read_percentage(std::string_view word, std::string_view asked_for)
 {
     if (word.size() > longest_answer)
-        return refusal(word, "is too long", figure::rate, asked_for);
+        return refusal(word, "is too long", refusal_kind::not_a_number, figure::rate, asked_for);
     return judge_number(word, figure::rate, asked_for);
 }
 

@@ -82,17 +82,21 @@ std::optional<usage_error> refinance_shape_problem(const char* value)
                        " for --refinance; expected RATE,YEARS,COSTS@N"};
 }
 
-std::optional<problem> judge_refinance(const char* value, loan_request& loan)
+std::optional<loan_refusal> judge_refinance(const std::optional<std::string>& value,
+                                            loan_request& loan)
 {
-    if (value == nullptr)
+    if (!value)
         return std::nullopt;
-    const std::string name = named("refinance", value) + ": ";
-    const at_parts parts = split_at(value);
+    const std::string name = named("refinance", *value) + ": ";
+    const auto refuse = [&name](const std::string& why, refusal_kind kind) {
+        return loan_refusal{name + why, kind, loan_term::refinance};
+    };
+    const at_parts parts = split_at(*value);
     const std::vector<std::string_view> figures = parts_of(parts.before);
     refinance_terms terms;
-    const judged<answer> rate = judge_answer(figures[0], figure::rate);
-    if (const problem* refused = std::get_if<problem>(&rate))
-        return problem{name + refused->message};
+    const judged<answer, answer_refusal> rate = read_answer(figures[0], figure::rate);
+    if (const answer_refusal* refused = std::get_if<answer_refusal>(&rate))
+        return refuse(refused->message, refused->kind);
     terms.rate_percent = std::get<answer>(rate).number;
     if (const std::optional<decimal_rate> digits = decimal_rate::read(figures[0]))
         terms.rate_decimal = *digits;
@@ -102,31 +106,35 @@ std::optional<problem> judge_refinance(const char* value, loan_request& loan)
     const std::string_view years_word = figures[1];
     const std::size_t sign = years_word[0] == '+' || years_word[0] == '-' ? 1 : 0;
     const bool whole = read_whole(years_word.substr(sign), longest_refinanced_years).has_value();
-    const judged<answer> years = judge_answer(years_word, figure::years);
+    const judged<answer, answer_refusal> years = read_answer(years_word, figure::years);
     const answer* got = std::get_if<answer>(&years);
     if (got == nullptr || got->whole > longest_refinanced_years)
-        return problem{name + quoted(years_word) +
-                       (whole ? " is out of range" : " is not a whole number") +
-                       "; type the new loan's term as a whole number of years from 1 to " +
-                       std::to_string(longest_refinanced_years) + ", such as 30"};
+        return refuse(quoted(years_word) + (whole ? " is out of range" : " is not a whole number") +
+                          "; type the new loan's term as a whole number of years from 1 to " +
+                          std::to_string(longest_refinanced_years) + ", such as 30",
+                      whole ? refusal_kind::out_of_range : refusal_kind::not_whole);
     terms.years = got->whole;
     const loan_figures& old = loan.figures;
     if (old.term_periods() > longest_refinanced_years * old.basis.payments_per_year)
-        return problem{name + "a loan this long is not refinanced; the longest is " +
-                       (old.given_periods > 0
-                            ? std::to_string(longest_refinanced_years * old.basis.payments_per_year) +
-                                  " " + period_noun(old.basis.monthly()) + "s"
-                            : std::to_string(longest_refinanced_years) + " years")};
+        return refuse("a loan this long is not refinanced; the longest is " +
+                          (old.given_periods > 0
+                               ? std::to_string(longest_refinanced_years *
+                                                old.basis.payments_per_year) +
+                                     " " + period_noun(old.basis.monthly()) + "s"
+                               : std::to_string(longest_refinanced_years) + " years"),
+                      refusal_kind::out_of_range);
     const std::string costs_word(figures[2]);
-    const judged<double> costs = judge_money(costs_word.c_str(), "the costs", true);
-    if (const problem* refused = std::get_if<problem>(&costs))
-        return problem{name + refused->message};
+    const judged<double, loan_refusal> costs =
+        judge_money(costs_word, "the costs", true, loan_term::refinance);
+    if (const loan_refusal* refused = std::get_if<loan_refusal>(&costs))
+        return refuse(refused->message, refused->kind);
     terms.costs = std::get<double>(costs);
     const std::optional<cent_count> cents = cents_from_text(costs_word);
     terms.costs_fit_cents = cents.has_value();
     if (loan.books() == booking::whole_cents && !cents)
-        return problem{name + "the costs " + quoted(costs_word) +
-                       " do not fit whole cents in 64-bit integers"};
+        return refuse("the costs " + quoted(costs_word) +
+                          " do not fit whole cents in 64-bit integers",
+                      refusal_kind::beyond_cents);
     terms.costs_cents = cents.value_or(0);
     // After the last payment nothing is owed: N lies before it.
     const term_context term{loan.figures.term_periods() - 1, loan.start, loan.figures.basis};
@@ -134,18 +142,22 @@ std::optional<problem> judge_refinance(const char* value, loan_request& loan)
                                                        : std::nullopt;
     const char* noun = period_noun(loan.figures.basis.monthly());
     if (!after && !loan.start && parse_month(*parts.after))
-        return problem{name + "a month as YYYY-MM needs --start, the first payment's date; or "
-                              "type a whole number from 1 to " +
-                       std::to_string(term.periods)};
+        return refuse("a month as YYYY-MM needs --start, the first payment's date; or type a "
+                      "whole number from 1 to " +
+                          std::to_string(term.periods),
+                      refusal_kind::conflict);
     if (!after)
-        return problem{name + quoted(*parts.after) + " is not a " + noun +
-                       " before the last; type a whole number from 1 to " + std::to_string(term.periods) +
-                       (loan.start ? ", or a month as YYYY-MM" : "")};
+        return refuse(quoted(*parts.after) + " is not a " + noun +
+                          " before the last; type a whole number from 1 to " +
+                          std::to_string(term.periods) +
+                          (loan.start ? ", or a month as YYYY-MM" : ""),
+                      refusal_kind::out_of_range);
     terms.after = *after;
     const std::optional<std::string> dropped = std::visit(
         [&](const auto& plan) { return event_after(plan, terms.after, noun); }, loan.changes);
     if (dropped)
-        return problem{name + *dropped + "; the new loan has no plan: refinance after it"};
+        return refuse(*dropped + "; the new loan has no plan: refinance after it",
+                      refusal_kind::conflict);
     loan.refinance = terms;
     return std::nullopt;
 }

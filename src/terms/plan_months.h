@@ -63,7 +63,7 @@ std::string named(const char* option, std::string_view value);
 
 // The message of a month that is none of the term's, naming the option, its
 // value and the month as typed, and what may be typed instead.
-std::string month_problem(const char* option, const char* value, std::string_view month,
+std::string month_problem(const char* option, std::string_view value, std::string_view month,
                           const term_context& term);
 
 // The last payment of the term due in the month `text` names, where it is

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "loan_refusal.h"
 #include "messages.h"
 #include "request.h"
 
@@ -18,4 +20,5 @@ std::optional<usage_error> refinance_shape_problem(const char* value);
 // figures' own grammar, the costs as an amount of zero or more, N a payment
 // of the term before its last. The problem of a figure that cannot be used,
 // or of a plan event after payment N (its refinance would drop it).
-std::optional<problem> judge_refinance(const char* value, loan_request& loan);
+std::optional<loan_refusal> judge_refinance(const std::optional<std::string>& value,
+                                            loan_request& loan);

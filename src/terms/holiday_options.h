@@ -1,9 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "messages.h"
+#include "loan_refusal.h"
 #include "request.h"
 
 // Judges the --holiday values (FROM[-TO]: payment numbers, or, with dates,
@@ -13,5 +14,5 @@
 // term's, a range that runs backwards, holidays that overlap, one in an
 // interest-only period, one where an extra or a lump is due, one at or after
 // a balloon, or one that leaves no period after it to pay.
-std::optional<problem> judge_holidays(const std::vector<const char*>& values,
-                                      loan_request& loan);
+std::optional<loan_refusal> judge_holidays(const std::vector<std::string>& values,
+                                           loan_request& loan);
