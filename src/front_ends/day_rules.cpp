@@ -1,15 +1,17 @@
 #include "day_rules.h"
 
+#include <utility>
+
+#include "term_needs.h"
+
 std::optional<usage_error> day_count_problem(const parsed_line& line)
 {
-    if (line.convention && line.start == nullptr)
-        return usage_error{"--day-count needs --start: its periods run from due date to due "
-                           "date"};
-    if (line.loan_date != nullptr && !line.convention)
-        return usage_error{"--loan-date needs --day-count: a first period of any length is "
-                           "counted in days"};
-    if (line.payoff != nullptr && !line.convention)
-        return usage_error{"--payoff needs --day-count: the interest to the payoff date is "
-                           "counted in days"};
+    given_terms given;
+    given.start = line.start != nullptr;
+    given.day_count = line.convention.has_value();
+    given.loan_date = line.loan_date != nullptr;
+    given.payoff = line.payoff != nullptr;
+    if (std::optional<loan_refusal> unmet = unmet_day_need(given))
+        return usage_error{std::move(unmet->message)};
     return std::nullopt;
 }

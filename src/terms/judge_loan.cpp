@@ -11,6 +11,7 @@
 #include "plan_months.h"
 #include "plan_options.h"
 #include "refinance_options.h"
+#include "term_needs.h"
 
 namespace {
 
@@ -62,24 +63,17 @@ std::optional<loan_refusal> terms_unfit(const loan_terms& terms)
 {
     if (std::optional<loan_refusal> refused = figures_unfit(terms))
         return refused;
-    if (terms.day_count && !terms.start)
-        return unfit("a day count needs the first payment's date: its periods run from due date "
-                     "to due date",
-                     loan_term::day_count);
-    if (terms.loan_date && !terms.day_count)
-        return unfit("a loan date needs a day count: a first period of any length is counted in "
-                     "days",
-                     loan_term::loan_date);
-    if (terms.payoff && !terms.day_count)
-        return unfit("a payoff needs a day count: the interest to the payoff date is counted in "
-                     "days",
-                     loan_term::payoff);
-    if ((terms.down || terms.pmi) && !terms.price)
-        return unfit("a down payment and mortgage insurance need the home's price",
-                     terms.down ? loan_term::down : loan_term::pmi);
-    if (terms.pmi_until && !terms.pmi)
-        return unfit("the share of the price mortgage insurance is charged above needs its rate",
-                     loan_term::pmi_until);
+    given_terms given;
+    given.start = terms.start.has_value();
+    given.day_count = terms.day_count.has_value();
+    given.loan_date = terms.loan_date.has_value();
+    given.payoff = terms.payoff.has_value();
+    given.price = terms.price.has_value();
+    given.down = terms.down.has_value();
+    given.pmi = terms.pmi.has_value();
+    given.pmi_until = terms.pmi_until.has_value();
+    if (std::optional<loan_refusal> refused = unmet_need(given))
+        return refused;
     struct repeated {
         const char* name;
         const std::vector<std::string>& values;
