@@ -12,31 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace {
-
-// Payments listed in the order given, whatever their dates: a source that
-// keeps the date order is the reader's job, and one that does not must be
-// refused by the split, not split backwards.
-class listed_payments final : public payment_source {
-public:
-    explicit listed_payments(std::vector<history_payment> payments)
-        : payments_(std::move(payments))
-    {
-    }
-    void restart() override { at_ = 0; }
-    judged<std::optional<history_payment>> next() override
-    {
-        if (at_ == payments_.size())
-            return std::optional<history_payment>();
-        return std::optional<history_payment>(payments_[at_++]);
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::vector<history_payment> payments_;
-    std::size_t at_ = 0;
-    std::string name_ = "listed";
-};
 
 // 10,000 lent on 2025-01-01 at 12 %, 6 % from 2025-05-06, actual/365.
 template <typename Money>

@@ -251,32 +251,12 @@ TEST(report, a_worked_loan_outlives_the_request_it_came_from)
 }
 
 // A history kept in memory, whose openings are counted.
-class listed_history final : public payment_source {
-public:
-    explicit listed_history(std::vector<history_payment> payments)
-        : payments_(std::move(payments))
-    {
-    }
-    void restart() override { at_ = 0; }
-    judged<std::optional<history_payment>> next() override
-    {
-        if (at_ == payments_.size())
-            return std::optional<history_payment>();
-        return std::optional<history_payment>(payments_[at_++]);
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::vector<history_payment> payments_;
-    std::size_t at_ = 0;
-    std::string name_ = "listed";
-};
 
 history_opener opener_of(std::vector<history_payment> payments, int& openings)
 {
     return [payments, &openings]() -> judged<std::unique_ptr<payment_source>> {
         ++openings;
-        return std::unique_ptr<payment_source>(std::make_unique<listed_history>(payments));
+        return std::unique_ptr<payment_source>(std::make_unique<listed_payments>(payments));
     };
 }
 

@@ -16,6 +16,7 @@
 
 #include "command_line.h"
 #include "loan_math.h"
+#include "payment_source.h"
 #include "period_rows.h"
 
 // A command line of `words` after the program's name, read and judged by the
@@ -133,3 +134,27 @@ inline std::string two_decimals(double value)
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
+
+// Payments listed in the order given, whatever their dates: a source that
+// keeps the date order is the reader's job, and one that does not must be
+// refused by the split, not split backwards.
+class listed_payments final : public payment_source {
+public:
+    explicit listed_payments(std::vector<history_payment> payments)
+        : payments_(std::move(payments))
+    {
+    }
+    void restart() override { at_ = 0; }
+    judged<std::optional<history_payment>> next() override
+    {
+        if (at_ == payments_.size())
+            return std::optional<history_payment>();
+        return std::optional<history_payment>(payments_[at_++]);
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::vector<history_payment> payments_;
+    std::size_t at_ = 0;
+    std::string name_ = "listed";
+};
