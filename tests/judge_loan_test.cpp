@@ -169,16 +169,37 @@ TEST(judge_loan, a_home_a_plan_fees_and_dates_are_judged_into_the_loan)
     EXPECT_TRUE(loan.extras_given);
 }
 
+// Terms changed from a small loan's, and the refusal they meet.
+struct refused_row {
+    const char* what;
+    void (*change)(loan_terms&);
+    refusal_kind kind;
+    loan_term figure;
+    // As the command line words it for the same values; empty where it has
+    // no words of its own for them.
+    std::string message;
+};
+
+void expect_refusals(const std::vector<refused_row>& rows)
+{
+    for (const refused_row& r : rows) {
+        SCOPED_TRACE(r.what);
+        loan_terms terms = small_loan();
+        r.change(terms);
+        const judged<loan_request, loan_refusal> judged = judge_loan(terms);
+        const loan_refusal* refused = std::get_if<loan_refusal>(&judged);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->kind, r.kind);
+        EXPECT_EQ(refused->figure, r.figure);
+        if (!r.message.empty()) {
+            EXPECT_EQ(refused->message, r.message);
+        }
+    }
+}
+
 TEST(judge_loan, refused_terms_say_what_is_wrong_with_which_and_why)
 {
-    struct row {
-        const char* what;
-        void (*change)(loan_terms&);
-        refusal_kind kind;
-        loan_term figure;
-        std::string message; // as the command line words it for the same values
-    };
-    const row rows[] = {
+    expect_refusals({
         {"a payment of zero",
          [](loan_terms& t) { t.years.reset(), t.amount = "20000", t.rate = "10", t.payment = "0"; },
          refusal_kind::below_zero, loan_term::payment,
@@ -241,18 +262,7 @@ TEST(judge_loan, refused_terms_say_what_is_wrong_with_which_and_why)
          loan_term::amount,
          "\"x\" is not a number; type the amount with digits and at most one decimal point, such "
          "as 1500.00"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        loan_terms terms = small_loan();
-        r.change(terms);
-        const judged<loan_request, loan_refusal> judged = judge_loan(terms);
-        const loan_refusal* refused = std::get_if<loan_refusal>(&judged);
-        ASSERT_NE(refused, nullptr);
-        EXPECT_EQ(refused->message, r.message);
-        EXPECT_EQ(refused->kind, r.kind);
-        EXPECT_EQ(refused->figure, r.figure);
-    }
+    });
 }
 
 // Terms that no front end held to its rules (the command line refuses each
@@ -260,14 +270,7 @@ TEST(judge_loan, refused_terms_say_what_is_wrong_with_which_and_why)
 // their end: a lump with no month, a day count with no date to count from.
 TEST(judge_loan, terms_no_front_end_checked_are_refused_not_misread)
 {
-    struct row {
-        const char* what;
-        void (*change)(loan_terms&);
-        refusal_kind kind;
-        loan_term figure;
-        std::string message; // the command line's usage words, where it has them
-    };
-    const row rows[] = {
+    expect_refusals({
         {"a lump sum without its month", [](loan_terms& t) { t.lump = {"500"}; },
          refusal_kind::not_a_number, loan_term::lump,
          "invalid value \"500\" for --lump; expected AMOUNT@MONTH"},
@@ -300,20 +303,7 @@ TEST(judge_loan, terms_no_front_end_checked_are_refused_not_misread)
          refusal_kind::conflict, loan_term::payment, ""},
         {"the term twice", [](loan_terms& t) { t.months = std::string("12"); },
          refusal_kind::conflict, loan_term::months, ""},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        loan_terms terms = small_loan();
-        r.change(terms);
-        const judged<loan_request, loan_refusal> judged = judge_loan(terms);
-        const loan_refusal* refused = std::get_if<loan_refusal>(&judged);
-        ASSERT_NE(refused, nullptr);
-        EXPECT_EQ(refused->kind, r.kind);
-        EXPECT_EQ(refused->figure, r.figure);
-        if (!r.message.empty()) {
-            EXPECT_EQ(refused->message, r.message);
-        }
-    }
+    });
 }
 
 TEST(judge_loan, a_misread_payment_shows_the_named_form_only_for_operands)
