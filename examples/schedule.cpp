@@ -20,11 +20,9 @@
 namespace {
 
 // A figure by the numbers' grammar, the one the program reads its operands
-// by; a rate may end in '%'.
+// by.
 std::optional<double> number_of(std::string_view word)
 {
-    if (!word.empty() && word.back() == '%')
-        word.remove_suffix(1);
     if (!read_decimal(word))
         return std::nullopt;
     if (word.front() == '+') // from_chars takes no leading plus
@@ -51,7 +49,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     const std::optional<double> amount = number_of(argv[1]);
-    const std::optional<double> rate = number_of(argv[2]);
+    std::string_view rate_word = argv[2];
+    if (!rate_word.empty() && rate_word.back() == '%') // as a rate may be typed
+        rate_word.remove_suffix(1);
+    const std::optional<double> rate = number_of(rate_word);
     const std::optional<long long> years = read_whole(argv[3], most_years);
     if (!amount || !rate)
         return refuse(quoted(amount ? argv[2] : argv[1]) + " is not a number");
