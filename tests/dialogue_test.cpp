@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_messages.h"
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "loan_math.h"
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace {

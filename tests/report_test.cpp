@@ -8,28 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace {
-
-// Output that fails at once, and counts the writes tried after its failure.
-class dead_disk : public std::streambuf {
-public:
-    int tries = 0;
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize) override
-    {
-        ++tries;
-        throw std::system_error(ENOSPC, std::generic_category(), "write error");
-    }
-    int_type overflow(int_type c) override
-    {
-        ++tries;
-        throw std::system_error(ENOSPC, std::generic_category(), "write error " +
-                                                                std::to_string(c));
-    }
-};
 
 loan_request request(double amount, double percent, int years)
 {
@@ -47,7 +29,7 @@ TEST(report, a_failed_write_stops_the_writing_at_once)
     for (const report_format format :
          {report_format::table, report_format::csv, report_format::json}) {
         SCOPED_TRACE(static_cast<int>(format));
-        dead_disk disk;
+        full_disk disk;
         std::ostream out(&disk);
         out.exceptions(std::ios::badbit);
         report_layout layout;

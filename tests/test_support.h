@@ -2,12 +2,9 @@
 
 // Helpers shared by the unit tests.
 
-#include <cerrno>
 #include <cstdio>
 #include <istream>
-#include <streambuf>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -52,28 +49,6 @@ inline std::string rest_of(std::istream& in)
     std::getline(in, rest, '\0');
     return rest;
 }
-
-// Output that takes `room` characters and then fails as a full disk does:
-// with the system's reason, as the program's own file output throws it.
-class full_disk : public std::streambuf {
-public:
-    explicit full_disk(std::size_t room = 0) : room_(room) {}
-    std::string taken;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (taken.size() == room_)
-            throw std::system_error(ENOSPC, std::generic_category(), "write error");
-        taken += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    std::size_t room_;
-};
 
 // Every month of a loan, in order.
 template <booking books>
