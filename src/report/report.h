@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "output_buffer.h"
 #include "paid_report.h"
+#include "plan_of.h"
 #include "payoff.h"
 #include "refinance.h"
 #include "request.h"
@@ -52,12 +53,6 @@ void write_worked(std::ostream& out, const worked_loan& loan, const report_layou
 // output_failure if `out` fails, and stops there.
 std::optional<problem> write_report(std::ostream& out, const loan_request& loan,
                                     const report_layout& layout);
-
-// The plan of `request` in the booking `books`: its payment (level, given,
-// or its method's) and its changes; the problem of a loan with none. The
-// plan points into `request`, which must outlive it.
-template <booking books>
-judged<loan_plan<money_of<books>>> plan_of(const loan_request& request);
 
 // The summary of the loan `request` states, worked out in `books` as -s
 // states it (its sums, what prepaying saves, the holidays' cost, the APR),
