@@ -43,7 +43,7 @@ public:
     char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
     bool take(char c)
     {
-        if (peek() != c || at_end())
+        if (at_end() || peek() != c)
             return false;
         ++at_;
         return true;
@@ -202,12 +202,10 @@ std::optional<std::string> json_line::number_into(std::string& out)
     const std::size_t first = at_;
     take('-');
     bool sound = true;
-    if (take('0')) {
-    } else if (digit(peek()) && !at_end()) {
+    if (!take('0')) {
+        sound = !at_end() && digit(peek());
         while (!at_end() && digit(peek()))
             ++at_;
-    } else {
-        sound = false;
     }
     if (sound && take('.')) {
         sound = !at_end() && digit(peek());

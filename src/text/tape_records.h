@@ -21,10 +21,12 @@
 // value's text is a string's, its escapes decoded, a number's as written
 // (never worked out: "6.125" stays so), "true" or "false", or a list's
 // strings and numbers joined by ';', as an option given several times;
-// null and "" give none. Any other tape is CSV (csv_reader's quoting and
-// lines), its first record that is not blank the header, whose fields are
-// the columns' names, unless the caller gives the columns; a row's texts
-// are as written, blanks and all.
+// null and "" give none; bytes beyond ASCII are handed on as they are.
+// Any other tape is CSV (csv_reader's quoting and lines), its first record
+// that is not blank the header, whose fields are the columns' names,
+// unless the caller gives the columns; a row's texts are as written,
+// blanks and all. A name is one column: names are compared as written, and
+// a header that names a column twice, or columns given so, is refused.
 
 // One row: its texts by column, an empty text where the row gives none.
 struct tape_row {
@@ -36,8 +38,8 @@ class tape_reader {
 public:
     enum class kind { csv, json_lines };
 
-    // A JSON tape names more columns than this, all its rows together, only
-    // to make the reader's table grow without end.
+    // The most columns a JSON tape's rows may name, all together: past it,
+    // the table would only grow with the tape.
     static constexpr std::size_t most_columns = 1024;
 
     // Reads `in`, naming it `name` in its problems; both outlive it. Given
@@ -55,6 +57,7 @@ public:
     // then, at its end, so the rows before it hold fewer.
     judged<bool> next(tape_row& row);
 
+    // The kind start() told; CSV before it.
     kind tape_kind() const { return kind_; }
 
     // The columns' names: a CSV header's without the blanks around them; a
