@@ -9,9 +9,9 @@
 // each line the reader does not refuse for a reason of its own.
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
@@ -221,7 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(in);
 
     const std::vector<std::string>& columns = reader.columns();
-    require(columns.size() <= tape_reader::most_columns || reader.tape_kind() == tape_reader::kind::csv);
+    require(columns.size() <= tape_reader::most_columns ||
+            reader.tape_kind() == tape_reader::kind::csv);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         require(!columns[i].empty());
         for (std::size_t j = 0; j < i; ++j)

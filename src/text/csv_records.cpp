@@ -38,7 +38,7 @@ judged<bool> csv_reader::record(std::vector<std::string>& fields)
         for (; c != EOF; c = get()) {
             if (++size > longest_record)
                 return at_line(first_line, "a row of more than " + std::to_string(longest_record) +
-                                                  " characters is no " + row_);
+                                               " characters is no " + row_);
             if (quoted_field) {
                 if (c == '"') {
                     const int after = get();

@@ -72,8 +72,8 @@ public:
     std::string_view token(std::size_t from) const
     {
         std::size_t end = from;
-        while (end < text_.size() && text_[end] != ',' && text_[end] != '}' &&
-               text_[end] != ']' && text_[end] != ' ' && text_[end] != '\t')
+        while (end < text_.size() && text_[end] != ',' && text_[end] != '}' && text_[end] != ']' &&
+               text_[end] != ' ' && text_[end] != '\t')
             ++end;
         return text_.substr(from, end - from);
     }
@@ -221,8 +221,7 @@ std::optional<std::string> json_line::number_into(std::string& out)
     }
     // What follows a number ends it: "01" and "1x" are no numbers.
     const char after = peek();
-    if (!at_end() && after != ',' && after != '}' && after != ']' && after != ' ' &&
-        after != '\t')
+    if (!at_end() && after != ',' && after != '}' && after != ']' && after != ' ' && after != '\t')
         sound = false;
     if (!sound)
         return quoted(token(first)) + " is not a JSON number";
@@ -335,10 +334,10 @@ std::optional<problem> tape_reader::read_header()
                                  "the header gives column " + std::to_string(i + 1) + " no name");
         for (std::size_t j = 0; j < columns_.size(); ++j) {
             if (columns_[j] == name)
-                return csv_->at_line(csv_->record_line(),
-                                     "the header names the column " + quoted(name) +
-                                         " twice, as columns " + std::to_string(j + 1) + " and " +
-                                         std::to_string(i + 1));
+                return csv_->at_line(csv_->record_line(), "the header names the column " +
+                                                              quoted(name) + " twice, as columns " +
+                                                              std::to_string(j + 1) + " and " +
+                                                              std::to_string(i + 1));
         }
         columns_.emplace_back(name);
     }
@@ -379,12 +378,10 @@ judged<bool> tape_reader::next_csv(tape_row& row)
         while (used > width && without_blanks(record_[used - 1]).empty())
             --used;
         if (used > width)
-            return csv_->at_line(row.line, std::to_string(used) + " fields, but " +
-                                               (given_ ? std::to_string(width) +
-                                                             " columns are given"
-                                                       : "the header names " +
-                                                             std::to_string(width) +
-                                                             " columns"));
+            return csv_->at_line(
+                row.line, std::to_string(used) + " fields, but " +
+                              (given_ ? std::to_string(width) + " columns are given"
+                                      : "the header names " + std::to_string(width) + " columns"));
     }
     row.fields.resize(width);
     const std::size_t read = record_.size() < width ? record_.size() : width;
@@ -543,8 +540,8 @@ std::optional<problem> tape_reader::json_row(tape_row& row)
                                          " is an object; a row's values are strings, numbers, "
                                          "true, false, null and lists");
         } else {
-            return at_line(row.line, "a value was expected for the key " + quoted(key_) +
-                                         ", not " + text.found());
+            return at_line(row.line, "a value was expected for the key " + quoted(key_) + ", not " +
+                                         text.found());
         }
         text.skip_blanks();
         if (text.take('}'))

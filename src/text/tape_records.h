@@ -85,9 +85,9 @@ private:
 
     // A JSON tape's state: the line read and where its row's keys go.
     std::string line_;
-    long long lines_ = 0;       // the physical lines read so far
-    bool line_begun_ = false;   // line_ holds the first line's start
-    std::string key_;           // a key, its escapes decoded
+    long long lines_ = 0;     // the physical lines read so far
+    bool line_begun_ = false; // line_ holds the first line's start
+    std::string key_;         // a key, its escapes decoded
     std::unordered_map<std::string, std::size_t> column_at_;
     std::vector<unsigned long long> given_in_; // the row that last gave each column
     unsigned long long rows_ = 0;
