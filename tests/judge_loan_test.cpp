@@ -294,6 +294,16 @@ TEST(judge_loan, terms_no_front_end_checked_are_refused_not_misread)
         {"mortgage insurance's share without its rate",
          [](loan_terms& t) { t.pmi_until = "80"; }, refusal_kind::conflict, loan_term::pmi_until,
          "--pmi-until needs --pmi: it says when mortgage insurance stops"},
+        {"payments no frequency makes", [](loan_terms& t) { t.frequency = 7; },
+         refusal_kind::out_of_range, loan_term::frequency,
+         "no frequency pays 7 times a year; valid frequencies are monthly, semimonthly, "
+         "biweekly, fortnightly, weekly, quarterly, semiannual and annually"},
+        {"no frequency at all", [](loan_terms& t) { t.frequency = 0; },
+         refusal_kind::out_of_range, loan_term::frequency, ""},
+        {"interest compounded as no frequency", [](loan_terms& t) { t.compounding = 24; },
+         refusal_kind::out_of_range, loan_term::compounding,
+         "interest compounds no 24 times a year; valid compoundings are weekly, biweekly, "
+         "monthly, quarterly, semiannual and annually"},
         {"a loan date without a day count", [](loan_terms& t) { t.loan_date = "2024-12-01"; },
          refusal_kind::conflict, loan_term::loan_date,
          "--loan-date needs --day-count: a first period of any length is counted in days"},

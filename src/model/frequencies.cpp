@@ -74,6 +74,20 @@ const payment_frequency& frequency_of(int per_year)
     return payment_frequencies[0];
 }
 
+bool pays_per_year(int per_year)
+{
+    return frequency_of(per_year).per_year == per_year;
+}
+
+bool compounds_per_year(int per_year)
+{
+    for (const named_frequency& frequency : compounding_frequencies) {
+        if (frequency.per_year == per_year)
+            return true;
+    }
+    return false;
+}
+
 int payments_per_year_named(std::string_view name)
 {
     for (const payment_frequency& frequency : payment_frequencies) {

@@ -31,6 +31,11 @@ struct payment_frequency {
 // The frequency of `per_year` payments a year; monthly for a count no row has.
 const payment_frequency& frequency_of(int per_year);
 
+// Whether a row pays `per_year` times a year; whether interest may compound
+// `per_year` times a year.
+bool pays_per_year(int per_year);
+bool compounds_per_year(int per_year);
+
 // How many payments a year a frequency's name means (monthly 12, semimonthly
 // 24, biweekly and fortnightly 26, weekly 52, quarterly 4, semiannual 2,
 // annually 1); 0 for no such name.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "frequencies.h"
 #include "holiday_options.h"
 #include "home_figures.h"
 #include "plan_months.h"
@@ -63,6 +64,15 @@ std::optional<loan_refusal> terms_unfit(const loan_terms& terms)
 {
     if (std::optional<loan_refusal> refused = figures_unfit(terms))
         return refused;
+    if (!pays_per_year(terms.frequency))
+        return loan_refusal{"no frequency pays " + std::to_string(terms.frequency) +
+                                " times a year; valid frequencies are " +
+                                payment_frequency_names(),
+                            refusal_kind::out_of_range, loan_term::frequency};
+    if (terms.compounding != 0 && !compounds_per_year(terms.compounding))
+        return loan_refusal{"interest compounds no " + std::to_string(terms.compounding) +
+                                " times a year; valid compoundings are " + compounding_names(),
+                            refusal_kind::out_of_range, loan_term::compounding};
     given_terms given;
     given.start = terms.start.has_value();
     given.day_count = terms.day_count.has_value();
