@@ -16,6 +16,7 @@ namespace {
 
 using namespace fuzz_promises;
 using namespace fuzz_work;
+using fuzz_work::periods_walked;
 
 long long periods_walked(const command_request& request)
 {
