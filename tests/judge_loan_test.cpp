@@ -312,7 +312,27 @@ TEST(judge_loan, terms_no_front_end_checked_are_refused_not_misread)
         {"a payment with all three figures", [](loan_terms& t) { t.payment = "100"; },
          refusal_kind::conflict, loan_term::payment, ""},
         {"the term twice", [](loan_terms& t) { t.months = std::string("12"); },
-         refusal_kind::conflict, loan_term::months, ""},
+         refusal_kind::conflict, loan_term::months,
+         "--years with --months: both give the term; give one of them"},
+        {"a flat loan's interest changed by a prepayment",
+         [](loan_terms& t) { t.method = repayment::flat, t.extra = {"50"}; },
+         refusal_kind::conflict, loan_term::extra,
+         "--method=flat with --extra: a flat loan's interest is fixed when the loan is made; "
+         "changing it needs rebate rules this program does not model"},
+        {"interest by the day compounded",
+         [](loan_terms& t) {
+             t.start = "2025-02-01", t.day_count = day_count::actual_365, t.compounding = 1;
+         },
+         refusal_kind::conflict, loan_term::day_count,
+         "--compounding with --day-count: interest by the day is simple within each period"},
+        {"an equal-principal loan solved by the day",
+         [](loan_terms& t) {
+             t.method = repayment::equal_principal, t.years.reset(), t.payment = "100",
+             t.start = "2025-02-01", t.day_count = day_count::actual_365;
+         },
+         refusal_kind::conflict, loan_term::day_count,
+         "--payment of an equal-principal loan with --day-count: its first payment solves the "
+         "loan in closed form over equal periods"},
     });
 }
 

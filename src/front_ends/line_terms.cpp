@@ -100,13 +100,12 @@ loan_terms terms_of(const parsed_line& line)
     if (!figures.amount_from_down)
         terms.amount = text_of(figures.words[0]);
     terms.rate = text_of(figures.words[1]);
-    // An operand in the term's place is a number of years.
-    if (line.months != nullptr)
-        terms.months = line.months;
-    else if (line.periods != nullptr)
-        terms.periods = line.periods;
-    else
-        terms.years = text_of(figures.words[2]);
+    // Each term as given, so that one given twice is seen; an operand in
+    // the term's place is a number of years.
+    terms.months = text_of(line.months);
+    terms.periods = text_of(line.periods);
+    terms.years = line.months == nullptr && line.periods == nullptr ? text_of(figures.words[2])
+                                                                    : text_of(line.years);
     terms.payment = text_of(line.payment);
     terms.fees = text_of(line.fees);
     terms.frequency = line.basis.payments_per_year;

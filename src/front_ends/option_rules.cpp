@@ -9,6 +9,7 @@
 #include "frequencies.h"
 #include "home_options.h"
 #include "journal_rules.h"
+#include "line_terms.h"
 #include "paid_rules.h"
 #include "methods.h"
 #include "option_table.h"
@@ -71,171 +72,6 @@ judged<repayment> method_named(std::string_view name)
                    names_listed(names)};
 }
 
-namespace {
-
-// The options the pairs name, each once.
-constexpr option_given years{"--years", [](const parsed_line& l) { return l.years != nullptr; }};
-constexpr option_given months{"--months",
-                              [](const parsed_line& l) { return l.months != nullptr; }};
-constexpr option_given periods{"--periods",
-                               [](const parsed_line& l) { return l.periods != nullptr; }};
-constexpr option_given not_monthly{"--frequency other than monthly",
-                                   [](const parsed_line& l) { return !l.basis.monthly(); }};
-constexpr option_given ledger{"--format=ledger", [](const parsed_line& l) {
-                                  return l.layout.format == report_format::ledger;
-                              }};
-constexpr option_given beancount{"--format=beancount", [](const parsed_line& l) {
-                                     return l.layout.format == report_format::beancount;
-                                 }};
-constexpr option_given svg{"--format=svg", [](const parsed_line& l) {
-                               return l.layout.format == report_format::svg;
-                           }};
-constexpr option_given yearly{"--yearly", [](const parsed_line& l) { return l.layout.yearly; }};
-constexpr option_given summary{"--summary", [](const parsed_line& l) { return l.summary; }};
-constexpr option_given payoff{"--payoff", [](const parsed_line& l) { return l.payoff != nullptr; }};
-constexpr option_given paid{"--paid", [](const parsed_line& l) { return l.paid != nullptr; }};
-constexpr option_given fees{"--fees", [](const parsed_line& l) { return l.fees != nullptr; }};
-constexpr option_given payment{"--payment",
-                               [](const parsed_line& l) { return l.payment != nullptr; }};
-constexpr option_given holiday{"--holiday",
-                               [](const parsed_line& l) { return !l.plan.holidays.empty(); }};
-constexpr option_given flat{"--method=flat",
-                            [](const parsed_line& l) { return l.method == repayment::flat; }};
-constexpr option_given by_day{"--day-count",
-                                 [](const parsed_line& l) { return l.convention.has_value(); }};
-constexpr option_given compounding{"--compounding", [](const parsed_line& l) {
-                                       return l.basis.compounds_per_year != 0;
-                                   }};
-constexpr option_given extra{"--extra", [](const parsed_line& l) { return !l.plan.extras.empty(); }};
-constexpr option_given lump{"--lump", [](const parsed_line& l) { return !l.plan.lumps.empty(); }};
-constexpr option_given rate_changes{"--rate-change", [](const parsed_line& l) {
-                                       return !l.plan.rate_changes.empty();
-                                   }};
-constexpr option_given interest_only{"--interest-only", [](const parsed_line& l) {
-                                         return l.plan.interest_only != nullptr;
-                                     }};
-constexpr option_given balloon{"--balloon",
-                               [](const parsed_line& l) { return l.plan.balloon != nullptr; }};
-constexpr option_given recast{"--recast", [](const parsed_line& l) { return l.plan.recast; }};
-constexpr option_given compare{"--compare",
-                               [](const parsed_line& l) { return !l.compares.empty(); }};
-constexpr option_given refinance{"--refinance",
-                                 [](const parsed_line& l) { return l.refinance != nullptr; }};
-constexpr option_given equal_principal{"--method=equal-principal", [](const parsed_line& l) {
-                                           return l.method == repayment::equal_principal;
-                                       }};
-constexpr option_given amount{"--amount", [](const parsed_line& l) { return l.amount != nullptr; }};
-constexpr option_given price{"--price",
-                             [](const parsed_line& l) { return l.home.price != nullptr; }};
-constexpr option_given down{"--down", [](const parsed_line& l) { return l.home.down != nullptr; }};
-constexpr option_given tax{"--tax", [](const parsed_line& l) { return l.home.tax != nullptr; }};
-constexpr option_given insurance{"--insurance",
-                                 [](const parsed_line& l) { return l.home.insurance != nullptr; }};
-constexpr option_given hoa{"--hoa", [](const parsed_line& l) { return l.home.hoa != nullptr; }};
-constexpr option_given pmi{"--pmi", [](const parsed_line& l) { return l.home.pmi != nullptr; }};
-constexpr option_given equal_principal_solve{
-    "--payment of an equal-principal loan", [](const parsed_line& l) {
-        return l.payment != nullptr && l.method == repayment::equal_principal;
-    }};
-
-constexpr char one_term[] = "both give the term; give one of them";
-constexpr char every_payment[] = "a journal books every payment";
-constexpr char statement[] = "a payoff writes a statement of its own";
-constexpr char as_paid[] = "a history is split as it was paid";
-constexpr char flat_fixed[] = "a flat loan's interest is fixed when the loan is made";
-constexpr char flat_plan[] = "a flat loan's interest is fixed when the loan is made; changing "
-                             "it needs rebate rules this program does not model";
-constexpr char comparison[] = "a comparison states each loan's figures and totals";
-constexpr char compared_costs[] = "a comparison weighs what each loan costs to borrow, without "
-                                  "a home's tax, insurance or dues";
-constexpr char one_loan[] = "a comparison states several loans, this one loan alone";
-constexpr char refinanced[] = "a refinance writes a statement of its own";
-constexpr char level_saving[] = "a refinance saves the same amount every payment only between "
-                                "level payments";
-constexpr char refinanced_without_costs[] = "a refinance writes a statement of its own, "
-                                            "without a home's costs";
-constexpr char home_costs_shown[] = "a payoff writes a statement of its own, without a home's "
-                                   "costs";
-constexpr char over_time[] = "a chart draws the loan over its time";
-constexpr char closed_form[] = "its first payment solves the loan in closed form over equal "
-                               "periods";
-
-} // namespace
-
-// A history's pairs stand before a flat loan's: a history needs a day count,
-// which a flat loan refuses, and the history is the more telling of the two.
-const options_apart apart_options[] = {
-    {years, months, one_term},
-    {years, periods, one_term},
-    {months, periods, one_term},
-    {months, not_monthly,
-     "months count monthly payments; give the term in years, or in payments with --periods"},
-    {ledger, yearly, every_payment},
-    {ledger, summary, every_payment},
-    {payoff, yearly, statement},
-    {payoff, summary, statement},
-    {payoff, ledger, statement},
-    {beancount, yearly, every_payment},
-    {beancount, summary, every_payment},
-    {payoff, beancount, statement},
-    {paid, fees, as_paid},
-    {paid, payment, as_paid},
-    {paid, holiday, as_paid},
-    {paid, flat, as_paid},
-    {paid, price, as_paid},
-    {paid, tax, as_paid},
-    {paid, insurance, as_paid},
-    {paid, hoa, as_paid},
-    {payoff, tax, home_costs_shown},
-    {payoff, insurance, home_costs_shown},
-    {payoff, hoa, home_costs_shown},
-    {payoff, pmi, home_costs_shown},
-    {down, amount, "the amount borrowed is the price less the down payment; give one of them"},
-    {compounding, by_day, "interest by the day is simple within each period"},
-    {flat, extra, flat_plan},
-    {flat, lump, flat_plan},
-    {flat, rate_changes, flat_plan},
-    {flat, interest_only, flat_plan},
-    {flat, balloon, flat_plan},
-    {flat, recast, flat_plan},
-    {flat, holiday, flat_plan},
-    {flat, by_day, flat_fixed},
-    {flat, compounding, flat_fixed},
-    {payment, holiday, "the payment changes after a holiday; give the three figures"},
-    {compare, yearly, comparison},
-    {compare, ledger, one_loan},
-    {compare, beancount, one_loan},
-    {compare, paid, one_loan},
-    {compare, payoff, one_loan},
-    {compare, tax, compared_costs},
-    {compare, insurance, compared_costs},
-    {compare, hoa, compared_costs},
-    {refinance, paid, refinanced},
-    {refinance, payoff, refinanced},
-    {refinance, compare, refinanced},
-    {refinance, yearly, refinanced},
-    {refinance, summary, refinanced},
-    {refinance, ledger, refinanced},
-    {refinance, beancount, refinanced},
-    {refinance, tax, refinanced_without_costs},
-    {refinance, insurance, refinanced_without_costs},
-    {refinance, hoa, refinanced_without_costs},
-    {refinance, pmi, refinanced_without_costs},
-    {refinance, flat, level_saving},
-    {refinance, equal_principal, level_saving},
-    {equal_principal_solve, by_day, closed_form},
-    {equal_principal_solve, interest_only, closed_form},
-    {svg, summary, over_time},
-    {svg, payoff, over_time},
-    {svg, refinance, over_time},
-};
-const std::size_t apart_option_count = std::size(apart_options);
-
-std::string apart_message(const options_apart& pair)
-{
-    return std::string(pair.first.name) + " with " + pair.second.name + ": " + pair.why;
-}
-
 std::optional<usage_error> alternative_problem(const parsed_line& alternative)
 {
     // Options added later shape a loan unless listed here. A home's escrow
@@ -256,10 +92,11 @@ std::optional<usage_error> alternative_problem(const parsed_line& alternative)
 
 std::optional<usage_error> combination_problem(const parsed_line& line)
 {
-    for (const options_apart& pair : apart_options) {
-        if (pair.first.in(line) && pair.second.in(line))
-            return usage_error{apart_message(pair)};
-    }
+    const loan_terms terms = terms_of(line);
+    stated_loan stated{terms, line.layout, !line.compares.empty()};
+    stated.layout.summary = line.summary;
+    if (const options_apart* pair = first_apart(stated))
+        return usage_error{apart_message(*pair)};
     if (std::optional<usage_error> journal =
             journal_usage_problem(line.layout, line.start != nullptr))
         return journal;

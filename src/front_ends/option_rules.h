@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "messages.h"
+#include "apart_options.h"
 #include "options.h"
 
 // The values of the command line's named choices, and the options that
@@ -26,30 +27,6 @@ judged<int> compounding_named(std::string_view name);
 
 // The day count that `name` names; the usage message otherwise.
 judged<day_count> convention_named(std::string_view name);
-
-// An option, or a choice of one, as the pairs below name it, and whether a
-// command line gives it.
-struct option_given {
-    const char* name; // as a message names it: "--method=flat"
-    bool (*in)(const parsed_line& line);
-};
-
-// Two options that cannot go together, and why.
-struct options_apart {
-    option_given first;
-    option_given second;
-    const char* why;
-};
-
-// Every pair of options that cannot go together, in the order they are
-// checked: a line that gives two pairs is told of the first. A new option's
-// conflicts join by a row.
-extern const options_apart apart_options[];
-extern const std::size_t apart_option_count;
-
-// The usage message of a pair: "--paid with --fees: ...", the same whichever
-// of the two stands first on the line.
-std::string apart_message(const options_apart& pair);
 
 // The usage problem of the words of a loan to compare that give an option
 // shaping no loan: the output's (-f, -y, -s), --paid, --payoff,

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "apart_options.h"
 #include "figures.h"
 #include "frequencies.h"
 #include "holiday_options.h"
@@ -62,6 +63,9 @@ std::optional<loan_refusal> shape_unfit(const char* name, const std::string& val
 // a value needs of another, and the shapes of the plan and the refinance.
 std::optional<loan_refusal> terms_unfit(const loan_terms& terms)
 {
+    // As a loan of its own, stated in no layout of the command line's.
+    if (const options_apart* pair = first_apart(stated_loan{terms, report_layout(), false}))
+        return apart_refusal(*pair);
     if (std::optional<loan_refusal> refused = figures_unfit(terms))
         return refused;
     if (!pays_per_year(terms.frequency))
@@ -172,6 +176,7 @@ bool judged_after_figures(loan_term term)
     case loan_term::loan_date:
     case loan_term::day_count:
     case loan_term::payoff:
+    case loan_term::paid:
     case loan_term::price:
     case loan_term::down:
     case loan_term::cents:

@@ -101,6 +101,7 @@ enum class loan_term {
     holiday,
     recast,
     refinance,
+    paid,
     price,
     down,
     tax,
