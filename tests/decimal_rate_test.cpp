@@ -178,3 +178,44 @@ TEST(decimal_rate, interest_made_ready_is_the_same_interest)
 }
 
 } // namespace
+
+// A rate of few digits is read in 64 bits, one of many by GMP: the same
+// decimal typed with trailing zeros enough to take the other route is the
+// same rate, in its interest, in a level payment near its halves and in its
+// sign, and a rate of many digits keeps every one.
+TEST(decimal_rate, few_digits_and_many_read_the_same_rate)
+{
+    const char* typed[] = {"6.5", "6.125", "0.001", "12", "-2.75", "100", "0.125", "7.999999",
+                           "1e-3", "65e-1", "-0.0625", "25.000000000000001"};
+    const cent_count balances[] = {1, 999, 125050, 20'000'000, 1'000'000'000'000, -333'333};
+    const year_part parts[] = {{1, 12}, {1, 52}, {31, 365}, {1, 1}};
+    for (const char* digits : typed) {
+        SCOPED_TRACE(digits);
+        // Twenty zeros more: past what 64 bits hold as digits.
+        std::string padded = digits;
+        const std::size_t exponent = padded.find('e');
+        const std::string zeros = padded.find('.') == std::string::npos ||
+                                          padded.find('.') > exponent
+                                      ? ".00000000000000000000"
+                                      : "00000000000000000000";
+        padded.insert(exponent == std::string::npos ? padded.size() : exponent, zeros);
+        const decimal_rate few = rate(digits);
+        const decimal_rate many = rate(padded.c_str());
+        EXPECT_EQ(few.percent(), many.percent());
+        EXPECT_EQ(few.is_zero(), many.is_zero());
+        for (const cent_count balance : balances) {
+            for (const year_part& part : parts) {
+                EXPECT_EQ(few.interest(balance, part), many.interest(balance, part))
+                    << balance << " over " << part.numerator << "/" << part.denominator;
+            }
+            EXPECT_EQ(few.level_payment(balance, {1, 12}, 360),
+                      many.level_payment(balance, {1, 12}, 360))
+                << balance;
+        }
+    }
+    // Every digit counts: 50 cents over a month at 12 % is half a cent,
+    // which rounds up, and at 11.99999999999999999999 % just below it
+    // (0.49999999999999999999958...), which rounds down.
+    EXPECT_EQ(rate("12").interest(50, {1, 12}), cent_count{1});
+    EXPECT_EQ(rate("11.99999999999999999999").interest(50, {1, 12}), cent_count{0});
+}
