@@ -87,21 +87,28 @@ const loan_report<books>& report_in(const worked_loan& worked)
     return std::get<worked_in<books>>(worked.books).loan;
 }
 
-// Each loan from its terms to its summary's record, as the tape's summary
-// makes it.
+// A loan from its terms to its summary's record, as the tape's summary
+// makes it. Not inlined, so that valgrind's callgrind counts a loan's
+// instructions as this function's, called once a loan.
+template <booking books>
+[[gnu::noinline]] summary_record<books> summary_from_terms(const tape_loan& loan,
+                                                           const worked_needs& needs)
+{
+    const loan_terms terms = terms_of(loan, books == booking::whole_cents);
+    auto judged = judge_loan(terms);
+    auto request = std::make_shared<const loan_request>(std::move(std::get<loan_request>(judged)));
+    const auto worked = work_out(std::move(request), needs);
+    return summary_record_of(report_in<books>(std::get<worked_loan>(worked)));
+}
+
 template <booking books>
 void whole_loan(benchmark::State& state)
 {
     const std::vector<tape_loan>& loans = tape();
     const worked_needs needs = summary_needs();
     std::size_t next = 0;
-    for (auto _ : state) {
-        const loan_terms terms = terms_of(loans[next++ % loans.size()], books == booking::whole_cents);
-        auto judged = judge_loan(terms);
-        auto request = std::make_shared<const loan_request>(std::move(std::get<loan_request>(judged)));
-        const auto worked = work_out(std::move(request), needs);
-        benchmark::DoNotOptimize(summary_record_of(report_in<books>(std::get<worked_loan>(worked))));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(summary_from_terms<books>(loans[next++ % loans.size()], needs));
 }
 BENCHMARK_TEMPLATE(whole_loan, booking::whole_cents);
 BENCHMARK_TEMPLATE(whole_loan, booking::unrounded);
@@ -197,9 +204,10 @@ void recording(benchmark::State& state)
 BENCHMARK_TEMPLATE(recording, booking::whole_cents);
 BENCHMARK_TEMPLATE(recording, booking::unrounded);
 
-// The yardstick: the tape's own floor (the loop of tools/tape_floor.cpp, the
-// plain booking of a level monthly loan in whole cents that the tape's
-// speed is measured against), its arithmetic copied here as it stands.
+// The yardstick: the tape's own floor (the loop of tape_floor.cpp, beside
+// the tape's generator, tape_gen.py: the plain booking of a level monthly
+// loan in whole cents that the tape's speed is measured against), its
+// arithmetic copied here as it stands.
 __extension__ using wide = __int128;
 
 long long half_away(wide num, long long den)
@@ -210,32 +218,53 @@ long long half_away(wide num, long long den)
     return static_cast<long long>(q);
 }
 
+struct floor_sums {
+    long long paid;
+    long long interest;
+    int payments;
+};
+
+[[gnu::noinline]] floor_sums floor_loan(const tape_loan& l)
+{
+    const int n = l.years * 12;
+    const double r = l.milli_percent / 1200000.0;
+    const double level = r == 0 ? static_cast<double>(l.cents) / n
+                                : l.cents * r / (1 - std::pow(1 + r, -n));
+    const long long payment = std::llround(level);
+    long long balance = l.cents, paid = 0, interest = 0;
+    int k = 0;
+    for (k = 1; k <= n && balance > 0; ++k) {
+        const long long i = half_away(static_cast<wide>(balance) * l.milli_percent, 1200000);
+        long long pay = payment;
+        if (k == n || balance + i <= pay)
+            pay = balance + i;
+        interest += i;
+        paid += pay;
+        balance += i - pay;
+    }
+    return {paid, interest, k - 1};
+}
+
+// The loop's own figures are the program's for nearly every loan (its
+// payment is the annuity's double rounded, where the program's is exact
+// near a half cent): `differ` counts the loans whose sums are not.
 void tape_floor(benchmark::State& state)
 {
     const std::vector<tape_loan>& loans = tape();
     std::size_t next = 0;
-    for (auto _ : state) {
-        const tape_loan& l = loans[next++ % loans.size()];
-        const int n = l.years * 12;
-        const double r = l.milli_percent / 1200000.0;
-        const double level = r == 0 ? static_cast<double>(l.cents) / n
-                                    : l.cents * r / (1 - std::pow(1 + r, -n));
-        const long long payment = std::llround(level);
-        long long balance = l.cents, paid = 0, interest = 0;
-        int k = 0;
-        for (k = 1; k <= n && balance > 0; ++k) {
-            const long long i = half_away(static_cast<wide>(balance) * l.milli_percent, 1200000);
-            long long pay = payment;
-            if (k == n || balance + i <= pay)
-                pay = balance + i;
-            interest += i;
-            paid += pay;
-            balance += i - pay;
-        }
-        benchmark::DoNotOptimize(paid);
-        benchmark::DoNotOptimize(interest);
-        benchmark::DoNotOptimize(k);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor_loan(loans[next++ % loans.size()]));
+    int differ = 0;
+    const worked_needs needs = summary_needs();
+    for (const tape_loan& loan : loans) {
+        const floor_sums sums = floor_loan(loan);
+        const summary_record<booking::whole_cents> record =
+            summary_from_terms<booking::whole_cents>(loan, needs);
+        if (sums.paid != record.paid || sums.interest != record.interest ||
+            sums.payments != record.payments)
+            ++differ;
     }
+    state.counters["differ"] = differ;
 }
 BENCHMARK(tape_floor);
 
