@@ -219,3 +219,41 @@ TEST(decimal_rate, few_digits_and_many_read_the_same_rate)
     EXPECT_EQ(rate("12").interest(50, {1, 12}), cent_count{1});
     EXPECT_EQ(rate("11.99999999999999999999").interest(50, {1, 12}), cent_count{0});
 }
+
+// The interest made ready rounds as interest() does on every rest, a half
+// among them, whether its divisor is even (6.5 % a month: 2,400) or odd (4 %
+// a year: 25; a day of actual/365: 9,125): every balance up to a few
+// divisors, at either sign, and balances of a schedule's size.
+TEST(decimal_rate, interest_made_ready_rounds_every_rest_as_interest_does)
+{
+    const year_part parts[] = {{1, 1}, {1, 12}, {1, 365}, {31, 365}, {1, 52}, {1, 26}};
+    for (const char* typed : {"4", "-4", "12", "0.2", "6.5", "7.125", "-0.0625"}) {
+        const decimal_rate rate = *decimal_rate::read(typed);
+        for (const year_part& part : parts) {
+            SCOPED_TRACE(std::string(typed) + " % over " + std::to_string(part.numerator) + "/" +
+                         std::to_string(part.denominator));
+            const decimal_rate::period_interest ready = rate.over(part);
+            int differ = 0;
+            const auto check = [&](cent_count balance) {
+                const std::optional<cent_count> fast = ready.of(balance);
+                if (fast && fast != rate.interest(balance, part) && ++differ <= 3)
+                    ADD_FAILURE() << balance << ": " << *fast << " against "
+                                  << rate.interest(balance, part).value_or(-1);
+            };
+            for (cent_count balance = -30'000; balance <= 30'000; ++balance)
+                check(balance);
+            for (cent_count balance = 99'999'000; balance <= 100'001'000; ++balance)
+                check(balance);
+        }
+    }
+    // 4 % over a year: of 49 cents 1.96, so 2; of 37 cents 1.48, so 1; of
+    // 50 cents exactly 2.
+    const decimal_rate::period_interest yearly = decimal_rate::read("4")->over({1, 1});
+    EXPECT_EQ(yearly.of(49), cent_count{2});
+    EXPECT_EQ(yearly.of(37), cent_count{1});
+    EXPECT_EQ(yearly.of(50), cent_count{2});
+    // 6.5 % a month on 1,200 cents is 6.5 cents, a half: 7, and -7 below zero.
+    const decimal_rate::period_interest monthly = decimal_rate::read("6.5")->over({1, 12});
+    EXPECT_EQ(monthly.of(1'200), cent_count{7});
+    EXPECT_EQ(monthly.of(-1'200), cent_count{-7});
+}
