@@ -96,17 +96,28 @@ void expect_as_walked(const loan_plan<money_of<books>>& plan)
     }
     const loan_summary<money>& got = std::get<loan_summary<money>>(summed);
     expect_same(got, std::get<loan_summary<money>>(walked));
-    loan_summary<money> rows;
-    period_rows<books> months(plan);
-    period_row<money> row;
-    while (months.next(row)) {
-        ++rows.payments;
-        ++rows.periods;
-        rows.paid += row.payment;
-        rows.interest += row.interest;
-        rows.principal += row.principal;
-    }
-    expect_same(got, rows);
+    const auto rows_of = [](const loan_plan<money>& walked) {
+        loan_summary<money> rows;
+        period_rows<books> months(walked);
+        period_row<money> row;
+        while (months.next(row)) {
+            ++rows.payments;
+            ++rows.periods;
+            rows.paid += row.payment;
+            rows.interest += row.interest;
+            rows.principal += row.principal;
+        }
+        return rows;
+    };
+    expect_same(got, rows_of(plan));
+    // Its payments' dates change no figure: dated, its rows take the
+    // general path, and its sums the level step still.
+    loan_plan<money> dated = plan;
+    dated.start = civil_date{2026, 1, 31};
+    const auto dated_summary = summarize<books>(dated);
+    ASSERT_TRUE(std::holds_alternative<loan_summary<money>>(dated_summary));
+    expect_same(std::get<loan_summary<money>>(dated_summary), rows_of(dated));
+    expect_same(got, rows_of(dated));
 }
 
 const level_case edge_cases[] = {

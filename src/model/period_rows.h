@@ -128,8 +128,9 @@ public:
         }
         if constexpr (books == booking::whole_cents)
             may_settle_ = true;
-        plain_ = changes_ == nullptr && !periods_.by_day() && !start_ &&
-                 method_ == repayment::level && home_ == nullptr;
+        level_alone_ = changes_ == nullptr && !periods_.by_day() &&
+                       method_ == repayment::level && home_ == nullptr;
+        plain_ = level_alone_ && !start_;
     }
 
     // Fills `row` with the next period and returns true; false once the loan
@@ -195,10 +196,11 @@ public:
         return !overflowed_;
     }
 
-    // Whether every period is the level step alone: a level loan without a
-    // plan, dates, another method or a home's costs. walk_level() may then
-    // stand for next() to the end.
-    bool level_alone() const { return plain_; }
+    // Whether every period's figures are the level step's alone: a level
+    // loan without a plan, interest by the day, another method or a home's
+    // costs (its payments' dates, if any, change no figure). walk_level()
+    // may then stand for next() to the end where no row is read.
+    bool level_alone() const { return level_alone_; }
 
     // Where level_alone(): makes every period left as next() would and hands
     // `take` each one's payment, interest and principal, in order, without
@@ -326,7 +328,8 @@ private:
     bool prepaid_before_ = false; // the last period had a prepayment
     bool settled_ = false;
     bool overflowed_ = false;
-    bool plain_ = false; // a level loan without a plan or dates: no period differs
+    bool level_alone_ = false; // see level_alone()
+    bool plain_ = false; // level alone, and without dates: no period differs
     const home_costs* home_;
     bool pmi_on_; // the mortgage insurance is still charged
 };
