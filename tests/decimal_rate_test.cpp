@@ -178,3 +178,82 @@ TEST(decimal_rate, interest_made_ready_is_the_same_interest)
 }
 
 } // namespace
+
+// A rate of few digits is read in 64 bits, one of many by GMP: the same
+// decimal typed with trailing zeros enough to take the other route is the
+// same rate, in its interest, in a level payment near its halves and in its
+// sign, and a rate of many digits keeps every one.
+TEST(decimal_rate, few_digits_and_many_read_the_same_rate)
+{
+    const char* typed[] = {"6.5", "6.125", "0.001", "12", "-2.75", "100", "0.125", "7.999999",
+                           "1e-3", "65e-1", "-0.0625", "25.000000000000001"};
+    const cent_count balances[] = {1, 999, 125050, 20'000'000, 1'000'000'000'000, -333'333};
+    const year_part parts[] = {{1, 12}, {1, 52}, {31, 365}, {1, 1}};
+    for (const char* digits : typed) {
+        SCOPED_TRACE(digits);
+        // Twenty zeros more: past what 64 bits hold as digits.
+        std::string padded = digits;
+        const std::size_t exponent = padded.find('e');
+        const std::string zeros = padded.find('.') == std::string::npos ||
+                                          padded.find('.') > exponent
+                                      ? ".00000000000000000000"
+                                      : "00000000000000000000";
+        padded.insert(exponent == std::string::npos ? padded.size() : exponent, zeros);
+        const decimal_rate few = rate(digits);
+        const decimal_rate many = rate(padded.c_str());
+        EXPECT_EQ(few.percent(), many.percent());
+        EXPECT_EQ(few.is_zero(), many.is_zero());
+        for (const cent_count balance : balances) {
+            for (const year_part& part : parts) {
+                EXPECT_EQ(few.interest(balance, part), many.interest(balance, part))
+                    << balance << " over " << part.numerator << "/" << part.denominator;
+            }
+            EXPECT_EQ(few.level_payment(balance, {1, 12}, 360),
+                      many.level_payment(balance, {1, 12}, 360))
+                << balance;
+        }
+    }
+    // Every digit counts: 50 cents over a month at 12 % is half a cent,
+    // which rounds up, and at 11.99999999999999999999 % just below it
+    // (0.49999999999999999999958...), which rounds down.
+    EXPECT_EQ(rate("12").interest(50, {1, 12}), cent_count{1});
+    EXPECT_EQ(rate("11.99999999999999999999").interest(50, {1, 12}), cent_count{0});
+}
+
+// The interest made ready rounds as interest() does on every rest, a half
+// among them, whether its divisor is even (6.5 % a month: 2,400) or odd (4 %
+// a year: 25; a day of actual/365: 9,125): every balance up to a few
+// divisors, at either sign, and balances of a schedule's size.
+TEST(decimal_rate, interest_made_ready_rounds_every_rest_as_interest_does)
+{
+    const year_part parts[] = {{1, 1}, {1, 12}, {1, 365}, {31, 365}, {1, 52}, {1, 26}};
+    for (const char* typed : {"4", "-4", "12", "0.2", "6.5", "7.125", "-0.0625"}) {
+        const decimal_rate rate = *decimal_rate::read(typed);
+        for (const year_part& part : parts) {
+            SCOPED_TRACE(std::string(typed) + " % over " + std::to_string(part.numerator) + "/" +
+                         std::to_string(part.denominator));
+            const decimal_rate::period_interest ready = rate.over(part);
+            int differ = 0;
+            const auto check = [&](cent_count balance) {
+                const std::optional<cent_count> fast = ready.of(balance);
+                if (fast && fast != rate.interest(balance, part) && ++differ <= 3)
+                    ADD_FAILURE() << balance << ": " << *fast << " against "
+                                  << rate.interest(balance, part).value_or(-1);
+            };
+            for (cent_count balance = -30'000; balance <= 30'000; ++balance)
+                check(balance);
+            for (cent_count balance = 99'999'000; balance <= 100'001'000; ++balance)
+                check(balance);
+        }
+    }
+    // 4 % over a year: of 49 cents 1.96, so 2; of 37 cents 1.48, so 1; of
+    // 50 cents exactly 2.
+    const decimal_rate::period_interest yearly = decimal_rate::read("4")->over({1, 1});
+    EXPECT_EQ(yearly.of(49), cent_count{2});
+    EXPECT_EQ(yearly.of(37), cent_count{1});
+    EXPECT_EQ(yearly.of(50), cent_count{2});
+    // 6.5 % a month on 1,200 cents is 6.5 cents, a half: 7, and -7 below zero.
+    const decimal_rate::period_interest monthly = decimal_rate::read("6.5")->over({1, 12});
+    EXPECT_EQ(monthly.of(1'200), cent_count{7});
+    EXPECT_EQ(monthly.of(-1'200), cent_count{-7});
+}

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "number_text.h"
@@ -70,6 +71,30 @@ std::int64_t small_of(const mpz_class& value)
     return sgn(value) < 0 ? -size : size;
 }
 
+// A fraction in lowest terms whose parts fit 62 bits.
+struct small_fraction {
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;
+};
+
+// `digits` (no leading zero) x 10^`power` in lowest terms, worked out in 64
+// bits where a rate's digits are few and its power a fraction's, as nearly
+// every rate typed: nothing for the others, which GMP reads.
+std::optional<small_fraction> small_decimal(const std::string& digits, long long power)
+{
+    constexpr std::size_t most_digits = 18; // below 10^18 < 2^62
+    if (digits.size() > most_digits || power > 0 || power < -static_cast<long long>(most_digits))
+        return std::nullopt;
+    std::int64_t numerator = 0;
+    for (const char digit : digits)
+        numerator = numerator * 10 + (digit - '0');
+    std::int64_t denominator = 1;
+    for (long long at = power; at < 0; ++at)
+        denominator *= 10;
+    const std::int64_t common = std::gcd(numerator, denominator);
+    return small_fraction{numerator / common, denominator / common};
+}
+
 mpq_class part_of(const year_part& part)
 {
     mpq_class result(big_of(part.numerator), big_of(part.denominator));
@@ -129,6 +154,11 @@ std::optional<decimal_rate> decimal_rate::read(std::string_view percent)
         parts->exponent - static_cast<long long>(parts->fraction.size()) - 2;
     if (power > farthest_exponent || power < -farthest_exponent)
         return std::nullopt;
+    if (const std::optional<small_fraction> small = small_decimal(digits, power)) {
+        rate.numerator_ = parts->negative ? -small->numerator : small->numerator;
+        rate.denominator_ = small->denominator;
+        return rate;
+    }
     mpz_class numerator(digits, 10);
     mpz_class denominator = 1;
     mpz_class ten_power;
@@ -148,6 +178,7 @@ std::optional<decimal_rate> decimal_rate::read(std::string_view percent)
     if (rate.small_) {
         rate.numerator_ = small_of(top);
         rate.denominator_ = small_of(bottom);
+        rate.big_.reset(); // fraction() makes it again from these
     }
     return rate;
 }

@@ -52,20 +52,23 @@ public:
 
     // The interest of balances over periods of one `part` of a year, made
     // ready once for the many balances of a schedule: of() is interest()
-    // where the product fits 64 bits, without a division; nothing elsewhere,
-    // where interest() says.
+    // where the product and half the divisor fit 64 bits, without a
+    // division; nothing elsewhere, where interest() says.
     class period_interest {
     public:
         period_interest() = default;
         std::optional<cent_count> of(cent_count balance) const
         {
+            // p / d rounded halves up is (p + floor(d / 2)) / d, truncated:
+            // for d even the rest reaches d / 2 exactly where the sum
+            // carries; for d odd no rest is a half, and a rest of at least
+            // (d + 1) / 2 carries. One step less on the chain from one
+            // balance to the next than taking the rest.
             std::uint64_t product = 0;
-            if (!ready_ || __builtin_mul_overflow(magnitude(balance), multiplier_, &product))
+            if (!ready_ || __builtin_mul_overflow(magnitude(balance), multiplier_, &product) ||
+                __builtin_add_overflow(product, divisor_.divisor() / 2, &product))
                 return std::nullopt;
-            const std::uint64_t whole = divisor_.quotient(product);
-            const std::uint64_t rest = product - whole * divisor_.divisor();
-            const std::uint64_t rounded =
-                whole + (rest >= divisor_.divisor() - rest ? 1 : 0);
+            const std::uint64_t rounded = divisor_.quotient(product);
             if (rounded > static_cast<std::uint64_t>(INT64_MAX))
                 return std::nullopt;
             const auto size = static_cast<cent_count>(rounded);

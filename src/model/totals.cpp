@@ -179,6 +179,32 @@ bool sound_without_walk(const loan_plan<money_of<books>>& plan)
     return months.next(first) && sound_from<books>(plan, first);
 }
 
+namespace {
+
+// The summary of a sound level loan whose first period is `first`, the rest
+// of `months` summed by the level step alone, each sum added to in period
+// order as the general walk adds to it.
+template <booking books>
+judged<loan_summary<money_of<books>>, schedule_fault>
+level_summary(period_rows<books>& months, const period_row<money_of<books>>& first)
+{
+    using money = money_of<books>;
+    loan_summary<money> summary;
+    const auto take = [&summary](money payment, money interest, money principal) {
+        ++summary.payments;
+        summary.paid += payment;
+        summary.interest += interest;
+        summary.principal += principal;
+    };
+    take(first.payment, first.interest, first.principal);
+    if (!months.walk_level(take))
+        return schedule_fault::beyond_cents;
+    summary.periods = summary.payments; // no holidays
+    return summary;
+}
+
+} // namespace
+
 template <booking books>
 judged<loan_summary<money_of<books>>, schedule_fault>
 summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>* extremes)
@@ -196,6 +222,9 @@ summarize(const loan_plan<money_of<books>>& plan, row_extremes<money_of<books>>*
     bool waiting = months.next(row);
     // Where the loan is sound without its walk, the walk only sums.
     const bool sound = waiting && sound_from<books>(plan, row);
+    // Nothing to check nor measure: the level step alone, without its rows.
+    if (sound && extremes == nullptr && months.level_alone())
+        return level_summary(months, row);
     for (; waiting; waiting = months.next(row)) {
         if (!sound) {
             if constexpr (!in_cents) {
