@@ -25,8 +25,12 @@ judged<bool> csv_reader::record(std::vector<std::string>& fields)
         const long long first_line = line_ + 1;
         bool quoted_field = false; // inside quotes
         std::size_t size = 0;
+        if (!lead_.empty()) {
+            fields.back().swap(lead_);
+            size = fields.back().size();
+        }
         int c = get();
-        if (c == EOF) {
+        if (c == EOF && size == 0) {
             if (std::ferror(in_))
                 return problem{name_ + ": cannot be read: " + std::strerror(errno)};
             return false;
@@ -34,7 +38,7 @@ judged<bool> csv_reader::record(std::vector<std::string>& fields)
         for (; c != EOF; c = get()) {
             if (++size > longest_record)
                 return at_line(first_line, "a row of more than " + std::to_string(longest_record) +
-                                                  " characters is no payment");
+                                               " characters is no " + row_);
             if (quoted_field) {
                 if (c == '"') {
                     const int after = get();

@@ -16,6 +16,18 @@ public:
     // than held in memory. No record holds more fields than this either.
     static constexpr std::size_t longest_record = 1 << 16;
 
+    // What a reader of the file took from it before its first record, to
+    // tell what kind of file it is, which the csv_reader then reads as if
+    // it had read it itself: the byte-order mark already passed, the blank
+    // lines, the spaces and tabs of the line begun, and up to three bytes
+    // to read again.
+    struct begun {
+        long long lines = 0;
+        std::string blanks;
+        int again[3] = {};
+        int again_count = 0;
+    };
+
     // Reads `in`, naming it `name` in its problems; both outlive it.
     csv_reader(std::FILE* in, const std::string& name) : in_(in), name_(name)
     {
@@ -31,6 +43,15 @@ public:
             unget(got[count]);
         while (count > 0)
             unget(got[--count]);
+    }
+
+    // Reads on from `in` where `start` leaves it; a record too long is "no
+    // `row`" in its refusal (a history's is no payment).
+    csv_reader(std::FILE* in, const std::string& name, const begun& start, const char* row)
+        : in_(in), name_(name), row_(row), line_(start.lines), lead_(start.blanks)
+    {
+        for (int at = start.again_count; at > 0; --at)
+            unget(start.again[at - 1]);
     }
 
     // The fields of the next record that is not blank (a blank one holds
@@ -64,8 +85,10 @@ private:
 
     std::FILE* in_;
     const std::string& name_;
+    const char* row_ = "payment"; // what a record is, to its refusal
     int pending_[4] = {};
     int pending_count_ = 0;
     long long line_ = 0;        // the physical lines read so far
     long long record_line_ = 0; // the line the last record started on
+    std::string lead_;          // the first record's blanks, read before it
 };
