@@ -10,6 +10,7 @@
 #include "home_options.h"
 #include "journal_rules.h"
 #include "paid_rules.h"
+#include "tape.h"
 #include "methods.h"
 #include "option_table.h"
 
@@ -90,6 +91,13 @@ constexpr option_given beancount{"--format=beancount", [](const parsed_line& l) 
 constexpr option_given svg{"--format=svg", [](const parsed_line& l) {
                                return l.layout.format == report_format::svg;
                            }};
+constexpr option_given table{"--format=table", [](const parsed_line& l) {
+                                 // The tape's own default is CSV: only a table asked for counts.
+                                 return l.layout.format == report_format::table &&
+                                        std::find(l.given.begin(), l.given.end(), 'f') !=
+                                            l.given.end();
+                             }};
+constexpr option_given tape{"--tape", [](const parsed_line& l) { return l.tape.file != nullptr; }};
 constexpr option_given yearly{"--yearly", [](const parsed_line& l) { return l.layout.yearly; }};
 constexpr option_given summary{"--summary", [](const parsed_line& l) { return l.summary; }};
 constexpr option_given payoff{"--payoff", [](const parsed_line& l) { return l.payoff != nullptr; }};
@@ -138,6 +146,8 @@ constexpr option_given equal_principal_solve{
         return l.payment != nullptr && l.method == repayment::equal_principal;
     }};
 
+constexpr char one_summary[] = "a tape writes one summary a loan, as CSV or JSON lines";
+constexpr char one_loan_a_row[] = "a tape's rows are each one loan";
 constexpr char one_term[] = "both give the term; give one of them";
 constexpr char every_payment[] = "a journal books every payment";
 constexpr char statement[] = "a payoff writes a statement of its own";
@@ -165,6 +175,15 @@ constexpr char closed_form[] = "its first payment solves the loan in closed form
 // A history's pairs stand before a flat loan's: a history needs a day count,
 // which a flat loan refuses, and the history is the more telling of the two.
 const options_apart apart_options[] = {
+    {tape, yearly, one_summary},
+    {tape, table, one_summary},
+    {tape, ledger, one_summary},
+    {tape, beancount, one_summary},
+    {tape, svg, one_summary},
+    {tape, compare, one_loan_a_row},
+    {tape, paid, one_loan_a_row},
+    {tape, payoff, one_loan_a_row},
+    {tape, refinance, one_loan_a_row},
     {years, months, one_term},
     {years, periods, one_term},
     {months, periods, one_term},
@@ -268,10 +287,22 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         return words;
     if (std::optional<usage_error> paid = paid_problem(line))
         return paid;
+    // A size with nothing to size is a mistake in the words.
+    const auto size = [&]() -> std::optional<usage_error> {
+        if (line.size != nullptr && line.layout.format != report_format::svg)
+            return usage_error{"--size needs --format=svg: it is the size of a chart"};
+        return std::nullopt;
+    };
+    // A tape's rows may give what its loans' options need of others: each
+    // loan is held to these rules with its row's.
+    if (line.tape.any()) {
+        if (std::optional<usage_error> tape = tape_usage_problem(line))
+            return tape;
+        return size();
+    }
     if (std::optional<usage_error> home = home_usage_problem(line.home))
         return home;
-    // A size with nothing to size is a mistake in the words.
-    if (line.size != nullptr && line.layout.format != report_format::svg)
-        return usage_error{"--size needs --format=svg: it is the size of a chart"};
+    if (std::optional<usage_error> wrong = size())
+        return wrong;
     return day_count_problem(line);
 }
