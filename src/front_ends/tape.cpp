@@ -542,22 +542,16 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
             run.status = 1;
             return run;
         }
-        if (!settings.json && !line.tape.no_header) {
-            buffer.put(field::loan_id);
-            buffer.put(',');
-            buffer.put(field::error);
-            each_summary_name([&](std::string_view field_name) {
-                buffer.put(',');
-                buffer.put(field_name);
-            });
-            buffer.put('\n');
-        }
+        // The header waits for the first rows: a JSON tape's keys are its
+        // columns, and a key that is none is refused before anything is written.
+        bool begun = false;
         std::vector<std::unique_ptr<worker_slot>> slots;
         for (int made = 0; made < thread_count; ++made)
             slots.push_back(std::make_unique<worker_slot>(settings));
         std::vector<tape_row> rows(batch_rows);
         for (bool ended = false; !ended && !failure;) {
             std::size_t count = 0;
+            bool column_refused = false;
             while (count < batch_rows) {
                 judged<bool> got = reader.next(rows[count]);
                 if (problem* wrong = std::get_if<problem>(&got)) {
@@ -575,11 +569,25 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
                             add_uses(reader.columns(), known, settings.uses)) {
                         failure = problem{name + ": line " + std::to_string(rows[count].line) +
                                           ": " + wrong->message};
+                        column_refused = true;
                         break;
                     }
                 }
                 ++count;
             }
+            if (column_refused && !begun)
+                break;
+            if (!begun && !settings.json && !line.tape.no_header) {
+                buffer.put(field::loan_id);
+                buffer.put(',');
+                buffer.put(field::error);
+                each_summary_name([&](std::string_view field_name) {
+                    buffer.put(',');
+                    buffer.put(field_name);
+                });
+                buffer.put('\n');
+            }
+            begun = true;
             std::optional<std::size_t> refused_at;
             if (thread_count == 1 || count < 2) {
                 worker_slot& only = *slots.front();
