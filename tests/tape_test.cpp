@@ -422,7 +422,12 @@ TEST(tape, words_that_cannot_go_with_a_tape_are_usage_errors)
         {{"--tape=-", "-f", "table"},
          "--tape with --format=table: a tape writes one summary a loan, as CSV or JSON lines"},
         {{"--ta=1"}, "option \"--ta=1\" is ambiguous; possibilities: --tax --tape --tape-columns "
-                     "--tape-no-header --tape-strict --tape-threads"},
+                     "--tape-no-header --tape-rows --tape-strict --tape-threads"},
+        {{"--tape=-", "--tape-rows=months"},
+         "invalid --tape-rows \"months\"; valid ones are periods and years"},
+        {{"--tape=-", "--tape-rows=years", "-f", "json"},
+         "--tape-rows with --format=json: the rows of every loan stand under one CSV header"},
+        {{"--tape-rows=years"}, "--tape-rows needs --tape: it is a rule of a tape's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -638,6 +643,62 @@ TEST(tape, every_line_is_what_the_program_alone_states_of_its_loan)
     EXPECT_GT(refused, 20);
     EXPECT_LT(refused, 400);
     EXPECT_GT(cents, 100);
+}
+
+TEST(tape, rows_are_each_loans_schedule_as_the_program_alone_writes_it)
+{
+    // The columns of a schedule's CSV rows, by period and by year, in order.
+    const std::string by_period = "loan_id,error,period,date,year,month,opening_balance,payment,"
+                                  "interest,principal,closing_balance,extra,rate_percent,days,"
+                                  "escrow,pmi,total";
+    const std::string by_year = "loan_id,error,year,payments,paid,interest,principal,"
+                                "closing_balance,extra,rate_percent,escrow,pmi,total";
+    std::mt19937 random(3);
+    std::vector<random_loan> loans;
+    for (int number = 0; number < 120; ++number)
+        loans.push_back(draw_loan(random, number));
+    const std::string tape = tape_of(loans, true);
+    for (const bool yearly : {false, true}) {
+        SCOPED_TRACE(yearly ? "years" : "periods");
+        const program_result run =
+            run_tape(tape, {std::string("--tape-rows=") + (yearly ? "years" : "periods")});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], yearly ? by_year : by_period);
+        std::size_t at = 1;
+        for (const random_loan& loan : loans) {
+            SCOPED_TRACE(testing::PrintToString(loan.alone));
+            arguments alone = {"-f", "csv"};
+            if (yearly)
+                alone.push_back("-y");
+            alone.insert(alone.end(), loan.alone.begin(), loan.alone.end());
+            const program_result single = run_with_arguments(alone);
+            if (single.exit_status != 0) {
+                ASSERT_LT(at, lines.size());
+                std::map<std::string, std::string> line = by_name(lines[0], lines[at++]);
+                EXPECT_EQ(line["loan_id"], loan.fields.at("loan_id"));
+                EXPECT_EQ(line["error"], first_line_of(single.err));
+                continue;
+            }
+            const std::vector<std::string> rows = lines_of(single.out);
+            for (std::size_t row = 1; row < rows.size(); ++row) {
+                ASSERT_LT(at, lines.size());
+                std::map<std::string, std::string> line = by_name(lines[0], lines[at++]);
+                EXPECT_EQ(line["loan_id"], loan.fields.at("loan_id"));
+                EXPECT_EQ(line["error"], "");
+                // Each of the loan's own columns as alone, every other empty.
+                std::map<std::string, std::string> own = by_name(rows[0], rows[row]);
+                for (const auto& [name, text] : line) {
+                    if (name == "loan_id" || name == "error")
+                        continue;
+                    const auto found = own.find(name);
+                    EXPECT_EQ(text, found == own.end() ? std::string() : found->second) << name;
+                }
+            }
+        }
+        EXPECT_EQ(at, lines.size());
+    }
 }
 
 TEST(tape, a_tape_split_anywhere_writes_the_same_lines)

@@ -47,6 +47,7 @@ const option long_options[] = {
     {"tape", required_argument, nullptr, tape_code},
     {"tape-columns", required_argument, nullptr, tape_columns_code},
     {"tape-no-header", no_argument, nullptr, tape_no_header_code},
+    {"tape-rows", required_argument, nullptr, tape_rows_code},
     {"tape-strict", no_argument, nullptr, tape_strict_code},
     {"tape-threads", required_argument, nullptr, tape_threads_code},
     {"help", no_argument, nullptr, 'h'},

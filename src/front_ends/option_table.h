@@ -43,6 +43,7 @@ enum long_only_code {
     tape_code,
     tape_columns_code,
     tape_no_header_code,
+    tape_rows_code,
     tape_strict_code,
     tape_threads_code,
 };

@@ -299,6 +299,9 @@ void take_option(int code, const char* value, parsed_line& line)
     case tape_no_header_code:
         line.tape.no_header = true;
         return;
+    case tape_rows_code:
+        line.tape.rows = value;
+        return;
     case tape_strict_code:
         line.tape.strict = true;
         return;

@@ -33,12 +33,14 @@ struct tape_words {
     const char* file = nullptr;    // --tape: a file, or "-" for standard input
     const char* columns = nullptr; // NAME,NAME,...: the tape has no header
     const char* threads = nullptr; // how many work its loans
+    const char* rows = nullptr;    // periods or years: the schedules' rows, not summaries
     bool no_header = false;        // the output's header is left out
     bool strict = false;           // the first refused loan stops the tape
 
     bool any() const
     {
-        return file != nullptr || columns != nullptr || threads != nullptr || no_header || strict;
+        return file != nullptr || columns != nullptr || threads != nullptr || rows != nullptr ||
+               no_header || strict;
     }
 };
 

@@ -186,12 +186,39 @@ std::string_view rounding_of(bool cents)
     return cents ? "cents" : "none";
 }
 
+// What a tape writes of each loan: its summary, or its schedule's rows.
+enum class rows_kind { none, periods, years };
+
+judged<rows_kind> rows_named(const char* name)
+{
+    if (name == nullptr)
+        return rows_kind::none;
+    if (std::string_view(name) == "periods")
+        return rows_kind::periods;
+    if (std::string_view(name) == "years")
+        return rows_kind::years;
+    return problem{"invalid --tape-rows " + quoted(name) + "; valid ones are periods and years"};
+}
+
+// Every column a schedule's CSV rows can have, whatever a loan's are: a
+// tape's rows stand under one header.
+constexpr std::string_view period_columns[] = {
+    field::period,    field::date,      field::year,          field::month,
+    field::opening_balance, field::payment, field::interest,  field::principal,
+    field::closing_balance, field::extra, field::rate_percent, field::days,
+    field::escrow,    field::pmi,       field::total};
+constexpr std::string_view year_columns[] = {
+    field::year,     field::payments, field::paid,  field::interest,     field::principal,
+    field::closing_balance, field::extra, field::rate_percent, field::escrow, field::pmi,
+    field::total};
+
 // What every worker reads of the tape, set before the first row.
 struct tape_settings {
     parsed_line defaults; // each row's options start as the command line's
     std::vector<column_use> uses;
-    report_layout layout; // as -s -f json states one loan
+    report_layout layout; // as -s -f json states one loan, or -f csv its rows
     bool json = false;
+    rows_kind rows = rows_kind::none;
     bool strict = false;
     // A CSV line's fields after `error` where a loan is refused, in either
     // books: all empty but the rounding.
@@ -205,6 +232,96 @@ void each_summary_name(Take take)
 {
     each_summary_field(summary_record<booking::unrounded>{},
                        [&](std::string_view name, const auto&) { take(name); });
+}
+
+void put_header(output_buffer& out, rows_kind rows)
+{
+    out.put(field::loan_id);
+    out.put(',');
+    out.put(field::error);
+    const auto put = [&](std::string_view name) {
+        out.put(',');
+        out.put(name);
+    };
+    if (rows == rows_kind::periods)
+        std::for_each(std::begin(period_columns), std::end(period_columns), put);
+    else if (rows == rows_kind::years)
+        std::for_each(std::begin(year_columns), std::end(year_columns), put);
+    else
+        each_summary_name(put);
+    out.put('\n');
+}
+
+// A loan's schedule under the tape's header of rows: each field where the
+// loan's rows have it, empty where they do not.
+template <booking books>
+void put_rows(output_buffer& out, std::string_view id, const loan_report<books>& loan,
+              rows_kind kind)
+{
+    const bool extra = loan.prepayments_given();
+    const bool rate = !loan.changes().rate_changes.empty();
+    const bool home = loan.plan.home != nullptr;
+    // A period's days are the field between its plan's and its home's.
+    const auto plan_and_home = [&](const auto& row, const long long* days, cent_count escrow,
+                                   cent_count pmi) {
+        out.put(',');
+        if (extra)
+            out.put_money(row.extra);
+        out.put(',');
+        if (rate)
+            out.put_rate(row.rate_percent);
+        if (kind == rows_kind::periods) {
+            out.put(',');
+            if (loan.plan.days)
+                out.put_whole(*days);
+        }
+        for (const cent_count cents : {escrow, pmi, row.total}) {
+            out.put(',');
+            if (home)
+                out.put_money(cents);
+        }
+        out.put('\n');
+    };
+    if (kind == rows_kind::years) {
+        loan_years<books> years(loan.rows());
+        year_row<money_of<books>> row;
+        while (years.next(row)) {
+            put_csv_text(out, id);
+            out.put(",,");
+            out.put_whole(row.year);
+            out.put(',');
+            out.put_whole(row.payments);
+            for (const money_of<books> sum : {row.paid, row.interest, row.principal, row.closing}) {
+                out.put(',');
+                out.put_money(sum);
+            }
+            plan_and_home(row, nullptr, row.escrow, row.pmi);
+        }
+        return;
+    }
+    const bool dated = loan.plan.start.has_value();
+    const bool monthly = loan.request.figures.basis.monthly();
+    period_rows<books> periods = loan.rows();
+    period_row<money_of<books>> row;
+    while (periods.next(row)) {
+        put_csv_text(out, id);
+        out.put(",,");
+        out.put_whole(row.period);
+        out.put(',');
+        if (dated)
+            out.put_date(row.date);
+        out.put(',');
+        out.put_whole(row.year);
+        out.put(',');
+        if (monthly)
+            out.put_whole(row.month);
+        for (const money_of<books> sum :
+             {row.opening, row.payment, row.interest, row.principal, row.closing}) {
+            out.put(',');
+            out.put_money(sum);
+        }
+        plan_and_home(row, &row.days, row.home.escrow(), row.home.pmi);
+    }
 }
 
 // Works the rows it is given into their lines, one loan at a time, reusing
@@ -266,7 +383,7 @@ private:
     void take_row(tape_row& row)
     {
         line_ = settings_.defaults;
-        id_ = std::string_view();
+        id_ = no_id;
         const std::size_t count = std::min(row.fields.size(), settings_.uses.size());
         bool term = false;
         bool figures = false;
@@ -331,12 +448,28 @@ private:
             return false;
         }
         const loan_request& request = std::get<loan_request>(judged);
+        if (settings_.rows != rows_kind::none)
+            return put_schedule(request, out);
         const bool worked = request.books() == booking::whole_cents
                                 ? put_summary<booking::whole_cents>(request, out)
                                 : put_summary<booking::unrounded>(request, out);
         if (!worked)
             refusal_ += months_instead(request, settings_.layout);
         return worked;
+    }
+
+    // The loan's rows, as -f csv (and -y) work it out alone.
+    bool put_schedule(const loan_request& request, output_buffer& out)
+    {
+        const judged<worked_loan> worked =
+            work_out(std::make_shared<const loan_request>(request), needs_of(settings_.layout));
+        if (const problem* refused = std::get_if<problem>(&worked)) {
+            refusal_ = refused->message + months_instead(request, settings_.layout);
+            return false;
+        }
+        std::visit([&](const auto& in) { put_rows(out, id_, in.loan, settings_.rows); },
+                   std::get<worked_loan>(worked).books);
+        return true;
     }
 
     template <booking books>
@@ -381,13 +514,19 @@ private:
             put_csv_text(out, id_);
             out.put(',');
             put_csv_text(out, refusal_);
-            out.put(settings_.refused_tail[line_.whole_cents ? 1 : 0]);
+            if (settings_.rows != rows_kind::none)
+                out.put(settings_.refused_tail[0]);
+            else
+                out.put(settings_.refused_tail[line_.whole_cents ? 1 : 0]);
         }
     }
 
+    // A row without an id has an empty one, of a text that is there.
+    static constexpr std::string_view no_id = "";
+
     const tape_settings& settings_;
     parsed_line line_;
-    std::string_view id_;
+    std::string_view id_ = no_id;
     std::string refusal_;
 };
 
@@ -459,14 +598,24 @@ tape_settings settings_of(const parsed_line& line)
     tape_settings settings;
     settings.json = line.layout.format == report_format::json;
     settings.strict = line.tape.strict;
+    settings.rows = std::get<rows_kind>(rows_named(line.tape.rows));
     settings.defaults = line;
     parsed_line& defaults = settings.defaults;
     defaults.tape = tape_words();
     defaults.given.clear();
-    defaults.layout.format = report_format::json;
-    defaults.summary = true;
+    const bool summary = settings.rows == rows_kind::none;
+    defaults.layout.format = summary ? report_format::json : report_format::csv;
+    defaults.layout.yearly = settings.rows == rows_kind::years;
+    defaults.summary = summary;
     settings.layout = defaults.layout;
-    settings.layout.summary = true;
+    settings.layout.summary = summary;
+    if (!summary) {
+        // A refused loan's line of rows: every field but its id and error empty.
+        const std::size_t count = settings.rows == rows_kind::periods ? std::size(period_columns)
+                                                                      : std::size(year_columns);
+        settings.refused_tail[0] = std::string(count, ',') + "\n";
+        return settings;
+    }
     for (const bool cents : {false, true}) {
         std::string& tail = settings.refused_tail[cents ? 1 : 0];
         each_summary_name([&](std::string_view name) {
@@ -486,6 +635,7 @@ std::optional<usage_error> tape_usage_problem(const parsed_line& line)
     const tape_words& tape = line.tape;
     if (tape.file == nullptr) {
         const char* const needing = tape.columns != nullptr ? "--tape-columns"
+                                    : tape.rows != nullptr    ? "--tape-rows"
                                     : tape.threads != nullptr ? "--tape-threads"
                                     : tape.no_header        ? "--tape-no-header"
                                                             : "--tape-strict";
@@ -494,6 +644,12 @@ std::optional<usage_error> tape_usage_problem(const parsed_line& line)
     if (!line.operands.empty())
         return usage_error{"extra operand " + quoted(line.operands.front()) +
                            "; with --tape each loan's figures are its row's"};
+    const judged<rows_kind> rows = rows_named(tape.rows);
+    if (const problem* wrong = std::get_if<problem>(&rows))
+        return usage_error{wrong->message};
+    if (tape.rows != nullptr && line.layout.format == report_format::json)
+        return usage_error{"--tape-rows with --format=json: the rows of every loan stand "
+                           "under one CSV header"};
     if (threads_of(tape.threads) == 0)
         return usage_error{"invalid --tape-threads " + quoted(tape.threads) +
                            "; give a whole number from 1 to " + std::to_string(most_threads)};
@@ -577,16 +733,8 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
             }
             if (column_refused && !begun)
                 break;
-            if (!begun && !settings.json && !line.tape.no_header) {
-                buffer.put(field::loan_id);
-                buffer.put(',');
-                buffer.put(field::error);
-                each_summary_name([&](std::string_view field_name) {
-                    buffer.put(',');
-                    buffer.put(field_name);
-                });
-                buffer.put('\n');
-            }
+            if (!begun && !settings.json && !line.tape.no_header)
+                put_header(buffer, settings.rows);
             begun = true;
             std::optional<std::size_t> refused_at;
             if (thread_count == 1 || count < 2) {

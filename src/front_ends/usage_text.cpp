@@ -108,6 +108,8 @@ constexpr char usage_end[] =
     "      --tape-columns=NAME,...\n"
     "                       the tape's columns: its first line is a loan\n"
     "      --tape-no-header the output's CSV header left out\n"
+    "      --tape-rows=periods|years\n"
+    "                       each loan's schedule, as -f csv (-y) writes it alone\n"
     "      --tape-strict    stop at the first loan refused (exit status 1)\n"
     "      --tape-threads=N work the loans on N threads (1)\n"
     "  -h, --help           display this help and exit\n"
