@@ -1,6 +1,7 @@
 // libFuzzer target: whole tapes of loans through the tape's front end, in
 // the process. The first byte chooses the words of the command line (the
-// output's format, strictness, given columns, the line's own options); the
+// output's format, summaries or rows, strictness, given columns, the line's
+// own options); the
 // rest is the tape, read from memory. Crashes, sanitizer reports and broken
 // promises are findings: the run ends with status 0 and nothing on standard
 // error, or 1 with one line naming the tape; what is written is whole lines;
@@ -65,6 +66,8 @@ const std::vector<std::vector<std::string>>& word_choices()
         {"-f", "json", "--tape-columns=amount,extra,holiday,cents", "--rate=4", "--years=3"},
         {"--start=2025-01-15", "--day-count=actual/365", "--tape-strict", "-f", "json"},
         {"--tape-columns=payment,rate,months,frequency,method", "--amount=5000"},
+        {"--tape-rows=periods", "--rate=3", "--months=6"},
+        {"--tape-rows=years", "--tape-strict", "--start=2025-03-01"},
     };
     return choices;
 }

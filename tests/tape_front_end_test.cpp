@@ -26,7 +26,7 @@ worked_tape work(const std::string& path, const std::string& threads)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const parsed_line line = parse_command_line(static_cast<int>(words.size()), argv.data());
-    EXPECT_FALSE(line.problem.has_value());
+    EXPECT_FALSE(line.problem.has_value()) << (line.problem ? line.problem->message : "");
     std::ostringstream out;
     std::ostringstream err;
     worked_tape worked;
