@@ -594,9 +594,16 @@ std::string tape_of(const std::vector<random_loan>& loans, bool with_header)
 
 TEST(tape, every_line_is_what_the_program_alone_states_of_its_loan)
 {
+    // Each loan is run alone too: under AddressSanitizer a run starts twenty
+    // times slower, and a quarter of them keeps the test within a minute.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int count = 500;
+#else
+    constexpr int count = 2000;
+#endif
     std::mt19937 random(20270104);
     std::vector<random_loan> loans;
-    for (int number = 0; number < 600; ++number)
+    for (int number = 0; number < count; ++number)
         loans.push_back(draw_loan(random, number));
     const std::string tape = tape_of(loans, true);
     const program_result json = run_tape(tape, {"-f", "json"});
@@ -640,9 +647,9 @@ TEST(tape, every_line_is_what_the_program_alone_states_of_its_loan)
         EXPECT_EQ(line, as_tape_names(texts_of(single.out)));
     }
     // Both kinds of line, and both books, were held.
-    EXPECT_GT(refused, 20);
-    EXPECT_LT(refused, 400);
-    EXPECT_GT(cents, 100);
+    EXPECT_GT(refused, count / 30);
+    EXPECT_LT(refused, count * 2 / 3);
+    EXPECT_GT(cents, count / 6);
 }
 
 TEST(tape, rows_are_each_loans_schedule_as_the_program_alone_writes_it)

@@ -15,7 +15,9 @@
 // is every loan's unless its row sets it, a row that sets one figure or one
 // term replacing the line's whole group. A loan that the command line would
 // refuse alone, for the same words, has a line of its own with that
-// message, and the tape goes on.
+// message, and the tape goes on. With --tape-rows, each loan's schedule
+// stands in place of its summary, under one header of every column a
+// schedule's CSV rows can have.
 
 // The usage problem of a line that gives --tape or its options: operands,
 // a tape's option without --tape, a number of threads that is none. The
