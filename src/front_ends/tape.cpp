@@ -67,12 +67,11 @@ struct column_use {
 
 // The options that describe one loan, each a column a tape may have.
 constexpr int loan_codes[] = {
-    amount_code,        rate_code,    years_code,     'm',        'n',
-    'p',                fees_code,    frequency_code, compounding_code,
-    method_code,        'c',          'e',            'l',        recast_code,
-    'r',                interest_only_code, balloon_code, holiday_code, start_code,
-    loan_date_code,     day_count_code, price_code,   down_code,  tax_code,
-    insurance_code,     hoa_code,     pmi_code,       pmi_until_code,
+    amount_code, rate_code, years_code, 'm', 'n', 'p', fees_code,
+    frequency_code, compounding_code, method_code, 'c',
+    'e', 'l', recast_code, 'r', interest_only_code, balloon_code, holiday_code,
+    start_code, loan_date_code, day_count_code,
+    price_code, down_code, tax_code, insurance_code, hoa_code, pmi_code, pmi_until_code,
 };
 
 // Options of a loan that are no row's: each states more than one loan, or
@@ -203,14 +202,16 @@ judged<rows_kind> rows_named(const char* name)
 // Every column a schedule's CSV rows can have, whatever a loan's are: a
 // tape's rows stand under one header.
 constexpr std::string_view period_columns[] = {
-    field::period,    field::date,      field::year,          field::month,
-    field::opening_balance, field::payment, field::interest,  field::principal,
+    field::period,  field::date,      field::year,         field::month,
+    field::opening_balance, field::payment, field::interest, field::principal,
     field::closing_balance, field::extra, field::rate_percent, field::days,
-    field::escrow,    field::pmi,       field::total};
+    field::escrow,  field::pmi,       field::total,
+};
 constexpr std::string_view year_columns[] = {
-    field::year,     field::payments, field::paid,  field::interest,     field::principal,
+    field::year,   field::payments, field::paid, field::interest, field::principal,
     field::closing_balance, field::extra, field::rate_percent, field::escrow, field::pmi,
-    field::total};
+    field::total,
+};
 
 // What every worker reads of the tape, set before the first row.
 struct tape_settings {
