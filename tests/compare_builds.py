@@ -106,6 +106,8 @@ MOVED = [
     # A summary in CSV of a loan paid other than monthly ends with its periods.
     (r"(?=.*(?:^| )(?:-s|--summary)(?: |$))(?=.*-f csv)(?=.*--frequency=(?!monthly))"
      r"(?!.*--(?:paid|payoff|compare|refinance)=)", "a summary's periods in CSV"),
+    # The help lists the tape's options.
+    (r"(?:^| )(?:-h|--he|--hel|--help)(?: |$)", "the help's options of a tape"),
 ]
 HEAVY = [["--recast"], ["--extra=25"], ["--lump=2000@4"], ["--fees=250"], ["--fees=40"]]
 

@@ -511,6 +511,8 @@ const std::map<std::string, arguments>& words_giving()
         {"--insurance", {"--insurance=600"}},
         {"--hoa", {"--hoa=50"}},
         {"--pmi", {"--price=11000", "--pmi=0.5"}},
+        {"--tape", {"--tape=" AMORTIZE_FIXTURES "/tape_loans.csv"}},
+        {"--format=table", {"-f", "table"}},
     };
     return words;
 }

@@ -19,6 +19,7 @@
 #include "messages.h"
 #include "options.h"
 #include "report.h"
+#include "tape.h"
 #include "usage_text.h"
 
 namespace {
@@ -57,31 +58,6 @@ int write_text(std::ostream& out, std::ostream& err, std::string_view text)
         return 1;
     }
     return 0;
-}
-
-// The longest term typed in years that is tried as months: 100,000 months is
-// over 8,000 years, and nobody means years of that number.
-constexpr int most_years_tried_as_months = 100000;
-
-// Where a term typed in years is refused and the same number of months would
-// be taken ("200000 6.5 360" means 360 months more often than 360 years),
-// the hint that says so; nothing otherwise, or where a plan's months, a
-// history or a payoff were judged against the term in years.
-std::string months_instead(const loan_request& loan, const report_layout& layout)
-{
-    const loan_figures& figures = loan.figures;
-    const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
-    if (figures.years == 0 || figures.given_periods != 0 || !figures.basis.monthly() || !plain ||
-        loan.paid_history || loan.payoff || loan.refinance ||
-        figures.years > most_years_tried_as_months)
-        return "";
-    auto as_months = std::make_shared<loan_request>(loan);
-    as_months->figures.given_periods = figures.years;
-    as_months->figures.years = 0;
-    if (std::holds_alternative<problem>(work_out(std::move(as_months), needs_of(layout))))
-        return "";
-    return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
-           std::to_string(figures.years);
 }
 
 // The first thing wrong with the words of the command line, if any.
@@ -134,7 +110,28 @@ std::optional<usage_error> dates_problem(const parsed_line& main, const parsed_l
                        " breaks even on a date: give --start"};
 }
 
+// The longest term typed in years that is tried as months: 100,000 months is
+// over 8,000 years, and nobody means years of that number.
+constexpr int most_years_tried_as_months = 100000;
+
 } // namespace
+
+std::string months_instead(const loan_request& loan, const report_layout& layout)
+{
+    const loan_figures& figures = loan.figures;
+    const bool plain = std::visit([](const auto& changes) { return changes.empty(); }, loan.changes);
+    if (figures.years == 0 || figures.given_periods != 0 || !figures.basis.monthly() || !plain ||
+        loan.paid_history || loan.payoff || loan.refinance ||
+        figures.years > most_years_tried_as_months)
+        return "";
+    auto as_months = std::make_shared<loan_request>(loan);
+    as_months->figures.given_periods = figures.years;
+    as_months->figures.years = 0;
+    if (std::holds_alternative<problem>(work_out(std::move(as_months), needs_of(layout))))
+        return "";
+    return "; for a term of " + std::to_string(figures.years) + " months, type --months=" +
+           std::to_string(figures.years);
+}
 
 judged<command_request, command_refusal> read_command_line(int argc, char* argv[])
 {
@@ -142,6 +139,14 @@ judged<command_request, command_refusal> read_command_line(int argc, char* argv[
     command_request request;
     if (line.help || line.version) {
         request.what = line.help ? command_request::kind::help : command_request::kind::version;
+        return request;
+    }
+    if (line.tape.file != nullptr) {
+        // A tape's loans are its rows': the line's words are their defaults.
+        if (line.problem)
+            return command_refusal{2, line.problem->message};
+        request.what = command_request::kind::tape;
+        request.tape = line;
         return request;
     }
     if (const std::optional<usage_error> wrong = usage_problem(line))
@@ -187,6 +192,8 @@ int run_command_line(int argc, char* argv[], std::ostream& out, std::ostream& er
     const command_request& request = std::get<command_request>(read);
     if (request.what == command_request::kind::help)
         return write_text(out, err, help_text());
+    if (request.what == command_request::kind::tape)
+        return run_tape(request.tape, out, err).status;
     if (request.what == command_request::kind::version)
         // The first line alone is what scripts read; the rest is LICENSE's
         // notice in brief, as GNU tools give theirs.

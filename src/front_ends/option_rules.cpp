@@ -11,6 +11,7 @@
 #include "journal_rules.h"
 #include "line_terms.h"
 #include "paid_rules.h"
+#include "tape.h"
 #include "methods.h"
 #include "option_table.h"
 
@@ -95,6 +96,8 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
     const loan_terms terms = terms_of(line);
     stated_loan stated{terms, line.layout, !line.compares.empty()};
     stated.layout.summary = line.summary;
+    stated.tape = line.tape.file != nullptr;
+    stated.format_given = std::find(line.given.begin(), line.given.end(), 'f') != line.given.end();
     if (const options_apart* pair = first_apart(stated))
         return usage_error{apart_message(*pair)};
     if (std::optional<usage_error> journal =
@@ -105,10 +108,22 @@ std::optional<usage_error> combination_problem(const parsed_line& line)
         return words;
     if (std::optional<usage_error> paid = paid_problem(line))
         return paid;
+    // A size with nothing to size is a mistake in the words.
+    const auto size = [&]() -> std::optional<usage_error> {
+        if (line.size != nullptr && line.layout.format != report_format::svg)
+            return usage_error{"--size needs --format=svg: it is the size of a chart"};
+        return std::nullopt;
+    };
+    // A tape's rows may give what its loans' options need of others: each
+    // loan is held to these rules with its row's.
+    if (line.tape.any()) {
+        if (std::optional<usage_error> tape = tape_usage_problem(line))
+            return tape;
+        return size();
+    }
     if (std::optional<usage_error> home = home_usage_problem(line.home))
         return home;
-    // A size with nothing to size is a mistake in the words.
-    if (line.size != nullptr && line.layout.format != report_format::svg)
-        return usage_error{"--size needs --format=svg: it is the size of a chart"};
+    if (std::optional<usage_error> wrong = size())
+        return wrong;
     return day_count_problem(line);
 }

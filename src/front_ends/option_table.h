@@ -40,6 +40,12 @@ enum long_only_code {
     pmi_code,
     pmi_until_code,
     size_code,
+    tape_code,
+    tape_columns_code,
+    tape_no_header_code,
+    tape_rows_code,
+    tape_strict_code,
+    tape_threads_code,
 };
 
 // Every long option, ended by a null entry, and the short ones in

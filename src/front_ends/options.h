@@ -28,6 +28,22 @@ struct plan_words {
     }
 };
 
+// The options of a tape of loans, as typed; null where not given.
+struct tape_words {
+    const char* file = nullptr;    // --tape: a file, or "-" for standard input
+    const char* columns = nullptr; // NAME,NAME,...: the tape has no header
+    const char* threads = nullptr; // how many work its loans
+    const char* rows = nullptr;    // periods or years: the schedules' rows, not summaries
+    bool no_header = false;        // the output's header is left out
+    bool strict = false;           // the first refused loan stops the tape
+
+    bool any() const
+    {
+        return file != nullptr || columns != nullptr || threads != nullptr || rows != nullptr ||
+               no_header || strict;
+    }
+};
+
 // The words of a command line, sorted into options and operands; nothing is
 // judged but their shape.
 struct parsed_line {
@@ -67,6 +83,7 @@ struct parsed_line {
     const char* size = nullptr;        // a chart's, WIDTHxHEIGHT
     std::vector<int> given; // the code of every option given, in order
     home_words home;
+    tape_words tape;
     std::vector<std::string_view> operands;
 };
 
@@ -75,6 +92,12 @@ struct parsed_line {
 // Records only the first problem, and goes on, so that --help and --version
 // are seen wherever they stand.
 parsed_line parse_command_line(int argc, char* argv[]);
+
+// Takes `value` (null for an option without one) as the option of `code`
+// gives it, its shape judged as on a command line: the first problem is
+// noted in `line`. For a front end that gives options from words of its
+// own; `code` is an option's, never getopt_long's '?' or ':'.
+void take_option(int code, const char* value, parsed_line& line);
 
 // Parses the words of another loan to compare with the one `main` states
 // (argv[0] stands for the program, as in main's), by the same grammar: it

@@ -34,6 +34,14 @@ constexpr option_given beancount{
 constexpr option_given svg{
     "--format=svg", [](const stated_loan& s) { return s.layout.format == report_format::svg; },
     loan_term::none};
+constexpr option_given table{"--format=table",
+                             [](const stated_loan& s) {
+                                 // A tape's own default is CSV: only a table asked for counts.
+                                 return s.layout.format == report_format::table && s.format_given;
+                             },
+                             loan_term::none};
+constexpr option_given tape{"--tape", [](const stated_loan& s) { return s.tape; },
+                            loan_term::none};
 constexpr option_given yearly{"--yearly", [](const stated_loan& s) { return s.layout.yearly; },
                               loan_term::none};
 constexpr option_given summary{"--summary",
@@ -110,6 +118,8 @@ constexpr option_given equal_principal_solve{
     },
     loan_term::payment};
 
+constexpr char one_summary[] = "a tape writes one summary a loan, as CSV or JSON lines";
+constexpr char one_loan_a_row[] = "a tape's rows are each one loan";
 constexpr char one_term[] = "both give the term; give one of them";
 constexpr char every_payment[] = "a journal books every payment";
 constexpr char statement[] = "a payoff writes a statement of its own";
@@ -137,6 +147,15 @@ constexpr char closed_form[] = "its first payment solves the loan in closed form
 // A history's pairs stand before a flat loan's: a history needs a day count,
 // which a flat loan refuses, and the history is the more telling of the two.
 const options_apart apart_options[] = {
+    {tape, yearly, one_summary},
+    {tape, table, one_summary},
+    {tape, ledger, one_summary},
+    {tape, beancount, one_summary},
+    {tape, svg, one_summary},
+    {tape, compare, one_loan_a_row},
+    {tape, paid, one_loan_a_row},
+    {tape, payoff, one_loan_a_row},
+    {tape, refinance, one_loan_a_row},
     {years, months, one_term},
     {years, periods, one_term},
     {months, periods, one_term},

@@ -13,11 +13,14 @@
 // the same words. A pair names the options as the command line names them.
 
 // What a pair may concern: a loan's terms, and how it is stated besides
-// them (the layout, and whether other loans are compared with it).
+// them (the layout, whether other loans are compared with it, whether it
+// is a tape's).
 struct stated_loan {
     const loan_terms& terms;
     report_layout layout;
     bool compare = false;
+    bool tape = false;         // one of many loans, a row of a tape
+    bool format_given = false; // the layout's format asked for, not its default
 };
 
 // An option, or a choice of one, as the pairs below name it, whether it is

@@ -29,6 +29,9 @@ inline constexpr std::string_view method = "method";
 inline constexpr std::string_view principal_part = "principal_part";
 inline constexpr std::string_view flat_interest = "flat_interest";
 inline constexpr std::string_view rounding = "rounding";
+// A tape's line: the loan's name as its row gives it, and why it is no loan.
+inline constexpr std::string_view loan_id = "loan_id";
+inline constexpr std::string_view error = "error";
 inline constexpr std::string_view extra = "extra";
 inline constexpr std::string_view solved = "solved";
 inline constexpr std::string_view start = "start";

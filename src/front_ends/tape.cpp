@@ -1,0 +1,792 @@
+#include "tape.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <streambuf>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "command_line.h"
+#include "field_names.h"
+#include "judge_loan.h"
+#include "line_terms.h"
+#include "option_rules.h"
+#include "option_table.h"
+#include "report.h"
+#include "summary_record.h"
+#include "tape_records.h"
+
+namespace {
+
+// The most threads a tape is worked on: past the machine's cores they only
+// take turns.
+constexpr int most_threads = 256;
+
+// Rows read before they are worked: enough to share among the threads,
+// few enough that memory does not grow with the tape.
+constexpr std::size_t batch_rows = 2048;
+
+int threads_of(const char* word)
+{
+    if (word == nullptr)
+        return 1;
+    int count = 0;
+    for (const char* at = word; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9' || count > most_threads)
+            return 0;
+        count = count * 10 + (*at - '0');
+    }
+    return count <= most_threads ? count : 0;
+}
+
+// How a column's text becomes the options of its row's loan.
+enum class column_kind {
+    loan_id,  // carried to the output as given
+    single,   // an option's value
+    repeated, // values of an option given several times, parted by ';'
+    flag,     // an option without a value: yes or no
+};
+
+// The figures and the term are groups: a row that gives one of a group
+// gives the whole group, the command line's of it dropped.
+enum class column_group { none, term, figures };
+
+struct column_use {
+    column_kind kind = column_kind::single;
+    column_group group = column_group::none;
+    int code = 0;
+};
+
+// The options that describe one loan, each a column a tape may have.
+constexpr int loan_codes[] = {
+    amount_code, rate_code, years_code, 'm', 'n', 'p', fees_code,
+    frequency_code, compounding_code, method_code, 'c',
+    'e', 'l', recast_code, 'r', interest_only_code, balloon_code, holiday_code,
+    start_code, loan_date_code, day_count_code,
+    price_code, down_code, tax_code, insurance_code, hoa_code, pmi_code, pmi_until_code,
+};
+
+// Options of a loan that are no row's: each states more than one loan, or
+// a statement of its own.
+constexpr int many_loans_codes[] = {tape_code, compare_code, paid_code, payoff_code,
+                                    refinance_code};
+
+template <std::size_t count>
+bool among(const int (&codes)[count], int code)
+{
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+judged<column_use> use_of(const std::string& column)
+{
+    if (column == field::loan_id)
+        return column_use{column_kind::loan_id, column_group::none, 0};
+    std::string name = column;
+    std::replace(name.begin(), name.end(), '_', '-');
+    const option* known = long_options;
+    while (known->name != nullptr && name != known->name)
+        ++known;
+    if (known->name == nullptr)
+        return problem{"column " + quoted(column) + " names no option of a loan"};
+    const int code = known->val;
+    if (among(many_loans_codes, code))
+        return problem{"column " + quoted(column) +
+                       " cannot describe one loan: a tape's rows are each one loan"};
+    if (!among(loan_codes, code))
+        return problem{"column " + quoted(column) + " names no option of a loan: --" +
+                       known->name + " is the whole tape's"};
+    column_use use;
+    use.code = code;
+    if (code == 'c' || code == recast_code)
+        use.kind = column_kind::flag;
+    else if (code == 'e' || code == 'l' || code == 'r' || code == holiday_code)
+        use.kind = column_kind::repeated;
+    if (code == years_code || code == 'm' || code == 'n')
+        use.group = column_group::term;
+    else if (code == amount_code || code == rate_code || code == 'p' || code == price_code ||
+             code == down_code)
+        use.group = column_group::figures;
+    return use;
+}
+
+// The uses of `columns` from `from` on, added to `uses`; the first column
+// that is none, or that gives an option another column gives.
+std::optional<problem> add_uses(const std::vector<std::string>& columns, std::size_t from,
+                                std::vector<column_use>& uses)
+{
+    for (std::size_t at = from; at < columns.size(); ++at) {
+        judged<column_use> use = use_of(columns[at]);
+        if (const problem* wrong = std::get_if<problem>(&use))
+            return *wrong;
+        const column_use& found = std::get<column_use>(use);
+        for (std::size_t before = 0; before < uses.size(); ++before) {
+            if (uses[before].code == found.code && found.kind != column_kind::loan_id)
+                return problem{"columns " + quoted(columns[before]) + " and " +
+                               quoted(columns[at]) + " give the same option"};
+        }
+        uses.push_back(found);
+    }
+    return std::nullopt;
+}
+
+// A text as one CSV field: quoted where it holds a comma, a quote or a line's end.
+void put_csv_text(output_buffer& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.put(text);
+        return;
+    }
+    out.put('"');
+    for (const char c : text) {
+        if (c == '"')
+            out.put('"');
+        out.put(c);
+    }
+    out.put('"');
+}
+
+// A text as a JSON string; bytes beyond ASCII go on as they are.
+void put_json_text(output_buffer& out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out.put('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.put('\\');
+            out.put(c);
+        } else if (c == '\n') {
+            out.put("\\n");
+        } else if (c == '\r') {
+            out.put("\\r");
+        } else if (c == '\t') {
+            out.put("\\t");
+        } else if (byte < 0x20) {
+            out.put("\\u00");
+            out.put(hex[byte >> 4]);
+            out.put(hex[byte & 0xf]);
+        } else {
+            out.put(c);
+        }
+    }
+    out.put('"');
+}
+
+std::string_view rounding_of(bool cents)
+{
+    return cents ? "cents" : "none";
+}
+
+// What a tape writes of each loan: its summary, or its schedule's rows.
+enum class rows_kind { none, periods, years };
+
+judged<rows_kind> rows_named(const char* name)
+{
+    if (name == nullptr)
+        return rows_kind::none;
+    if (std::string_view(name) == "periods")
+        return rows_kind::periods;
+    if (std::string_view(name) == "years")
+        return rows_kind::years;
+    return problem{"invalid --tape-rows " + quoted(name) + "; valid ones are periods and years"};
+}
+
+// Every column a schedule's CSV rows can have, whatever a loan's are: a
+// tape's rows stand under one header.
+constexpr std::string_view period_columns[] = {
+    field::period,  field::date,      field::year,         field::month,
+    field::opening_balance, field::payment, field::interest, field::principal,
+    field::closing_balance, field::extra, field::rate_percent, field::days,
+    field::escrow,  field::pmi,       field::total,
+};
+constexpr std::string_view year_columns[] = {
+    field::year,   field::payments, field::paid, field::interest, field::principal,
+    field::closing_balance, field::extra, field::rate_percent, field::escrow, field::pmi,
+    field::total,
+};
+
+// What every worker reads of the tape, set before the first row.
+struct tape_settings {
+    parsed_line defaults; // each row's options start as the command line's
+    std::vector<column_use> uses;
+    report_layout layout; // as -s -f json states one loan, or -f csv its rows
+    bool json = false;
+    rows_kind rows = rows_kind::none;
+    bool strict = false;
+    // A CSV line's fields after `error` where a loan is refused, in either
+    // books: all empty but the rounding.
+    std::string refused_tail[2];
+};
+
+// Calls `take` with every field of a summary, which it is not given: the
+// names alone, and where each stands.
+template <typename Take>
+void each_summary_name(Take take)
+{
+    each_summary_field(summary_record<booking::unrounded>{},
+                       [&](std::string_view name, const auto&) { take(name); });
+}
+
+void put_header(output_buffer& out, rows_kind rows)
+{
+    out.put(field::loan_id);
+    out.put(',');
+    out.put(field::error);
+    const auto put = [&](std::string_view name) {
+        out.put(',');
+        out.put(name);
+    };
+    if (rows == rows_kind::periods)
+        std::for_each(std::begin(period_columns), std::end(period_columns), put);
+    else if (rows == rows_kind::years)
+        std::for_each(std::begin(year_columns), std::end(year_columns), put);
+    else
+        each_summary_name(put);
+    out.put('\n');
+}
+
+// A loan's schedule under the tape's header of rows: each field where the
+// loan's rows have it, empty where they do not.
+template <booking books>
+void put_rows(output_buffer& out, std::string_view id, const loan_report<books>& loan,
+              rows_kind kind)
+{
+    const bool extra = loan.prepayments_given();
+    const bool rate = !loan.changes().rate_changes.empty();
+    const bool home = loan.plan.home != nullptr;
+    // A period's days are the field between its plan's and its home's.
+    const auto plan_and_home = [&](const auto& row, const long long* days, cent_count escrow,
+                                   cent_count pmi) {
+        out.put(',');
+        if (extra)
+            out.put_money(row.extra);
+        out.put(',');
+        if (rate)
+            out.put_rate(row.rate_percent);
+        if (kind == rows_kind::periods) {
+            out.put(',');
+            if (loan.plan.days)
+                out.put_whole(*days);
+        }
+        for (const cent_count cents : {escrow, pmi, row.total}) {
+            out.put(',');
+            if (home)
+                out.put_money(cents);
+        }
+        out.put('\n');
+    };
+    if (kind == rows_kind::years) {
+        loan_years<books> years(loan.rows());
+        year_row<money_of<books>> row;
+        while (years.next(row)) {
+            put_csv_text(out, id);
+            out.put(",,");
+            out.put_whole(row.year);
+            out.put(',');
+            out.put_whole(row.payments);
+            for (const money_of<books> sum : {row.paid, row.interest, row.principal, row.closing}) {
+                out.put(',');
+                out.put_money(sum);
+            }
+            plan_and_home(row, nullptr, row.escrow, row.pmi);
+        }
+        return;
+    }
+    const bool dated = loan.plan.start.has_value();
+    const bool monthly = loan.request.figures.basis.monthly();
+    period_rows<books> periods = loan.rows();
+    period_row<money_of<books>> row;
+    while (periods.next(row)) {
+        put_csv_text(out, id);
+        out.put(",,");
+        out.put_whole(row.period);
+        out.put(',');
+        if (dated)
+            out.put_date(row.date);
+        out.put(',');
+        out.put_whole(row.year);
+        out.put(',');
+        if (monthly)
+            out.put_whole(row.month);
+        for (const money_of<books> sum :
+             {row.opening, row.payment, row.interest, row.principal, row.closing}) {
+            out.put(',');
+            out.put_money(sum);
+        }
+        plan_and_home(row, &row.days, row.home.escrow(), row.home.pmi);
+    }
+}
+
+// Works the rows it is given into their lines, one loan at a time, reusing
+// its options from row to row.
+class loan_worker {
+public:
+    explicit loan_worker(const tape_settings& settings) : settings_(settings) {}
+
+    // Writes the line of `row`, whose texts it may change; false for a loan
+    // refused, whose message refusal() then holds, and whose line is
+    // written only where the tape goes on.
+    bool write(tape_row& row, output_buffer& out)
+    {
+        take_row(row);
+        refusal_.clear();
+        if (work(out))
+            return true;
+        if (!settings_.strict)
+            put_refused(out);
+        return false;
+    }
+
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    void note(std::string message)
+    {
+        if (!line_.problem)
+            line_.problem = usage_error{std::move(message)};
+    }
+
+    std::vector<const char*>& values_of(int code)
+    {
+        switch (code) {
+        case 'e':
+            return line_.plan.extras;
+        case 'l':
+            return line_.plan.lumps;
+        case 'r':
+            return line_.plan.rate_changes;
+        default:
+            return line_.plan.holidays;
+        }
+    }
+
+    void take_flag(int code, const std::string& text)
+    {
+        bool given = false;
+        if (text == "yes" || text == "true" || text == "1")
+            given = true;
+        else if (text != "no" && text != "false" && text != "0")
+            return note(std::string("--") + long_name_of(code) +
+                        " is yes, no, true, false, 1 or 0, not " + quoted(text));
+        (code == 'c' ? line_.whole_cents : line_.plan.recast) = given;
+    }
+
+    // The row's options over the command line's: a group the row gives
+    // replaces the line's, each option it gives the line's own.
+    void take_row(tape_row& row)
+    {
+        line_ = settings_.defaults;
+        id_ = no_id;
+        const std::size_t count = std::min(row.fields.size(), settings_.uses.size());
+        bool term = false;
+        bool figures = false;
+        for (std::size_t at = 0; at < count; ++at) {
+            if (row.fields[at].empty())
+                continue;
+            term = term || settings_.uses[at].group == column_group::term;
+            figures = figures || settings_.uses[at].group == column_group::figures;
+        }
+        if (term)
+            line_.years = line_.months = line_.periods = nullptr;
+        if (figures)
+            line_.amount = line_.rate = line_.payment = line_.home.price = line_.home.down =
+                nullptr;
+        for (std::size_t at = 0; at < count; ++at) {
+            std::string& text = row.fields[at];
+            if (text.empty())
+                continue;
+            const column_use& use = settings_.uses[at];
+            switch (use.kind) {
+            case column_kind::loan_id:
+                id_ = text;
+                break;
+            case column_kind::single:
+                take_option(use.code, text.c_str(), line_);
+                break;
+            case column_kind::flag:
+                take_flag(use.code, text);
+                break;
+            case column_kind::repeated: {
+                values_of(use.code).clear();
+                // Each value ends where the next begins: the text is the row's.
+                std::size_t from = 0;
+                for (std::size_t end = text.find(';'); end != std::string::npos;
+                     end = text.find(';', from)) {
+                    text[end] = '\0';
+                    take_option(use.code, text.c_str() + from, line_);
+                    from = end + 1;
+                }
+                take_option(use.code, text.c_str() + from, line_);
+                break;
+            }
+            }
+        }
+    }
+
+    // The loan's line, or false with its refusal: what the command line says
+    // of the same words alone, in the same order.
+    bool work(output_buffer& out)
+    {
+        if (!line_.problem)
+            line_.problem = combination_problem(line_);
+        if (!line_.problem)
+            line_.problem = figures_problem(line_);
+        if (line_.problem) {
+            refusal_ = std::move(line_.problem->message);
+            return false;
+        }
+        judged<loan_request, loan_refusal> judged = judge_loan(terms_of(line_));
+        if (loan_refusal* refused = std::get_if<loan_refusal>(&judged)) {
+            refusal_ = std::move(refused->message);
+            return false;
+        }
+        const loan_request& request = std::get<loan_request>(judged);
+        if (settings_.rows != rows_kind::none)
+            return put_schedule(request, out);
+        const bool worked = request.books() == booking::whole_cents
+                                ? put_summary<booking::whole_cents>(request, out)
+                                : put_summary<booking::unrounded>(request, out);
+        if (!worked)
+            refusal_ += months_instead(request, settings_.layout);
+        return worked;
+    }
+
+    // The loan's rows, as -f csv (and -y) work it out alone.
+    bool put_schedule(const loan_request& request, output_buffer& out)
+    {
+        const judged<worked_loan> worked =
+            work_out(std::make_shared<const loan_request>(request), needs_of(settings_.layout));
+        if (const problem* refused = std::get_if<problem>(&worked)) {
+            refusal_ = refused->message + months_instead(request, settings_.layout);
+            return false;
+        }
+        std::visit([&](const auto& in) { put_rows(out, id_, in.loan, settings_.rows); },
+                   std::get<worked_loan>(worked).books);
+        return true;
+    }
+
+    template <booking books>
+    bool put_summary(const loan_request& request, output_buffer& out)
+    {
+        judged<summary_record<books>> summary = summary_of<books>(request);
+        if (problem* refused = std::get_if<problem>(&summary)) {
+            refusal_ = std::move(refused->message);
+            return false;
+        }
+        const auto each = [&](auto take) {
+            each_summary_field(std::get<summary_record<books>>(summary), take);
+        };
+        if (settings_.json) {
+            put_opening(out);
+            record::put_json_members(out, ", ", ", ", each);
+            out.put("}\n");
+        } else {
+            put_csv_text(out, id_);
+            out.put(",,");
+            record::put_csv_values(out, each);
+        }
+        return true;
+    }
+
+    void put_opening(output_buffer& out)
+    {
+        put_key(out, "{", field::loan_id);
+        put_json_text(out, id_);
+    }
+
+    void put_refused(output_buffer& out)
+    {
+        if (settings_.json) {
+            put_opening(out);
+            put_key(out, ", ", field::error);
+            put_json_text(out, refusal_);
+            put_key(out, ", ", field::rounding);
+            put_json_text(out, rounding_of(line_.whole_cents));
+            out.put("}\n");
+        } else {
+            put_csv_text(out, id_);
+            out.put(',');
+            put_csv_text(out, refusal_);
+            if (settings_.rows != rows_kind::none)
+                out.put(settings_.refused_tail[0]);
+            else
+                out.put(settings_.refused_tail[line_.whole_cents ? 1 : 0]);
+        }
+    }
+
+    // A row without an id has an empty one, of a text that is there.
+    static constexpr std::string_view no_id = "";
+
+    const tape_settings& settings_;
+    parsed_line line_;
+    std::string_view id_ = no_id;
+    std::string refusal_;
+};
+
+// Text written to a string, a thread's share of a batch's lines.
+class string_sink : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+            text.push_back(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* from, std::streamsize count) override
+    {
+        text.append(from, static_cast<std::size_t>(count));
+        return count;
+    }
+};
+
+// A thread's worker and where its lines go.
+struct worker_slot {
+    loan_worker worker;
+    string_sink sink;
+    std::ostream stream{&sink};
+    output_buffer buffer{stream};
+    std::size_t worked = 0;
+    std::optional<std::size_t> refused_at; // with --tape-strict, the row that stopped it
+
+    explicit worker_slot(const tape_settings& settings) : worker(settings) {}
+
+    // Works rows [from, to) into `out`, stopping at a refused one where
+    // the tape is strict.
+    void work(std::vector<tape_row>& rows, std::size_t from, std::size_t to, output_buffer& out,
+              bool strict)
+    {
+        refused_at.reset();
+        for (std::size_t at = from; at < to; ++at) {
+            ++worked;
+            if (!worker.write(rows[at], out) && strict) {
+                refused_at = at;
+                return;
+            }
+        }
+    }
+};
+
+std::vector<std::string> columns_named(const char* list)
+{
+    std::vector<std::string> columns;
+    if (list == nullptr)
+        return columns;
+    const std::string_view text(list);
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find(',', from);
+        columns.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+        if (end == std::string_view::npos)
+            return columns;
+        from = end + 1;
+    }
+}
+
+// The tape's settings from the command line's words: its options every
+// loan's, judged as -s -f json judges one loan.
+tape_settings settings_of(const parsed_line& line)
+{
+    tape_settings settings;
+    settings.json = line.layout.format == report_format::json;
+    settings.strict = line.tape.strict;
+    settings.rows = std::get<rows_kind>(rows_named(line.tape.rows));
+    settings.defaults = line;
+    parsed_line& defaults = settings.defaults;
+    defaults.tape = tape_words();
+    defaults.given.clear();
+    const bool summary = settings.rows == rows_kind::none;
+    defaults.layout.format = summary ? report_format::json : report_format::csv;
+    defaults.layout.yearly = settings.rows == rows_kind::years;
+    defaults.summary = summary;
+    settings.layout = defaults.layout;
+    settings.layout.summary = summary;
+    if (!summary) {
+        // A refused loan's line of rows: every field but its id and error empty.
+        const std::size_t count = settings.rows == rows_kind::periods ? std::size(period_columns)
+                                                                      : std::size(year_columns);
+        settings.refused_tail[0] = std::string(count, ',') + "\n";
+        return settings;
+    }
+    for (const bool cents : {false, true}) {
+        std::string& tail = settings.refused_tail[cents ? 1 : 0];
+        each_summary_name([&](std::string_view name) {
+            tail += ',';
+            if (name == field::rounding)
+                tail += rounding_of(cents);
+        });
+        tail += '\n';
+    }
+    return settings;
+}
+
+} // namespace
+
+std::optional<usage_error> tape_usage_problem(const parsed_line& line)
+{
+    const tape_words& tape = line.tape;
+    if (tape.file == nullptr) {
+        const char* const needing = tape.columns != nullptr ? "--tape-columns"
+                                    : tape.rows != nullptr    ? "--tape-rows"
+                                    : tape.threads != nullptr ? "--tape-threads"
+                                    : tape.no_header        ? "--tape-no-header"
+                                                            : "--tape-strict";
+        return usage_error{std::string(needing) + " needs --tape: it is a rule of a tape's"};
+    }
+    if (!line.operands.empty())
+        return usage_error{"extra operand " + quoted(line.operands.front()) +
+                           "; with --tape each loan's figures are its row's"};
+    const judged<rows_kind> rows = rows_named(tape.rows);
+    if (const problem* wrong = std::get_if<problem>(&rows))
+        return usage_error{wrong->message};
+    if (tape.rows != nullptr && line.layout.format == report_format::json)
+        return usage_error{"--tape-rows with --format=json: the rows of every loan stand "
+                           "under one CSV header"};
+    if (threads_of(tape.threads) == 0)
+        return usage_error{"invalid --tape-threads " + quoted(tape.threads) +
+                           "; give a whole number from 1 to " + std::to_string(most_threads)};
+    return std::nullopt;
+}
+
+tape_run run_tape(const parsed_line& line, std::ostream& out, std::ostream& err)
+{
+    const std::string path = line.tape.file;
+    if (path == "-")
+        return run_tape_from(stdin, "standard input", line, out, err);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    tape_run run;
+    run.status = 1;
+    if (!file) {
+        tell(err, quoted(path) + ": " + std::strerror(errno));
+        return run;
+    }
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+        tell(err, quoted(path) + ": is a directory, not a tape of loans");
+        return run;
+    }
+    return run_tape_from(file.get(), path, line, out, err);
+}
+
+tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line& line,
+                       std::ostream& out, std::ostream& err)
+{
+    tape_run run;
+    tape_settings settings = settings_of(line);
+    const int thread_count = threads_of(line.tape.threads);
+    tape_reader reader(in, name, columns_named(line.tape.columns));
+    std::optional<problem> failure;
+    try {
+        output_buffer buffer(out);
+        failure = reader.start();
+        if (!failure)
+            failure = add_uses(reader.columns(), 0, settings.uses);
+        if (failure) {
+            // Nothing is written for a tape whose columns make no loans.
+            if (failure->message.rfind(name, 0) != 0)
+                failure->message = name + ": " + failure->message;
+            tell(err, failure->message);
+            run.status = 1;
+            return run;
+        }
+        // The header waits for the first rows: a JSON tape's keys are its
+        // columns, and a key that is none is refused before anything is written.
+        bool begun = false;
+        std::vector<std::unique_ptr<worker_slot>> slots;
+        for (int made = 0; made < thread_count; ++made)
+            slots.push_back(std::make_unique<worker_slot>(settings));
+        std::vector<tape_row> rows(batch_rows);
+        for (bool ended = false; !ended && !failure;) {
+            std::size_t count = 0;
+            bool column_refused = false;
+            while (count < batch_rows) {
+                judged<bool> got = reader.next(rows[count]);
+                if (problem* wrong = std::get_if<problem>(&got)) {
+                    failure = std::move(*wrong);
+                    break;
+                }
+                if (!std::get<bool>(got)) {
+                    ended = true;
+                    break;
+                }
+                // A JSON tape's new key is a new column, judged before its row.
+                const std::size_t known = settings.uses.size();
+                if (reader.columns().size() > known) {
+                    if (std::optional<problem> wrong =
+                            add_uses(reader.columns(), known, settings.uses)) {
+                        failure = problem{name + ": line " + std::to_string(rows[count].line) +
+                                          ": " + wrong->message};
+                        column_refused = true;
+                        break;
+                    }
+                }
+                ++count;
+            }
+            if (column_refused && !begun)
+                break;
+            if (!begun && !settings.json && !line.tape.no_header)
+                put_header(buffer, settings.rows);
+            begun = true;
+            std::optional<std::size_t> refused_at;
+            if (thread_count == 1 || count < 2) {
+                worker_slot& only = *slots.front();
+                only.work(rows, 0, count, buffer, settings.strict);
+                refused_at = only.refused_at;
+            } else {
+                std::vector<std::thread> threads;
+                const auto share = [&](int slot) {
+                    return count * static_cast<std::size_t>(slot) /
+                           static_cast<std::size_t>(thread_count);
+                };
+                const auto work = [&](int slot) {
+                    worker_slot& mine = *slots[static_cast<std::size_t>(slot)];
+                    mine.sink.text.clear();
+                    mine.work(rows, share(slot), share(slot + 1), mine.buffer, settings.strict);
+                    mine.buffer.flush_all();
+                };
+                for (int slot = 1; slot < thread_count; ++slot)
+                    threads.emplace_back(work, slot);
+                work(0);
+                for (std::thread& thread : threads)
+                    thread.join();
+                for (const std::unique_ptr<worker_slot>& slot : slots) {
+                    buffer.put(slot->sink.text);
+                    if (slot->refused_at) {
+                        refused_at = slot->refused_at;
+                        break;
+                    }
+                }
+            }
+            if (refused_at) {
+                const worker_slot* refusing = nullptr;
+                for (const std::unique_ptr<worker_slot>& slot : slots) {
+                    if (slot->refused_at == refused_at)
+                        refusing = slot.get();
+                }
+                failure = problem{name + ": line " + std::to_string(rows[*refused_at].line) +
+                                  ": " + refusing->worker.refusal()};
+            }
+            buffer.flush();
+        }
+        buffer.flush_all();
+        for (const std::unique_ptr<worker_slot>& slot : slots)
+            run.threads_worked += slot->worked > 0 ? 1 : 0;
+    } catch (const output_failure& wrong) {
+        failure = problem{write_error(wrong.reason)};
+    }
+    if (failure) {
+        tell(err, failure->message);
+        run.status = 1;
+    }
+    return run;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "messages.h"
+#include "options.h"
+
+// A tape of loans, one a row (CSV or JSON lines, as tape_reader reads it),
+// each written as one summary line, in the tape's order: CSV under one
+// header the same for every tape, or JSON lines. A row's columns are the long
+// options that describe a loan, and `loan_id`; what the command line gives
+// is every loan's unless its row sets it, a row that sets one figure or one
+// term replacing the line's whole group. A loan that the command line would
+// refuse alone, for the same words, has a line of its own with that
+// message, and the tape goes on. With --tape-rows, each loan's schedule
+// stands in place of its summary, under one header of every column a
+// schedule's CSV rows can have.
+
+// The usage problem of a line that gives --tape or its options: operands,
+// a tape's option without --tape, a number of threads that is none. The
+// options the tape cannot take are pairs of apart_options.
+std::optional<usage_error> tape_usage_problem(const parsed_line& line);
+
+// What a tape's run did: its exit status, and how many threads worked its
+// loans (more than one only where --tape-threads asked).
+struct tape_run {
+    int status = 0;
+    int threads_worked = 0;
+};
+
+// Runs the tape that `line`, free of usage problems, names: its loans'
+// lines on `out`, and on `err` the one message of a tape that cannot be
+// read or, with --tape-strict, of its first refused loan (exit status 1:
+// the lines before it stay written).
+tape_run run_tape(const parsed_line& line, std::ostream& out, std::ostream& err);
+
+// As run_tape, the tape read from `in` and named `name` in messages.
+tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line& line,
+                       std::ostream& out, std::ostream& err);
