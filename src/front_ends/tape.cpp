@@ -32,7 +32,7 @@ constexpr int most_threads = 256;
 
 // Rows read before they are worked: enough to share among the threads,
 // few enough that memory does not grow with the tape.
-constexpr std::size_t batch_rows = 2048;
+constexpr std::size_t batch_rows = 8192;
 
 int threads_of(const char* word)
 {
@@ -705,38 +705,63 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
         std::vector<std::unique_ptr<worker_slot>> slots;
         for (int made = 0; made < thread_count; ++made)
             slots.push_back(std::make_unique<worker_slot>(settings));
-        std::vector<tape_row> rows(batch_rows);
-        for (bool ended = false; !ended && !failure;) {
+        // Two batches: while the threads work one, the next is read.
+        std::vector<tape_row> batches[2] = {std::vector<tape_row>(batch_rows),
+                                            std::vector<tape_row>(batch_rows)};
+        // A batch read: its rows, and why reading stopped short of full.
+        struct batch_read {
             std::size_t count = 0;
+            bool ended = false;
             bool column_refused = false;
-            while (count < batch_rows) {
-                judged<bool> got = reader.next(rows[count]);
-                if (problem* wrong = std::get_if<problem>(&got)) {
-                    failure = std::move(*wrong);
-                    break;
-                }
-                if (!std::get<bool>(got)) {
-                    ended = true;
-                    break;
-                }
-                // A JSON tape's new key is a new column, judged before its row.
+            std::optional<problem> failure;
+        };
+        // Reads into `rows` from `read.count` until it is full or the tape
+        // ends or fails. A JSON tape's new key is a new column, judged
+        // before its row; where `ahead`, threads are reading the table of
+        // columns, so reading stops at that row, to go on once they are done.
+        const auto fill = [&](std::vector<tape_row>& rows, batch_read& read, bool ahead) {
+            while (read.count < batch_rows && !read.ended && !read.failure &&
+                   !read.column_refused) {
                 const std::size_t known = settings.uses.size();
                 if (reader.columns().size() > known) {
+                    if (ahead)
+                        return; // rows[read.count] waits for its columns
                     if (std::optional<problem> wrong =
                             add_uses(reader.columns(), known, settings.uses)) {
-                        failure = problem{name + ": line " + std::to_string(rows[count].line) +
-                                          ": " + wrong->message};
-                        column_refused = true;
-                        break;
+                        read.failure = problem{name + ": line " +
+                                               std::to_string(rows[read.count].line) + ": " +
+                                               wrong->message};
+                        read.column_refused = true;
+                        return;
                     }
+                    ++read.count;
+                    continue;
                 }
-                ++count;
+                judged<bool> got = reader.next(rows[read.count]);
+                if (problem* wrong = std::get_if<problem>(&got))
+                    read.failure = std::move(*wrong);
+                else if (!std::get<bool>(got))
+                    read.ended = true;
+                else if (reader.columns().size() == known)
+                    ++read.count;
+                // else: the row just read gave a new key, judged above.
             }
-            if (column_refused && !begun)
+        };
+        int current = 0;
+        batch_read now;
+        fill(batches[current], now, false);
+        for (;;) {
+            if (now.column_refused && !begun) {
+                failure = std::move(now.failure);
                 break;
+            }
             if (!begun && !settings.json && !line.tape.no_header)
                 put_header(buffer, settings.rows);
             begun = true;
+            std::vector<tape_row>& rows = batches[current];
+            const std::size_t count = now.count;
+            const bool more = !now.ended && !now.failure;
+            batch_read next;
             std::optional<std::size_t> refused_at;
             if (thread_count == 1 || count < 2) {
                 worker_slot& only = *slots.front();
@@ -754,9 +779,10 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
                     mine.work(rows, share(slot), share(slot + 1), mine.buffer, settings.strict);
                     mine.buffer.flush_all();
                 };
-                for (int slot = 1; slot < thread_count; ++slot)
+                for (int slot = 0; slot < thread_count; ++slot)
                     threads.emplace_back(work, slot);
-                work(0);
+                if (more)
+                    fill(batches[1 - current], next, true);
                 for (std::thread& thread : threads)
                     thread.join();
                 for (const std::unique_ptr<worker_slot>& slot : slots) {
@@ -777,6 +803,17 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
                                   ": " + refusing->worker.refusal()};
             }
             buffer.flush();
+            if (failure)
+                break;
+            if (!more) {
+                failure = std::move(now.failure);
+                break;
+            }
+            // What was read ahead, and the rest of its batch now that the
+            // threads are done with the table of columns.
+            current = 1 - current;
+            now = std::move(next);
+            fill(batches[current], now, false);
         }
         buffer.flush_all();
         for (const std::unique_ptr<worker_slot>& slot : slots)
