@@ -593,7 +593,10 @@ def tape_row(args):
         name, _, value = word[2:].partition("=")
         if name == "format":
             continue
-        if name not in TAPE_COLUMNS or name in row and name not in TAPE_REPEATED:
+        # A row holds one value of an option that is not repeated: one given
+        # twice (a second balloon) runs alone, which of them counts not the
+        # tape's to guess. A switch given twice is still the one switch.
+        if name not in TAPE_COLUMNS or name in row and name not in TAPE_REPEATED + TAPE_SWITCHES:
             return None
         if name in TAPE_SWITCHES:
             row[name] = "yes"
