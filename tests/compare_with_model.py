@@ -21,6 +21,15 @@ at most a point a pixel; a comparison's, each loan's cost so far must end at
 the model's fees, interest and mortgage insurance, and each break-even be
 marked at the model's payment or date.
 
+The loans a tape can carry (all but a history, a payoff, a comparison and a
+refinance: every option of theirs a tape's column) also go through one, 50
+loans to a tape, each loan's options a row and its number its loan_id, run
+once with -f json and once in CSV. Each JSON line is held to the model as the
+loan's own JSON summary is (its flat sums read as the summary's totals), a
+loan refused alone must have a line whose error is the refusal's first line
+and no figures, and each CSV line must hold the JSON line's fields in the same
+digits, its others empty.
+
 Whole cents (and every journal) must be the same to the cent. Unrounded books
 (doubles carried from period to period) may lie from the exact figure by half a
 cent (the printing) plus the manual's own bound on a double's carried error
@@ -37,8 +46,8 @@ usage: compare_with_model.py PROGRAM [--seed N] [--budget SECONDS] [--loans N]
 Without --loans it runs for --budget seconds (60 unless given); with --loans and
 no --budget, for that many loans however long they take.
 Prints each disagreement (the command line, the figure, the program's value and
-the model's), then "N loans, M figures compared, K disagreements"; exits 1 on
-any disagreement.
+the model's), then "N loans, M figures compared, K disagreements; T loans
+through a tape"; exits 1 on any disagreement.
 """
 import argparse
 import csv
@@ -64,6 +73,20 @@ FAMILIES = ["frequency", "cents", "plan", "holiday", "equal-principal", "flat",
             "by-day", "solve", "fees", "payoff", "paid", "compounding", "compare", "refinance", "home"]
 # Families that state a statement of their own, which goes with none of the others.
 STATEMENTS = ("payoff", "paid", "compare", "refinance")
+# The options a tape's row may give, each a column of its long name; those
+# that may be given again hold their values parted by ";", the switches yes.
+TAPE_COLUMNS = ("amount", "rate", "years", "months", "periods", "payment", "frequency", "compounding",
+                "method", "cents", "extra", "lump", "recast", "rate-change", "interest-only", "balloon",
+                "holiday", "start", "loan-date", "day-count", "fees", "price", "down", "tax", "insurance",
+                "hoa", "pmi", "pmi-until")
+TAPE_REPEATED = ("extra", "lump", "rate-change", "holiday")
+TAPE_SWITCHES = ("cents", "recast")
+# A tape's line is the summary's record under its own names, flat; these
+# are the ones JSON's summary of a loan alone nests under its totals.
+TAPE_TOTALS = ("payments", "paid", "interest", "principal", "payments_saved", "interest_saved",
+               "holiday_cost", "escrow", "pmi", "total")
+# Loans a tape takes at a time: a failing tape's rows stay few enough to read.
+TAPE_BATCH = 50
 
 
 # ---------------------------------------------------------------- drawing loans
@@ -520,7 +543,12 @@ def read_summary_csv(text, into):
 
 
 def read_summary_json(text, into):
-    document = json.loads(text, parse_float=str, parse_int=str)
+    read_summary(json.loads(text, parse_float=str, parse_int=str), into)
+
+
+def read_summary(document, into):
+    """A summary's figures from its JSON document (a tape's line, nested as
+    one: see read_tape_line)."""
     for name in ("amount", "flat_interest", "principal_part", "apr_percent",
                  "effective_annual_percent", "paid_off"):
         if name in document:
@@ -540,6 +568,61 @@ def read_summary_json(text, into):
                              for s in document["scheduled_payments"]]
 
 
+def tape_row(args):
+    """The loan's options as a tape's row, column by long name, or None where
+    one of them is no column (a history, a payoff, a comparison, a
+    refinance). -s, -y and -f are the output's, not the loan's: a tape
+    writes its summary whatever they say."""
+    row, operands = {}, []
+    words = iter(args)
+    for word in words:
+        if word in ("-s", "--summary", "-y", "--yearly"):
+            continue
+        if word == "-f":
+            next(words, None)
+            continue
+        if word == "-c":
+            word = "--cents"
+        if not word.startswith("--"):
+            try:
+                float(word)  # a negative rate is an operand, not an option
+            except ValueError:
+                return None
+            operands.append(word)
+            continue
+        name, _, value = word[2:].partition("=")
+        if name == "format":
+            continue
+        # A row holds one value of an option that is not repeated: one given
+        # twice (a second balloon) runs alone, which of them counts not the
+        # tape's to guess. A switch given twice is still the one switch.
+        if name not in TAPE_COLUMNS or name in row and name not in TAPE_REPEATED + TAPE_SWITCHES:
+            return None
+        if name in TAPE_SWITCHES:
+            row[name] = "yes"
+        elif name in row:
+            row[name] += ";" + value
+        else:
+            row[name] = value
+    # Operands fill the figures the row does not name, as on the command line.
+    term_named = "months" in row or "periods" in row
+    for name in ("amount", "rate", "years"):
+        if not operands:
+            break
+        if name in row or name == "years" and term_named or name == "amount" and "down" in row:
+            continue
+        row[name] = operands.pop(0)
+    return None if operands else row
+
+
+def read_tape_line(record, into):
+    """A tape's JSON line read as the loan's own JSON summary: its sums,
+    flat on the line, are the summary's totals."""
+    document = {name: value for name, value in record.items() if name not in TAPE_TOTALS}
+    document["totals"] = {name: record[name] for name in TAPE_TOTALS if name in record}
+    read_summary(document, into)
+
+
 # ---------------------------------------------------------------- comparing
 
 
@@ -553,6 +636,7 @@ class Tally:
         self.break_evens = 0  # pairs of loans whose break-even was compared
         self.refinance_evens = 0  # refinances whose break-even was compared
         self.history = None
+        self.tape_loans = 0  # loans whose line of a tape was compared
 
     def report(self, args, figure, program, expected):
         """Each loan's command line once, then its first few figures that
@@ -619,7 +703,98 @@ def compare(book, printed, args, tally, prefix=""):
                 tally.report(args, name, got, show(expected))
 
 
-def check(program, args, history, tally):
+class Tape:
+    """The loans a tape can take, gathered and run through one a batch at a
+    time: each line in JSON held to the model as the loan's own JSON summary
+    is, a refused loan's to the program's own refusal, and each line in CSV
+    to its line in JSON."""
+
+    def __init__(self, program, tally):
+        self.program, self.tally = program, tally
+        self.loans = []  # (its number, its command line, its row, its book or its refusal)
+
+    def add(self, args, book=None, refusal=None):
+        row = tape_row(args)
+        if row is None:
+            return
+        self.loans.append((str(self.tally.loans), args, row, book, refusal))
+        if len(self.loans) >= TAPE_BATCH:
+            self.run()
+
+    def run(self):
+        loans, self.loans = self.loans, []
+        if not loans:
+            return
+        tally = self.tally
+        columns = ["loan_id"] + [c for c in TAPE_COLUMNS if any(c in row for _, _, row, _, _ in loans)]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "loans.csv")
+            with open(path, "w", encoding="utf-8", newline="") as out:
+                writer = csv.DictWriter(out, columns)
+                writer.writeheader()
+                for number, _, row, _, _ in loans:
+                    writer.writerow(dict(row, loan_id=number))
+            outputs = []
+            for view in (["-f", "json"], []):
+                status, out, err = run(self.program, ["--tape=" + path] + view)
+                tally.figures += 1
+                if status != 0 or err:
+                    tally.report(["--tape=FILE"] + view, "exit status and standard error of a tape of loans "
+                                 + ", ".join(number for number, _, _, _, _ in loans),
+                                 "%d (%s)" % (status, err.strip()[:200]), "0 ()")
+                    return
+                outputs.append(out)
+        lines = outputs[0].splitlines()
+        table = list(csv.reader(io.StringIO(outputs[1])))
+        tally.figures += 2
+        if len(lines) != len(loans) or len(table) != len(loans) + 1:
+            tally.report(["--tape=FILE"], "lines of JSON and of CSV", "%d and %d" % (len(lines), len(table)),
+                         "%d and %d" % (len(loans), len(loans) + 1))
+            return
+        for (number, args, _, book, refusal), line, cells in zip(loans, lines, table[1:]):
+            tally.tape_loans += 1
+            self.check(number, args, book, refusal,
+                       json.loads(line, parse_float=str, parse_int=str), dict(zip(table[0], cells)))
+
+    def check(self, number, args, book, refusal, record, cells):
+        tally = self.tally
+        shown = ["--tape=FILE", "-f", "json", " # row %s:" % number] + args
+        tally.figures += 1
+        if record.get("loan_id") != number:
+            tally.report(shown, "loan_id", record.get("loan_id"), number)
+            return
+        if refusal is not None:
+            tally.figures += 2
+            if record.get("error") != refusal:
+                tally.report(shown, "error", record.get("error"), refusal)
+            figures = sorted(set(record) - {"loan_id", "error", "rounding"})
+            if figures:
+                tally.report(shown, "figures of a refused loan", ", ".join(figures), "none")
+        elif "error" in record:
+            tally.report(shown, "error", record["error"], "none")
+        else:
+            printed = {}
+            read_tape_line(record, printed)
+            tally.ties = getattr(book.schedule, "ties", 0)
+            compare(book, printed, shown, tally)
+            tally.ties = 0
+        # Both formats write one record: every field JSON writes, CSV in the
+        # same digits, and CSV's other fields empty.
+        shown[2] = "csv"
+        for name in sorted(set(cells) | set(record)):
+            expected = record.get(name)
+            expected = "" if expected is None else str(expected)
+            if name not in cells or name not in record and cells[name] == "":
+                if name not in cells:
+                    tally.figures += 1
+                    tally.report(shown, name + " against the line in JSON", "no column", expected)
+                continue
+            tally.figures += 1
+            if cells[name] != expected:
+                tally.report(shown, name + " against the line in JSON", cells[name], expected)
+
+
+def check(program, args, history, tally, tape):
     tally.loans += 1
     tally.history = history
     with tempfile.TemporaryDirectory() as folder:
@@ -642,7 +817,10 @@ def check(program, args, history, tally):
             tally.refusals += 1
             if status == 0:
                 tally.report(args, "exit status", "0", "a refusal (%s)" % why)
+            else:
+                tape.add(args, refusal=err.split("\n", 1)[0].replace("amortize: ", "", 1))
             return
+        tape.add(args, book)
         if book.loan.compares or book.loan.refinance:
             statement(program, args, book, tally)
             if book.loan.compares:
@@ -968,6 +1146,7 @@ def main():
     budget = options.budget if options.budget is not None else 60.0 if options.loans is None else None
     deadline = time.monotonic() + budget if budget is not None else None
     drawn = set()
+    tape = Tape(options.program, tally)
     for chosen in pairs_first(rng, families):
         if (deadline is not None and time.monotonic() > deadline) or \
                 (options.loans is not None and tally.loans >= options.loans):
@@ -976,7 +1155,8 @@ def main():
         drawn.update(itertools.combinations(sorted(chosen), 2))
         if options.verbose:
             print("[%s] amortize %s" % (",".join(chosen), " ".join(args)), flush=True)
-        check(options.program, args, history, tally)
+        check(options.program, args, history, tally, tape)
+    tape.run()
     print("seed %d: %d pairs of families drawn, %d loans refused by both, %d skipped as too close to call"
           % (seed, len(drawn), tally.refusals, tally.ambiguous))
     if tally.loans_apart:
@@ -984,7 +1164,8 @@ def main():
               % (tally.loans_apart, tally.loans_with_ties))
     print("%d break-evens of pairs of loans and %d of refinances compared"
           % (tally.break_evens, tally.refinance_evens))
-    print("%d loans, %d figures compared, %d disagreements" % (tally.loans, tally.figures, tally.disagreements))
+    print("%d loans, %d figures compared, %d disagreements; %d loans through a tape"
+          % (tally.loans, tally.figures, tally.disagreements, tally.tape_loans))
     return 1 if tally.disagreements else 0
 
 
