@@ -649,7 +649,7 @@ class Tally:
             note = ""
             if self.ties:
                 self.loans_with_ties += 1
-                note = "   # the model rounds %d exact half cents (issue 27, 1)" % self.ties
+                note = "   # the model rounds %d exact half cents of this loan" % self.ties
             print("amortize " + line + note)
             if self.history:
                 print("    # the history: " + (repr(self.history) if isinstance(self.history, str) else
