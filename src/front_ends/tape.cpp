@@ -22,6 +22,8 @@
 #include "option_table.h"
 #include "report.h"
 #include "summary_record.h"
+#include "tape_columns.h"
+#include "tape_lines.h"
 #include "tape_records.h"
 
 namespace {
@@ -47,172 +49,6 @@ int threads_of(const char* word)
     return count <= most_threads ? count : 0;
 }
 
-// How a column's text becomes the options of its row's loan.
-enum class column_kind {
-    loan_id,  // carried to the output as given
-    single,   // an option's value
-    repeated, // values of an option given several times, parted by ';'
-    flag,     // an option without a value: yes or no
-};
-
-// The figures and the term are groups: a row that gives one of a group
-// gives the whole group, the command line's of it dropped.
-enum class column_group { none, term, figures };
-
-struct column_use {
-    column_kind kind = column_kind::single;
-    column_group group = column_group::none;
-    int code = 0;
-};
-
-// The options that describe one loan, each a column a tape may have.
-constexpr int loan_codes[] = {
-    amount_code, rate_code, years_code, 'm', 'n', 'p', fees_code,
-    frequency_code, compounding_code, method_code, 'c',
-    'e', 'l', recast_code, 'r', interest_only_code, balloon_code, holiday_code,
-    start_code, loan_date_code, day_count_code,
-    price_code, down_code, tax_code, insurance_code, hoa_code, pmi_code, pmi_until_code,
-};
-
-// Options of a loan that are no row's: each states more than one loan, or
-// a statement of its own.
-constexpr int many_loans_codes[] = {tape_code, compare_code, paid_code, payoff_code,
-                                    refinance_code};
-
-template <std::size_t count>
-bool among(const int (&codes)[count], int code)
-{
-    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
-}
-
-judged<column_use> use_of(const std::string& column)
-{
-    if (column == field::loan_id)
-        return column_use{column_kind::loan_id, column_group::none, 0};
-    std::string name = column;
-    std::replace(name.begin(), name.end(), '_', '-');
-    const option* known = long_options;
-    while (known->name != nullptr && name != known->name)
-        ++known;
-    if (known->name == nullptr)
-        return problem{"column " + quoted(column) + " names no option of a loan"};
-    const int code = known->val;
-    if (among(many_loans_codes, code))
-        return problem{"column " + quoted(column) +
-                       " cannot describe one loan: a tape's rows are each one loan"};
-    if (!among(loan_codes, code))
-        return problem{"column " + quoted(column) + " names no option of a loan: --" +
-                       known->name + " is the whole tape's"};
-    column_use use;
-    use.code = code;
-    if (code == 'c' || code == recast_code)
-        use.kind = column_kind::flag;
-    else if (code == 'e' || code == 'l' || code == 'r' || code == holiday_code)
-        use.kind = column_kind::repeated;
-    if (code == years_code || code == 'm' || code == 'n')
-        use.group = column_group::term;
-    else if (code == amount_code || code == rate_code || code == 'p' || code == price_code ||
-             code == down_code)
-        use.group = column_group::figures;
-    return use;
-}
-
-// The uses of `columns` from `from` on, added to `uses`; the first column
-// that is none, or that gives an option another column gives.
-std::optional<problem> add_uses(const std::vector<std::string>& columns, std::size_t from,
-                                std::vector<column_use>& uses)
-{
-    for (std::size_t at = from; at < columns.size(); ++at) {
-        judged<column_use> use = use_of(columns[at]);
-        if (const problem* wrong = std::get_if<problem>(&use))
-            return *wrong;
-        const column_use& found = std::get<column_use>(use);
-        for (std::size_t before = 0; before < uses.size(); ++before) {
-            if (uses[before].code == found.code && found.kind != column_kind::loan_id)
-                return problem{"columns " + quoted(columns[before]) + " and " +
-                               quoted(columns[at]) + " give the same option"};
-        }
-        uses.push_back(found);
-    }
-    return std::nullopt;
-}
-
-// A text as one CSV field: quoted where it holds a comma, a quote or a line's end.
-void put_csv_text(output_buffer& out, std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.put(text);
-        return;
-    }
-    out.put('"');
-    for (const char c : text) {
-        if (c == '"')
-            out.put('"');
-        out.put(c);
-    }
-    out.put('"');
-}
-
-// A text as a JSON string; bytes beyond ASCII go on as they are.
-void put_json_text(output_buffer& out, std::string_view text)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    out.put('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.put('\\');
-            out.put(c);
-        } else if (c == '\n') {
-            out.put("\\n");
-        } else if (c == '\r') {
-            out.put("\\r");
-        } else if (c == '\t') {
-            out.put("\\t");
-        } else if (byte < 0x20) {
-            out.put("\\u00");
-            out.put(hex[byte >> 4]);
-            out.put(hex[byte & 0xf]);
-        } else {
-            out.put(c);
-        }
-    }
-    out.put('"');
-}
-
-std::string_view rounding_of(bool cents)
-{
-    return cents ? "cents" : "none";
-}
-
-// What a tape writes of each loan: its summary, or its schedule's rows.
-enum class rows_kind { none, periods, years };
-
-judged<rows_kind> rows_named(const char* name)
-{
-    if (name == nullptr)
-        return rows_kind::none;
-    if (std::string_view(name) == "periods")
-        return rows_kind::periods;
-    if (std::string_view(name) == "years")
-        return rows_kind::years;
-    return problem{"invalid --tape-rows " + quoted(name) + "; valid ones are periods and years"};
-}
-
-// Every column a schedule's CSV rows can have, whatever a loan's are: a
-// tape's rows stand under one header.
-constexpr std::string_view period_columns[] = {
-    field::period,  field::date,      field::year,         field::month,
-    field::opening_balance, field::payment, field::interest, field::principal,
-    field::closing_balance, field::extra, field::rate_percent, field::days,
-    field::escrow,  field::pmi,       field::total,
-};
-constexpr std::string_view year_columns[] = {
-    field::year,   field::payments, field::paid, field::interest, field::principal,
-    field::closing_balance, field::extra, field::rate_percent, field::escrow, field::pmi,
-    field::total,
-};
-
 // What every worker reads of the tape, set before the first row.
 struct tape_settings {
     parsed_line defaults; // each row's options start as the command line's
@@ -225,105 +61,6 @@ struct tape_settings {
     // books: all empty but the rounding.
     std::string refused_tail[2];
 };
-
-// Calls `take` with every field of a summary, which it is not given: the
-// names alone, and where each stands.
-template <typename Take>
-void each_summary_name(Take take)
-{
-    each_summary_field(summary_record<booking::unrounded>{},
-                       [&](std::string_view name, const auto&) { take(name); });
-}
-
-void put_header(output_buffer& out, rows_kind rows)
-{
-    out.put(field::loan_id);
-    out.put(',');
-    out.put(field::error);
-    const auto put = [&](std::string_view name) {
-        out.put(',');
-        out.put(name);
-    };
-    if (rows == rows_kind::periods)
-        std::for_each(std::begin(period_columns), std::end(period_columns), put);
-    else if (rows == rows_kind::years)
-        std::for_each(std::begin(year_columns), std::end(year_columns), put);
-    else
-        each_summary_name(put);
-    out.put('\n');
-}
-
-// A loan's schedule under the tape's header of rows: each field where the
-// loan's rows have it, empty where they do not.
-template <booking books>
-void put_rows(output_buffer& out, std::string_view id, const loan_report<books>& loan,
-              rows_kind kind)
-{
-    const bool extra = loan.prepayments_given();
-    const bool rate = !loan.changes().rate_changes.empty();
-    const bool home = loan.plan.home != nullptr;
-    // A period's days are the field between its plan's and its home's.
-    const auto plan_and_home = [&](const auto& row, const long long* days, cent_count escrow,
-                                   cent_count pmi) {
-        out.put(',');
-        if (extra)
-            out.put_money(row.extra);
-        out.put(',');
-        if (rate)
-            out.put_rate(row.rate_percent);
-        if (kind == rows_kind::periods) {
-            out.put(',');
-            if (loan.plan.days)
-                out.put_whole(*days);
-        }
-        for (const cent_count cents : {escrow, pmi, row.total}) {
-            out.put(',');
-            if (home)
-                out.put_money(cents);
-        }
-        out.put('\n');
-    };
-    if (kind == rows_kind::years) {
-        loan_years<books> years(loan.rows());
-        year_row<money_of<books>> row;
-        while (years.next(row)) {
-            put_csv_text(out, id);
-            out.put(",,");
-            out.put_whole(row.year);
-            out.put(',');
-            out.put_whole(row.payments);
-            for (const money_of<books> sum : {row.paid, row.interest, row.principal, row.closing}) {
-                out.put(',');
-                out.put_money(sum);
-            }
-            plan_and_home(row, nullptr, row.escrow, row.pmi);
-        }
-        return;
-    }
-    const bool dated = loan.plan.start.has_value();
-    const bool monthly = loan.request.figures.basis.monthly();
-    period_rows<books> periods = loan.rows();
-    period_row<money_of<books>> row;
-    while (periods.next(row)) {
-        put_csv_text(out, id);
-        out.put(",,");
-        out.put_whole(row.period);
-        out.put(',');
-        if (dated)
-            out.put_date(row.date);
-        out.put(',');
-        out.put_whole(row.year);
-        out.put(',');
-        if (monthly)
-            out.put_whole(row.month);
-        for (const money_of<books> sum :
-             {row.opening, row.payment, row.interest, row.principal, row.closing}) {
-            out.put(',');
-            out.put_money(sum);
-        }
-        plan_and_home(row, &row.days, row.home.escrow(), row.home.pmi);
-    }
-}
 
 // Works the rows it is given into their lines, one loan at a time, reusing
 // its options from row to row.
@@ -577,21 +314,6 @@ struct worker_slot {
     }
 };
 
-std::vector<std::string> columns_named(const char* list)
-{
-    std::vector<std::string> columns;
-    if (list == nullptr)
-        return columns;
-    const std::string_view text(list);
-    for (std::size_t from = 0;;) {
-        const std::size_t end = text.find(',', from);
-        columns.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
-        if (end == std::string_view::npos)
-            return columns;
-        from = end + 1;
-    }
-}
-
 // The tape's settings from the command line's words: its options every
 // loan's, judged as -s -f json judges one loan.
 tape_settings settings_of(const parsed_line& line)
@@ -610,22 +332,8 @@ tape_settings settings_of(const parsed_line& line)
     defaults.summary = summary;
     settings.layout = defaults.layout;
     settings.layout.summary = summary;
-    if (!summary) {
-        // A refused loan's line of rows: every field but its id and error empty.
-        const std::size_t count = settings.rows == rows_kind::periods ? std::size(period_columns)
-                                                                      : std::size(year_columns);
-        settings.refused_tail[0] = std::string(count, ',') + "\n";
-        return settings;
-    }
-    for (const bool cents : {false, true}) {
-        std::string& tail = settings.refused_tail[cents ? 1 : 0];
-        each_summary_name([&](std::string_view name) {
-            tail += ',';
-            if (name == field::rounding)
-                tail += rounding_of(cents);
-        });
-        tail += '\n';
-    }
+    for (const bool cents : {false, true})
+        settings.refused_tail[cents ? 1 : 0] = refused_fields(settings.rows, cents);
     return settings;
 }
 
