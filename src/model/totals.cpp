@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "level_walk.h"
+
 void rounding_bound::take(const period_row<double>& row)
 {
     constexpr double u = unit;
