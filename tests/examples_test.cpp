@@ -484,4 +484,23 @@ TEST(documents, the_map_of_the_code_names_every_source_file)
     EXPECT_GE(files, 40);
 }
 
+// The model knows no file and no command line: files, pipes and temporary
+// copies live in the front ends, and options are the front ends' words.
+// And getopt's process-wide state is one unit's: every other front end
+// (a tape, the library's callers) makes loans without it.
+TEST(documents, the_model_opens_no_file_and_getopt_is_one_units)
+{
+    const std::string opening = shell_output(
+        "cd " AMORTIZE_SOURCE "/src/model && grep -nE "
+        "'fopen|ifstream|ofstream|tmpfile|mkstemp|[^_a-z]open\\(' *.h *.cpp || true");
+    EXPECT_EQ(opening, "");
+    const std::string options = shell_output(
+        "cd " AMORTIZE_SOURCE "/src/model && grep -nE '\"--[a-z]' *.h *.cpp || true");
+    EXPECT_EQ(options, "");
+    const std::string getopt = shell_output(
+        "cd " AMORTIZE_SOURCE "/src && grep -rlE 'getopt' . | sort");
+    EXPECT_EQ(getopt,
+              "./front_ends/option_table.h\n./front_ends/options.cpp\n./front_ends/options.h\n");
+}
+
 } // namespace
