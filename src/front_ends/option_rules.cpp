@@ -93,7 +93,11 @@ std::optional<usage_error> alternative_problem(const parsed_line& alternative)
 
 std::optional<usage_error> combination_problem(const parsed_line& line)
 {
-    const loan_terms terms = terms_of(line);
+    return combination_problem(line, terms_of(line));
+}
+
+std::optional<usage_error> combination_problem(const parsed_line& line, const loan_terms& terms)
+{
     stated_loan stated{terms, line.layout, !line.compares.empty()};
     stated.layout.summary = line.summary;
     stated.tape = line.tape.file != nullptr;

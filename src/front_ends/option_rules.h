@@ -36,4 +36,6 @@ std::optional<usage_error> alternative_problem(const parsed_line& alternative);
 
 // The first pair of options that cannot go together, or an option missing
 // what it needs: a journal without dates, and the needs of days (day_rules).
+// `terms` are the line's (terms_of), for a caller that makes them anyway.
 std::optional<usage_error> combination_problem(const parsed_line& line);
+std::optional<usage_error> combination_problem(const parsed_line& line, const loan_terms& terms);

@@ -150,15 +150,16 @@ private:
     // of the same words alone, in the same order.
     bool work(output_buffer& out)
     {
+        const loan_terms terms = terms_of(line_);
         if (!line_.problem)
-            line_.problem = combination_problem(line_);
+            line_.problem = combination_problem(line_, terms);
         if (!line_.problem)
             line_.problem = figures_problem(line_);
         if (line_.problem) {
             refusal_ = std::move(line_.problem->message);
             return false;
         }
-        judged<loan_request, loan_refusal> judged = judge_loan(terms_of(line_));
+        judged<loan_request, loan_refusal> judged = judge_loan(terms);
         if (loan_refusal* refused = std::get_if<loan_refusal>(&judged)) {
             refusal_ = std::move(refused->message);
             return false;
