@@ -170,7 +170,7 @@ tape_run run_tape(const parsed_line& line, std::ostream& out, std::ostream& err)
 }
 
 tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line& line,
-                       std::ostream& out, std::ostream& err)
+                       std::ostream& out, std::ostream& err, tape_taker* taker)
 {
     tape_run run;
     tape_settings settings = settings_of(line);
@@ -254,7 +254,15 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
             const bool more = !now.ended && !now.failure;
             batch_read next;
             std::optional<std::size_t> refused_at;
-            if (thread_count == 1 || count < 2) {
+            if (taker != nullptr && (thread_count == 1 || count < 2)) {
+                worker_slot& only = *slots.front();
+                only.sink.text.clear();
+                only.work(rows, 0, count, only.buffer, settings.strict);
+                only.buffer.flush_all();
+                taker->take(0, only.sink.text);
+                taker->end_batch(1);
+                refused_at = only.refused_at;
+            } else if (thread_count == 1 || count < 2) {
                 worker_slot& only = *slots.front();
                 only.work(rows, 0, count, buffer, settings.strict);
                 refused_at = only.refused_at;
@@ -269,6 +277,8 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
                     mine.sink.text.clear();
                     mine.work(rows, share(slot), share(slot + 1), mine.buffer, settings.strict);
                     mine.buffer.flush_all();
+                    if (taker != nullptr)
+                        taker->take(slot, mine.sink.text);
                 };
                 for (int slot = 0; slot < thread_count; ++slot)
                     threads.emplace_back(work, slot);
@@ -276,13 +286,18 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
                     fill(batches[1 - current], next, true);
                 for (std::thread& thread : threads)
                     thread.join();
+                int taken = 0;
                 for (const std::unique_ptr<worker_slot>& slot : slots) {
-                    buffer.put(slot->sink.text);
+                    if (taker == nullptr)
+                        buffer.put(slot->sink.text);
+                    ++taken;
                     if (slot->refused_at) {
                         refused_at = slot->refused_at;
                         break;
                     }
                 }
+                if (taker != nullptr)
+                    taker->end_batch(taken);
             }
             if (refused_at) {
                 const worker_slot* refusing = nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "messages.h"
 #include "options.h"
@@ -37,6 +38,19 @@ struct tape_run {
 // the lines before it stay written).
 tape_run run_tape(const parsed_line& line, std::ostream& out, std::ostream& err);
 
-// As run_tape, the tape read from `in` and named `name` in messages.
+// Where a tape's lines go for a caller that reads them back, such as a
+// module of another language building columns: each thread's share of a
+// batch, its whole lines, on that thread, so that reading them back runs in
+// parallel too; then, on the tape's thread, the end of the batch, whose
+// shares are numbered in the tape's order.
+class tape_taker {
+public:
+    virtual ~tape_taker() = default;
+    virtual void take(int share, std::string_view lines) = 0;
+    virtual void end_batch(int shares) = 0;
+};
+
+// As run_tape, the tape read from `in` and named `name` in messages; with
+// a taker, the loans' lines go to it, and only the header to `out`.
 tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line& line,
-                       std::ostream& out, std::ostream& err);
+                       std::ostream& out, std::ostream& err, tape_taker* taker = nullptr);

@@ -31,6 +31,8 @@ bool among(const int (&codes)[count], int code)
 
 } // namespace
 
+bool describes_one_loan(int code) { return among(loan_codes, code); }
+
 judged<column_use> use_of(const std::string& column)
 {
     if (column == field::loan_id)

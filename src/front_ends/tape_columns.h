@@ -28,6 +28,10 @@ struct column_use {
     int code = 0;
 };
 
+// Whether the option of `code` describes one loan alone, as a row's column
+// or another front end's loan may give it.
+bool describes_one_loan(int code);
+
 // What `column` names: loan_id, or an option that describes one loan; the
 // problem of a name that is neither.
 judged<column_use> use_of(const std::string& column);

@@ -1,0 +1,67 @@
+#pragma once
+
+// A statement's CSV read back into typed columns, for a frame of another
+// language: each column's type is its field's (a date, a count, money, a
+// rate, a text), its values parsed from the very digits written, so that a
+// figure in the frame is the figure printed, and money's whole cents are
+// exact. Plain C++ without the other language, so that threads may read
+// their shares of a tape while it waits.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class column_type {
+    text,  // free text, as a loan's name or a refusal
+    word,  // one of a few words, as a method or a day count
+    count, // whole
+    money, // two decimals: a float and its whole cents
+    rate,  // a percentage, as many digits as written
+    date,  // YYYY-MM-DD, kept as days from 1970-01-01
+};
+
+// The type of the field `name` names in the program's statements.
+column_type type_of_field(std::string_view name);
+
+struct frame_column {
+    std::string name;
+    column_type type = column_type::text;
+    std::vector<unsigned char> given; // 1 where the row has the field
+    std::vector<double> numbers;      // money and rates; NaN where not given
+    std::vector<std::int64_t> whole;  // counts, money's cents, dates' days; 0 where not given
+    std::vector<std::string> texts;   // texts and words; empty where not given
+};
+
+// The rows of one CSV header's lines, column by column.
+class frame_columns {
+public:
+    explicit frame_columns(const std::vector<std::string>& names);
+
+    // Appends a row for each whole line of `lines`; the first line that is
+    // not one of these columns', or a field that is not its type's, is the
+    // problem, its rows left out.
+    std::optional<std::string> read(std::string_view lines);
+
+    // Appends the rows of `other`, which has these columns, and empties it.
+    void take_rows(frame_columns& other);
+
+    std::size_t rows() const { return rows_; }
+    std::vector<frame_column>& columns() { return columns_; }
+    const std::vector<frame_column>& columns() const { return columns_; }
+
+private:
+    std::vector<frame_column> columns_;
+    std::size_t rows_ = 0;
+    std::vector<std::string> fields_; // a line's, reused
+};
+
+// The column names of a CSV header line, without its line's end.
+std::vector<std::string> header_names(std::string_view line);
+
+// The earliest and latest days from 1970-01-01 that nanoseconds from then
+// in 64 bits hold whole: 1677-09-22 and 2262-04-11.
+inline constexpr std::int64_t earliest_nanosecond_day = -106751;
+inline constexpr std::int64_t latest_nanosecond_day = 106750;

@@ -1,0 +1,587 @@
+// The module `amortize._amortize`: the loan's core for Python, its words
+// translated into the command line's options and its figures handed back as
+// columns. The package around it (python/amortize) states the functions
+// users call; this side keeps to what needs the core or its speed, and
+// releases the interpreter's lock while the core works.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "command_line.h"
+#include "frame_columns.h"
+#include "keyword_loan.h"
+#include "option_rules.h"
+#include "output_buffer.h"
+#include "record_writer.h"
+#include "report.h"
+#include "summary_record.h"
+#include "tape.h"
+#include "tape_lines.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using keyword_pairs = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+std::vector<keyword_option> options_of(const keyword_pairs& pairs)
+{
+    std::vector<keyword_option> options;
+    for (const auto& [name, value] : pairs)
+        options.push_back(keyword_option{name, value});
+    return options;
+}
+
+// What a call gives back to the package, which raises or builds the frame:
+// ("usage", message, unknown), ("refused", message, kind, figure), or
+// ("columns", [(name, type, values, given, cents), ...]).
+py::tuple usage(const keyword_problem& wrong)
+{
+    return py::make_tuple("usage", wrong.message, wrong.unknown);
+}
+
+py::tuple refused(const std::string& message, const char* kind, const char* figure)
+{
+    return py::make_tuple("refused", message, kind,
+                          figure != nullptr ? py::object(py::str(figure)) : py::object(py::none()));
+}
+
+template <typename Value>
+py::array owned_array(std::vector<Value>&& values)
+{
+    auto* owned = new std::vector<Value>(std::move(values));
+    py::capsule free(owned, [](void* held) { delete static_cast<std::vector<Value>*>(held); });
+    return py::array_t<Value>(static_cast<py::ssize_t>(owned->size()), owned->data(), free);
+}
+
+py::array given_array(std::vector<unsigned char>&& given)
+{
+    auto* owned = new std::vector<unsigned char>(std::move(given));
+    py::capsule free(owned,
+                     [](void* held) { delete static_cast<std::vector<unsigned char>*>(held); });
+    return py::array(py::dtype("bool"), {static_cast<py::ssize_t>(owned->size())}, {1},
+                     owned->data(), free);
+}
+
+const char* type_name(column_type type)
+{
+    switch (type) {
+    case column_type::text:
+        return "text";
+    case column_type::word:
+        return "word";
+    case column_type::count:
+        return "count";
+    case column_type::money:
+        return "money";
+    case column_type::rate:
+        return "rate";
+    case column_type::date:
+        return "date";
+    }
+    return "text";
+}
+
+constexpr std::int64_t nanoseconds_a_day = 86400LL * 1000 * 1000 * 1000;
+
+// How the package takes a column of dates: as days, or as nanoseconds from
+// 1970, those they cannot hold missing (the caller refuses them first).
+enum class date_unit { days, nanoseconds };
+
+// The columns as the package takes them. Texts become str objects, a
+// word's one object shared by every row that has it.
+py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanoseconds)
+{
+    py::list out;
+    std::unordered_map<std::string, py::object> words;
+    for (frame_column& column : frame.columns()) {
+        py::object values;
+        py::object cents = py::none();
+        switch (column.type) {
+        case column_type::text:
+        case column_type::word: {
+            py::list texts(column.texts.size());
+            for (std::size_t at = 0; at < column.texts.size(); ++at) {
+                std::string& text = column.texts[at];
+                py::object value = py::none();
+                if (column.given[at] != 0) {
+                    if (column.type == column_type::word) {
+                        auto found = words.find(text);
+                        if (found == words.end())
+                            found = words.emplace(text, py::str(text)).first;
+                        value = found->second;
+                    } else {
+                        value = py::str(text);
+                    }
+                }
+                texts[at] = std::move(value);
+            }
+            values = std::move(texts);
+            break;
+        }
+        case column_type::count:
+            values = owned_array(std::move(column.whole));
+            break;
+        case column_type::rate:
+            values = owned_array(std::move(column.numbers));
+            break;
+        case column_type::money:
+            values = owned_array(std::move(column.numbers));
+            cents = owned_array(std::move(column.whole));
+            break;
+        case column_type::date: {
+            for (std::size_t at = 0; at < column.whole.size() && dates == date_unit::nanoseconds;
+                 ++at) {
+                const std::int64_t days = column.whole[at];
+                const bool held = column.given[at] != 0 && days >= earliest_nanosecond_day &&
+                                  days <= latest_nanosecond_day;
+                column.whole[at] = held ? days * nanoseconds_a_day
+                                        : std::numeric_limits<std::int64_t>::min();
+            }
+            values = owned_array(std::move(column.whole));
+            break;
+        }
+        }
+        out.append(py::make_tuple(column.name, type_name(column.type), values,
+                                  given_array(std::move(column.given)), cents));
+    }
+    return out;
+}
+
+// YYYY-MM-DD of days from 1970-01-01.
+std::string date_text(std::int64_t days)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto of_era = static_cast<unsigned>(days - era * 146097);
+    const unsigned year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+    const unsigned of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const unsigned shifted = (5 * of_year + 2) / 153;
+    const unsigned day = of_year - (153 * shifted + 2) / 5 + 1;
+    const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
+    const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(year), month, day);
+    return text;
+}
+
+// The message of a date no nanosecond from 1970 in 64 bits holds, or none.
+std::optional<std::string> date_beyond(const frame_column& column, std::size_t row)
+{
+    if (column.type != column_type::date || column.given[row] == 0)
+        return std::nullopt;
+    const std::int64_t days = column.whole[row];
+    if (days >= earliest_nanosecond_day && days <= latest_nanosecond_day)
+        return std::nullopt;
+    return "the " + column.name + " date " + date_text(days) +
+           " is beyond what datetime64[ns] holds, 1677-09-22 to 2262-04-11";
+}
+
+std::optional<std::string> first_date_beyond(const frame_columns& frame)
+{
+    for (const frame_column& column : frame.columns()) {
+        for (std::size_t row = 0; row < frame.rows(); ++row) {
+            if (std::optional<std::string> beyond = date_beyond(column, row))
+                return beyond;
+        }
+    }
+    return std::nullopt;
+}
+
+// A tape's loan whose dates a frame cannot hold is refused in its row, as a
+// loan the core refuses is: its figures missing, but its name and books.
+void refuse_dates_beyond(frame_columns& frame)
+{
+    std::vector<frame_column>& columns = frame.columns();
+    frame_column* error = nullptr;
+    for (frame_column& column : columns) {
+        if (column.name == "error")
+            error = &column;
+    }
+    if (error == nullptr)
+        return;
+    for (std::size_t row = 0; row < frame.rows(); ++row) {
+        std::optional<std::string> beyond;
+        for (const frame_column& column : columns) {
+            if (!beyond)
+                beyond = date_beyond(column, row);
+        }
+        if (!beyond)
+            continue;
+        for (frame_column& column : columns) {
+            if (column.name == "loan_id" || column.name == "rounding")
+                continue;
+            column.given[row] = 0;
+            if (!column.numbers.empty())
+                column.numbers[row] = std::numeric_limits<double>::quiet_NaN();
+            if (!column.whole.empty())
+                column.whole[row] = 0;
+            if (!column.texts.empty())
+                column.texts[row].clear();
+        }
+        error->given[row] = 1;
+        error->texts[row] = *beyond;
+    }
+}
+
+// A work-out's refusal, with the command line's hint where it has one.
+py::tuple work_refused(const problem& wrong, const loan_request& loan, const report_layout& layout)
+{
+    return refused(wrong.message + months_instead(loan, layout), "out_of_range", nullptr);
+}
+
+// The loan of `pairs`, judged without the interpreter's lock.
+std::variant<loan_request, keyword_problem, loan_refusal> judged_keywords(const keyword_pairs& pairs)
+{
+    py::gil_scoped_release unlocked;
+    keyword_line keywords(options_of(pairs), keyword_use::one_loan);
+    return keyword_loan(keywords);
+}
+
+// The problem of a call whose loan is no loan, or none.
+std::optional<py::tuple> not_a_loan(const std::variant<loan_request, keyword_problem, loan_refusal>& judged)
+{
+    if (const keyword_problem* wrong = std::get_if<keyword_problem>(&judged))
+        return usage(*wrong);
+    if (const loan_refusal* no = std::get_if<loan_refusal>(&judged))
+        return refused(no->message, kind_name(no->kind), keyword_of(no->figure));
+    return std::nullopt;
+}
+
+// The columns of a statement's CSV, its header first.
+frame_columns read_back(const std::string& csv, const char* what)
+{
+    const std::size_t header_end = csv.find('\n');
+    frame_columns frame(header_names(std::string_view(csv).substr(0, header_end)));
+    if (std::optional<std::string> unread = frame.read(std::string_view(csv).substr(header_end + 1)))
+        throw std::runtime_error(std::string(what) + " reads back wrong: " + *unread);
+    return frame;
+}
+
+py::tuple schedule(const keyword_pairs& pairs)
+{
+    auto stated = judged_keywords(pairs);
+    if (std::optional<py::tuple> wrong = not_a_loan(stated))
+        return *wrong;
+    auto loan = std::make_shared<const loan_request>(std::move(std::get<loan_request>(stated)));
+    report_layout layout;
+    layout.format = report_format::csv;
+    std::optional<problem> failed;
+    std::optional<frame_columns> frame;
+    {
+        py::gil_scoped_release unlocked;
+        judged<worked_loan> worked = work_out(loan, needs_of(layout));
+        if (const problem* wrong = std::get_if<problem>(&worked)) {
+            failed = *wrong;
+        } else {
+            std::ostringstream text;
+            write_worked(text, std::get<worked_loan>(worked), layout);
+            frame = read_back(text.str(), "the schedule's CSV");
+        }
+    }
+    if (failed)
+        return work_refused(*failed, *loan, layout);
+    if (std::optional<std::string> beyond = first_date_beyond(*frame))
+        return py::make_tuple("usage", *beyond, false);
+    return py::make_tuple("columns", python_columns(*frame));
+}
+
+template <booking books>
+std::optional<problem> summary_line(const loan_request& loan, std::string& text)
+{
+    judged<summary_record<books>> summary = summary_of<books>(loan);
+    if (const problem* wrong = std::get_if<problem>(&summary))
+        return *wrong;
+    std::ostringstream out;
+    {
+        output_buffer buffer(out);
+        record::put_csv(buffer, [&](auto take) {
+            each_summary_field(std::get<summary_record<books>>(summary), take);
+        });
+        buffer.flush_all();
+    }
+    text = out.str();
+    return std::nullopt;
+}
+
+py::tuple summary(const keyword_pairs& pairs)
+{
+    auto stated = judged_keywords(pairs);
+    if (std::optional<py::tuple> wrong = not_a_loan(stated))
+        return *wrong;
+    const loan_request& loan = std::get<loan_request>(stated);
+    std::string text;
+    std::optional<problem> failed;
+    {
+        py::gil_scoped_release unlocked;
+        failed = loan.books() == booking::whole_cents
+                     ? summary_line<booking::whole_cents>(loan, text)
+                     : summary_line<booking::unrounded>(loan, text);
+    }
+    if (failed) {
+        report_layout layout;
+        layout.format = report_format::json;
+        layout.summary = true;
+        return work_refused(*failed, loan, layout);
+    }
+    frame_columns frame = read_back(text, "the summary's CSV");
+    return py::make_tuple("columns", python_columns(frame, date_unit::days));
+}
+
+// Each thread's share of a batch read into columns of its own, on its
+// thread; the shares then joined in the tape's order.
+class column_taker : public tape_taker {
+public:
+    column_taker(const std::vector<std::string>& names, int threads) : all_(names)
+    {
+        for (int share = 0; share < threads; ++share)
+            shares_.emplace_back(names);
+        unread_.resize(static_cast<std::size_t>(threads));
+    }
+
+    void take(int share, std::string_view lines) override
+    {
+        const auto at = static_cast<std::size_t>(share);
+        if (std::optional<std::string> wrong = shares_[at].read(lines))
+            unread_[at] = std::move(wrong);
+    }
+
+    void end_batch(int shares) override
+    {
+        for (int share = 0; share < shares; ++share) {
+            const auto at = static_cast<std::size_t>(share);
+            if (unread_[at] && !unread)
+                unread = unread_[at];
+            all_.take_rows(shares_[at]);
+        }
+    }
+
+    frame_columns& all() { return all_; }
+    std::optional<std::string> unread;
+
+private:
+    frame_columns all_;
+    std::vector<frame_columns> shares_;
+    std::vector<std::optional<std::string>> unread_;
+};
+
+// A tape's columns, one a loan, as `run` reads them into `taker`.
+template <typename Run>
+py::tuple tape_columns_of(const keyword_pairs& pairs, const std::string& file, int threads,
+                          const std::optional<std::string>& rows, Run run)
+{
+    keyword_line keywords(options_of(pairs), keyword_use::tape_defaults);
+    if (keywords.problem())
+        return usage(*keywords.problem());
+    parsed_line& line = keywords.line();
+    line.tape.file = keywords.keep(file);
+    line.tape.threads = keywords.keep(std::to_string(threads));
+    if (rows)
+        line.tape.rows = keywords.keep(*rows);
+    line.layout.format = report_format::csv;
+    if (std::optional<usage_error> wrong = combination_problem(line))
+        return usage(keyword_problem{wrong->message, false});
+    const rows_kind kind = std::get<rows_kind>(rows_named(line.tape.rows));
+    std::ostringstream header;
+    {
+        output_buffer buffer(header);
+        put_header(buffer, kind);
+        buffer.flush_all();
+    }
+    std::string names = header.str();
+    names.pop_back();
+    column_taker taker(header_names(names), threads);
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        py::gil_scoped_release unlocked;
+        run(line, out, err, taker);
+    }
+    if (!err.str().empty()) {
+        std::string message = err.str();
+        constexpr std::string_view program = "amortize: ";
+        if (message.rfind(program, 0) == 0)
+            message.erase(0, program.size());
+        while (!message.empty() && message.back() == '\n')
+            message.pop_back();
+        return py::make_tuple("failed", message);
+    }
+    if (taker.unread)
+        throw std::runtime_error("the tape's CSV reads back wrong: " + *taker.unread);
+    refuse_dates_beyond(taker.all());
+    return py::make_tuple("columns", python_columns(taker.all()));
+}
+
+py::tuple tape_file(const std::string& path, const keyword_pairs& pairs, int threads,
+                    const std::optional<std::string>& rows)
+{
+    return tape_columns_of(pairs, path, threads, rows,
+                           [](const parsed_line& line, std::ostream& out, std::ostream& err,
+                              tape_taker& taker) {
+                               std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+                                   std::fopen(line.tape.file, "rb"), &std::fclose);
+                               if (!in) {
+                                   tell(err, quoted(line.tape.file) + ": cannot be opened");
+                                   return;
+                               }
+                               run_tape_from(in.get(), line.tape.file, line, out, err, &taker);
+                           });
+}
+
+// A frame's column as the package hands it: numbers, dates (nanoseconds
+// from 1970) and truths as arrays, anything else as the texts it wrote.
+struct frame_column_in {
+    enum class kind { floats, wholes, truths, days, texts } type = kind::texts;
+    const double* floats = nullptr;
+    const std::int64_t* wholes = nullptr;
+    const bool* truths = nullptr;
+    std::vector<std::optional<std::string>> texts;
+};
+
+void put_quoted_cell(std::string& text, std::string_view cell)
+{
+    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
+        text.append(cell);
+        return;
+    }
+    text.push_back('"');
+    for (const char c : cell) {
+        if (c == '"')
+            text.push_back('"');
+        text.push_back(c);
+    }
+    text.push_back('"');
+}
+
+void put_frame_cell(std::string& text, const frame_column_in& column, std::size_t row)
+{
+    char digits[400];
+    switch (column.type) {
+    case frame_column_in::kind::floats: {
+        const double value = column.floats[row];
+        if (value != value)
+            return;
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+        text.append(digits, end.ptr);
+        return;
+    }
+    case frame_column_in::kind::wholes: {
+        const auto end = std::to_chars(digits, digits + sizeof digits, column.wholes[row]);
+        text.append(digits, end.ptr);
+        return;
+    }
+    case frame_column_in::kind::truths:
+        text.append(column.truths[row] ? "yes" : "no");
+        return;
+    case frame_column_in::kind::days: {
+        const std::int64_t nanoseconds = column.wholes[row];
+        if (nanoseconds == std::numeric_limits<std::int64_t>::min())
+            return;
+        std::int64_t days = nanoseconds / nanoseconds_a_day;
+        if (nanoseconds % nanoseconds_a_day < 0)
+            --days;
+        text.append(date_text(days));
+        return;
+    }
+    case frame_column_in::kind::texts:
+        if (column.texts[row])
+            put_quoted_cell(text, *column.texts[row]);
+        return;
+    }
+}
+
+py::tuple tape_frame(const std::vector<std::string>& names, const py::list& columns,
+                     std::size_t rows, const keyword_pairs& pairs, int threads,
+                     const std::optional<std::string>& row_kind)
+{
+    // The arrays stay alive, and their data where it is, through the call.
+    std::vector<py::array> arrays;
+    std::vector<frame_column_in> ins;
+    for (const py::handle column : columns) {
+        const auto pair = py::cast<py::tuple>(column);
+        const auto kind = py::cast<std::string>(pair[0]);
+        frame_column_in in;
+        if (kind == "texts") {
+            in.texts = py::cast<std::vector<std::optional<std::string>>>(pair[1]);
+            if (in.texts.size() != rows)
+                throw std::invalid_argument("a column of another length");
+        } else {
+            py::array array = py::cast<py::array>(pair[1]);
+            if (array.ndim() != 1 || static_cast<std::size_t>(array.shape(0)) != rows ||
+                !(array.flags() & py::array::c_style))
+                throw std::invalid_argument("a column that is no contiguous vector of its rows");
+            if (kind == "floats" && array.dtype().is(py::dtype::of<double>())) {
+                in.type = frame_column_in::kind::floats;
+                in.floats = static_cast<const double*>(array.data());
+            } else if ((kind == "wholes" || kind == "days") &&
+                       array.dtype().itemsize() == 8 && array.dtype().kind() != 'f') {
+                in.type = kind == "days" ? frame_column_in::kind::days
+                                         : frame_column_in::kind::wholes;
+                in.wholes = static_cast<const std::int64_t*>(array.data());
+            } else if (kind == "truths" && array.dtype().kind() == 'b') {
+                in.type = frame_column_in::kind::truths;
+                in.truths = static_cast<const bool*>(array.data());
+            } else {
+                throw std::invalid_argument("a column of a type it cannot read: " + kind);
+            }
+            arrays.push_back(array);
+        }
+        ins.push_back(std::move(in));
+    }
+    std::string text;
+    {
+        py::gil_scoped_release unlocked;
+        for (std::size_t at = 0; at < names.size(); ++at) {
+            if (at > 0)
+                text.push_back(',');
+            put_quoted_cell(text, names[at]);
+        }
+        text.push_back('\n');
+        for (std::size_t row = 0; row < rows; ++row) {
+            for (std::size_t at = 0; at < ins.size(); ++at) {
+                if (at > 0)
+                    text.push_back(',');
+                put_frame_cell(text, ins[at], row);
+            }
+            text.push_back('\n');
+        }
+    }
+    return tape_columns_of(pairs, "the frame", threads, row_kind,
+                           [&](const parsed_line& line, std::ostream& out, std::ostream& err,
+                               tape_taker& taker) {
+                               std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+                                   fmemopen(text.data(), text.size(), "rb"), &std::fclose);
+                               if (!in) {
+                                   tell(err, "the frame cannot be read");
+                                   return;
+                               }
+                               run_tape_from(in.get(), "the frame", line, out, err, &taker);
+                           });
+}
+
+} // namespace
+
+PYBIND11_MODULE(_amortize, module)
+{
+    module.doc() = "The loan's core: schedules, summaries and tapes as columns.";
+    module.def("schedule", &schedule, py::arg("options"));
+    module.def("summary", &summary, py::arg("options"));
+    module.def("tape_file", &tape_file, py::arg("path"), py::arg("options"), py::arg("threads"),
+               py::arg("rows"));
+    module.def("tape_frame", &tape_frame, py::arg("names"), py::arg("columns"), py::arg("rows"),
+               py::arg("options"), py::arg("threads"), py::arg("row_kind"));
+}
