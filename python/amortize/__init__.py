@@ -188,11 +188,7 @@ def _frame_data(columns, cents, nullable):
     data = {}
     cents_data = {}
     for name, kind, values, given, in_cents in columns:
-        if kind in ("text", "word"):
-            texts = np.empty(len(values), dtype=object)
-            texts[:] = values
-            data[name] = texts
-        elif kind == "count":
+        if kind == "count":
             data[name] = _integers(values, given, nullable)
         elif kind == "date":
             data[name] = values.view("datetime64[ns]")
@@ -430,7 +426,7 @@ works each partition as its own tape.
                         f"{type(frame_or_path).__name__}")
     _raise_for(result)
     data, cents_data = _frame_data(result[1], cents, nullable=True)
-    out = pd.DataFrame({**data, **cents_data})
+    out = pd.DataFrame({**data, **cents_data}, copy=False)
     if index is not None and len(index) == len(out):
         out.index = index
     return out

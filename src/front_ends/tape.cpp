@@ -194,8 +194,11 @@ tape_run run_tape_from(std::FILE* in, const std::string& name, const parsed_line
         // columns, and a key that is none is refused before anything is written.
         bool begun = false;
         std::vector<std::unique_ptr<worker_slot>> slots;
-        for (int made = 0; made < thread_count; ++made)
+        for (int made = 0; made < thread_count; ++made) {
             slots.push_back(std::make_unique<worker_slot>(settings));
+            if (taker != nullptr)
+                slots.back()->worker.take_records(taker->records(made));
+        }
         // Two batches: while the threads work one, the next is read.
         std::vector<tape_row> batches[2] = {std::vector<tape_row>(batch_rows),
                                             std::vector<tape_row>(batch_rows)};

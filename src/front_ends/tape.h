@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "options.h"
+#include "summary_record.h"
 
 // A tape of loans, one a row (CSV or JSON lines, as tape_reader reads it),
 // each written as one summary line, in the tape's order: CSV under one
@@ -43,11 +44,23 @@ tape_run run_tape(const parsed_line& line, std::ostream& out, std::ostream& err)
 // batch, its whole lines, on that thread, so that reading them back runs in
 // parallel too; then, on the tape's thread, the end of the batch, whose
 // shares are numbered in the tape's order.
+// A taker may take each loan's summary as its record, typed, in place of
+// its line (a refused loan's as its message and books): where it gives a
+// share records, that share's summaries go there, its lines only for rows.
+class summary_taker {
+public:
+    virtual ~summary_taker() = default;
+    virtual void summary(std::string_view id, const summary_record<booking::unrounded>& record) = 0;
+    virtual void summary(std::string_view id, const summary_record<booking::whole_cents>& record) = 0;
+    virtual void refused(std::string_view id, std::string_view message, bool cents) = 0;
+};
+
 class tape_taker {
 public:
     virtual ~tape_taker() = default;
     virtual void take(int share, std::string_view lines) = 0;
     virtual void end_batch(int shares) = 0;
+    virtual summary_taker* records(int /*share*/) { return nullptr; }
 };
 
 // As run_tape, the tape read from `in` and named `name` in messages; with

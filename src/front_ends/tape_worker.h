@@ -25,6 +25,7 @@
 #include "summary_record.h"
 #include "tape_columns.h"
 #include "tape_lines.h"
+#include "tape.h"
 #include "tape_records.h"
 
 // What every worker reads of the tape, set before the first row.
@@ -61,6 +62,9 @@ public:
     }
 
     const std::string& refusal() const { return refusal_; }
+
+    // Where its loans' summaries go as records instead of lines, or null.
+    void take_records(summary_taker* records) { records_ = records; }
 
 private:
     void note(std::string message)
@@ -197,6 +201,10 @@ private:
             refusal_ = std::move(refused->message);
             return false;
         }
+        if (records_ != nullptr) {
+            records_->summary(id_, std::get<summary_record<books>>(summary));
+            return true;
+        }
         const auto each = [&](auto take) {
             each_summary_field(std::get<summary_record<books>>(summary), take);
         };
@@ -220,6 +228,10 @@ private:
 
     void put_refused(output_buffer& out)
     {
+        if (records_ != nullptr && settings_.rows == rows_kind::none) {
+            records_->refused(id_, refusal_, line_.whole_cents);
+            return;
+        }
         if (settings_.json) {
             put_opening(out);
             put_key(out, ", ", field::error);
@@ -245,4 +257,5 @@ private:
     parsed_line line_;
     std::string_view id_ = no_id;
     std::string refusal_;
+    summary_taker* records_ = nullptr;
 };

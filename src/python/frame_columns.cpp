@@ -1,8 +1,12 @@
 #include "frame_columns.h"
 
+#include <atomic>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -27,7 +31,7 @@ bool among(const std::string_view (&names)[count], std::string_view name)
 }
 
 // Days from 1970-01-01 of a proleptic Gregorian date, by eras of 400 years.
-std::int64_t days_of(std::int64_t year, unsigned month, unsigned day)
+std::int64_t days_in_eras(std::int64_t year, unsigned month, unsigned day)
 {
     year -= month <= 2 ? 1 : 0;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -57,19 +61,20 @@ bool cents_of(std::string_view text, std::int64_t& cents)
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.remove_prefix(1);
-    if (text.size() < 4 || text[text.size() - 3] != '.')
-        return false;
-    std::int64_t units = 0;
-    std::int64_t hundredths = 0;
-    if (!whole_of(text.substr(0, text.size() - 3), units) ||
-        !whole_of(text.substr(text.size() - 2), hundredths) || units < 0 || hundredths < 0)
+    const std::size_t size = text.size();
+    if (size < 4 || text[size - 3] != '.')
         return false;
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    if (units > (most - hundredths) / 100)
-        return false;
-    cents = units * 100 + hundredths;
-    if (negative)
-        cents = -cents;
+    std::int64_t value = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        if (at == size - 3)
+            continue;
+        const char c = text[at];
+        if (c < '0' || c > '9' || value > (most - (c - '0')) / 10)
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    cents = negative ? -value : value;
     return true;
 }
 
@@ -82,41 +87,50 @@ bool date_of(std::string_view text, std::int64_t& days)
         !whole_of(text.substr(0, 4), year) || !whole_of(text.substr(5, 2), month) ||
         !whole_of(text.substr(8, 2), day) || month < 1 || month > 12 || day < 1 || day > 31)
         return false;
-    days = days_of(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    days = days_in_eras(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     return true;
 }
 
-// Splits the CSV record that starts at `at` into `fields`, quotes undone;
-// returns where the next begins, or npos for a record not ended by a line's end.
-std::size_t split_record(std::string_view text, std::size_t at, std::vector<std::string>& fields,
-                         std::size_t& count)
+// Splits the CSV record that starts at `at` into `fields`, each a view of
+// the text or, where quotes are undone, of `unquoted`; returns where the
+// next begins, or npos for a record not ended by a line's end.
+std::size_t split_record(std::string_view text, std::size_t at,
+                         std::vector<std::string_view>& fields,
+                         std::vector<std::string>& unquoted, std::size_t& count)
 {
     count = 0;
+    std::size_t quoted = 0;
     for (;;) {
         if (fields.size() <= count)
             fields.emplace_back();
-        std::string& field = fields[count++];
-        field.clear();
+        std::string_view& field = fields[count++];
         if (at < text.size() && text[at] == '"') {
+            if (unquoted.size() <= quoted)
+                unquoted.emplace_back();
+            std::string& kept = unquoted[quoted++];
+            kept.clear();
             ++at;
             for (;;) {
                 const std::size_t quote = text.find('"', at);
                 if (quote == std::string_view::npos)
                     return std::string_view::npos;
-                field.append(text, at, quote - at);
+                kept.append(text, at, quote - at);
                 at = quote + 1;
                 if (at < text.size() && text[at] == '"') {
-                    field.push_back('"');
+                    kept.push_back('"');
                     ++at;
                     continue;
                 }
                 break;
             }
+            field = kept;
         } else {
-            const std::size_t end = text.find_first_of(",\n", at);
-            if (end == std::string_view::npos)
+            std::size_t end = at;
+            while (end < text.size() && text[end] != ',' && text[end] != '\n')
+                ++end;
+            if (end >= text.size())
                 return std::string_view::npos;
-            field.append(text, at, end - at);
+            field = text.substr(at, end - at);
             at = end;
         }
         if (at >= text.size())
@@ -129,14 +143,47 @@ std::size_t split_record(std::string_view text, std::size_t at, std::vector<std:
     }
 }
 
-bool put_field(frame_column& column, const std::string& text)
+// Money's float: its cents over a hundred is the double nearest the
+// decimal written, as parsing it is, while they are whole in a double.
+double units_of(std::int64_t cents, std::string_view text)
+{
+    constexpr std::int64_t exact = std::int64_t{1} << 53;
+    if (cents > -exact && cents < exact)
+        return static_cast<double>(cents) / 100;
+    double value = 0;
+    number_of(text, value);
+    return value;
+}
+
+} // namespace
+
+bool put_field(frame_column& column, std::string_view text)
 {
     const bool given = !text.empty();
     column.given.push_back(given ? 1 : 0);
+    if (!given) {
+        switch (column.type) {
+        case column_type::text:
+        case column_type::word:
+            column.texts.emplace_back();
+            return true;
+        case column_type::count:
+        case column_type::date:
+            column.whole.push_back(0);
+            return true;
+        case column_type::rate:
+            column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+            return true;
+        case column_type::money:
+            column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+            column.whole.push_back(0);
+            return true;
+        }
+    }
     switch (column.type) {
     case column_type::text:
     case column_type::word:
-        column.texts.push_back(text);
+        column.texts.emplace_back(text);
         return true;
     case column_type::count: {
         std::int64_t value = 0;
@@ -163,19 +210,47 @@ bool put_field(frame_column& column, const std::string& text)
         return true;
     }
     case column_type::money: {
-        double value = std::numeric_limits<double>::quiet_NaN();
         std::int64_t cents = 0;
-        column.numbers.push_back(value);
+        column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
         column.whole.push_back(0);
-        if (given && !(number_of(text, value) && cents_of(text, cents)))
+        if (!given)
+            return true;
+        if (!cents_of(text, cents))
             return false;
-        column.numbers.back() = value;
+        column.numbers.back() = units_of(cents, text);
         column.whole.back() = cents;
         return true;
     }
     }
     return false;
 }
+
+void put_cents(frame_column& column, std::int64_t cents)
+{
+    char text[32];
+    std::string_view written;
+    constexpr std::int64_t exact = std::int64_t{1} << 53;
+    if (cents <= -exact || cents >= exact) {
+        // Beyond a double's whole numbers the float is the written decimal's.
+        const std::int64_t units = cents / 100;
+        const std::int64_t hundredths = cents % 100 < 0 ? -(cents % 100) : cents % 100;
+        const int size = std::snprintf(text, sizeof text, "%s%lld.%02lld",
+                                       cents < 0 && units == 0 ? "-" : "",
+                                       static_cast<long long>(units),
+                                       static_cast<long long>(hundredths));
+        written = std::string_view(text, static_cast<std::size_t>(size));
+    }
+    column.given.push_back(1);
+    column.whole.push_back(cents);
+    column.numbers.push_back(units_of(cents, written));
+}
+
+std::int64_t days_of(std::int64_t year, unsigned month, unsigned day)
+{
+    return days_in_eras(year, month, day);
+}
+
+namespace {
 
 void drop_last_row(frame_column& column, std::size_t rows)
 {
@@ -186,13 +261,6 @@ void drop_last_row(frame_column& column, std::size_t rows)
         column.whole.resize(rows);
     if (column.texts.size() > rows)
         column.texts.resize(rows);
-}
-
-template <typename Value>
-void append(std::vector<Value>& to, std::vector<Value>& from)
-{
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    from.clear();
 }
 
 } // namespace
@@ -224,10 +292,26 @@ frame_columns::frame_columns(const std::vector<std::string>& names)
 
 std::optional<std::string> frame_columns::read(std::string_view lines)
 {
+    // Room for every line at once: a line is a row but for a quoted line's end.
+    std::size_t ends = 0;
+    for (const char* at = lines.data(); (at = static_cast<const char*>(std::memchr(
+                                              at, '\n', lines.data() + lines.size() - at))) != nullptr;
+         ++at)
+        ++ends;
+    for (frame_column& column : columns_) {
+        column.given.reserve(rows_ + ends);
+        if (column.type == column_type::text || column.type == column_type::word)
+            column.texts.reserve(rows_ + ends);
+        if (column.type == column_type::money || column.type == column_type::rate)
+            column.numbers.reserve(rows_ + ends);
+        if (column.type != column_type::text && column.type != column_type::word &&
+            column.type != column_type::rate)
+            column.whole.reserve(rows_ + ends);
+    }
     std::size_t at = 0;
     while (at < lines.size()) {
         std::size_t count = 0;
-        const std::size_t next = split_record(lines, at, fields_, count);
+        const std::size_t next = split_record(lines, at, fields_, unquoted_, count);
         if (next == std::string_view::npos)
             return "a line without its end: " + std::string(lines.substr(at, 80));
         if (count != columns_.size())
@@ -237,7 +321,7 @@ std::optional<std::string> frame_columns::read(std::string_view lines)
             if (!put_field(columns_[field], fields_[field])) {
                 for (std::size_t column = 0; column <= field; ++column)
                     drop_last_row(columns_[column], rows_);
-                return "column " + columns_[field].name + ": " + fields_[field] +
+                return "column " + columns_[field].name + ": " + std::string(fields_[field]) +
                        " is not of its type";
             }
         }
@@ -247,18 +331,46 @@ std::optional<std::string> frame_columns::read(std::string_view lines)
     return std::nullopt;
 }
 
-void frame_columns::take_rows(frame_columns& other)
+void frame_columns::gather(std::vector<frame_columns>& sources, const std::vector<piece>& pieces,
+                           int threads)
 {
-    for (std::size_t at = 0; at < columns_.size(); ++at) {
+    std::size_t added = 0;
+    for (const piece& part : pieces)
+        added += part.count;
+    const auto gather_column = [&](std::size_t at) {
         frame_column& to = columns_[at];
-        frame_column& from = other.columns_[at];
-        append(to.given, from.given);
-        append(to.numbers, from.numbers);
-        append(to.whole, from.whole);
-        append(to.texts, from.texts);
-    }
-    rows_ += other.rows_;
-    other.rows_ = 0;
+        const auto copy = [&](auto member) {
+            auto& into = to.*member;
+            bool any = false;
+            for (const piece& part : pieces)
+                any = any || !(sources[part.source].columns_[at].*member).empty();
+            if (!any)
+                return;
+            into.reserve(into.size() + added);
+            for (const piece& part : pieces) {
+                auto& from = sources[part.source].columns_[at].*member;
+                const auto first = from.begin() + static_cast<std::ptrdiff_t>(part.from);
+                into.insert(into.end(), std::make_move_iterator(first),
+                            std::make_move_iterator(first + static_cast<std::ptrdiff_t>(part.count)));
+            }
+        };
+        copy(&frame_column::given);
+        copy(&frame_column::numbers);
+        copy(&frame_column::whole);
+        copy(&frame_column::texts);
+    };
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t at = next++; at < columns_.size(); at = next++)
+            gather_column(at);
+    };
+    std::vector<std::thread> helpers;
+    for (int helper = 1; helper < threads; ++helper)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    rows_ += added;
 }
 
 std::vector<std::string> header_names(std::string_view line)

@@ -45,18 +45,62 @@ public:
     // problem, its rows left out.
     std::optional<std::string> read(std::string_view lines);
 
-    // Appends the rows of `other`, which has these columns, and empties it.
-    void take_rows(frame_columns& other);
+    // Rows [from, from + count) of the frame `source` of several.
+    struct piece {
+        std::size_t source = 0;
+        std::size_t from = 0;
+        std::size_t count = 0;
+    };
+
+    // Appends the pieces of `sources` (frames of these columns), in order,
+    // moving their texts, each column at once on one of `threads` threads.
+    void gather(std::vector<frame_columns>& sources, const std::vector<piece>& pieces,
+                int threads);
 
     std::size_t rows() const { return rows_; }
+    // Counts a row whose fields a caller has put in every column.
+    void count_row() { ++rows_; }
     std::vector<frame_column>& columns() { return columns_; }
     const std::vector<frame_column>& columns() const { return columns_; }
 
 private:
     std::vector<frame_column> columns_;
     std::size_t rows_ = 0;
-    std::vector<std::string> fields_; // a line's, reused
+    std::vector<std::string_view> fields_; // a line's, reused
+    std::vector<std::string> unquoted_;    // its quoted fields, their quotes undone
 };
+
+// Appends to `column` one field as the program writes it (empty where
+// there is none); false for one that is not of the column's type.
+bool put_field(frame_column& column, std::string_view text);
+
+// Appends whole cents to a column of money, as written with two decimals.
+void put_cents(frame_column& column, std::int64_t cents);
+
+// Appends a count, or a date's days from 1970-01-01, to its column.
+inline void put_whole(frame_column& column, std::int64_t value)
+{
+    column.given.push_back(1);
+    column.whole.push_back(value);
+}
+
+// Appends a rate to its column: a double prints as its shortest digits,
+// which read back as the same double.
+inline void put_rate(frame_column& column, double percent)
+{
+    column.given.push_back(1);
+    column.numbers.push_back(percent + 0.0);
+}
+
+// Appends a word or a text to its column.
+inline void put_text(frame_column& column, std::string_view text)
+{
+    column.given.push_back(text.empty() ? 0 : 1);
+    column.texts.emplace_back(text);
+}
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t days_of(std::int64_t year, unsigned month, unsigned day);
 
 // The column names of a CSV header line, without its line's end.
 std::vector<std::string> header_names(std::string_view line);

@@ -25,6 +25,7 @@
 #include "keyword_loan.h"
 #include "option_rules.h"
 #include "output_buffer.h"
+#include "record_columns.h"
 #include "record_writer.h"
 #include "report.h"
 #include "summary_record.h"
@@ -97,6 +98,40 @@ const char* type_name(column_type type)
 
 constexpr std::int64_t nanoseconds_a_day = 86400LL * 1000 * 1000 * 1000;
 
+// A column of texts as an array of str objects, None where there is none;
+// a word's one object shared by every row that has it.
+py::array object_array(const frame_column& column,
+                       std::unordered_map<std::string, py::object>& words)
+{
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(column.texts.size())};
+    py::array texts(py::dtype("O"), shape, std::vector<py::ssize_t>{}, nullptr);
+    auto** slots = static_cast<PyObject**>(texts.mutable_data());
+    const std::string* last = nullptr;
+    PyObject* last_object = nullptr;
+    for (std::size_t at = 0; at < column.texts.size(); ++at) {
+        py::object value = py::none();
+        const std::string& text = column.texts[at];
+        if (column.given[at] != 0) {
+            if (column.type != column_type::word) {
+                value = py::str(text);
+            } else if (last != nullptr && *last == text) {
+                value = py::reinterpret_borrow<py::object>(last_object);
+            } else {
+                auto found = words.find(text);
+                if (found == words.end())
+                    found = words.emplace(text, py::str(text)).first;
+                value = found->second;
+                last = &found->first;
+                last_object = found->second.ptr();
+            }
+        }
+        PyObject* old = slots[at];
+        slots[at] = value.release().ptr();
+        Py_XDECREF(old);
+    }
+    return texts;
+}
+
 // How the package takes a column of dates: as days, or as nanoseconds from
 // 1970, those they cannot hold missing (the caller refuses them first).
 enum class date_unit { days, nanoseconds };
@@ -112,26 +147,9 @@ py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanos
         py::object cents = py::none();
         switch (column.type) {
         case column_type::text:
-        case column_type::word: {
-            py::list texts(column.texts.size());
-            for (std::size_t at = 0; at < column.texts.size(); ++at) {
-                std::string& text = column.texts[at];
-                py::object value = py::none();
-                if (column.given[at] != 0) {
-                    if (column.type == column_type::word) {
-                        auto found = words.find(text);
-                        if (found == words.end())
-                            found = words.emplace(text, py::str(text)).first;
-                        value = found->second;
-                    } else {
-                        value = py::str(text);
-                    }
-                }
-                texts[at] = std::move(value);
-            }
-            values = std::move(texts);
+        case column_type::word:
+            values = object_array(column, words);
             break;
-        }
         case column_type::count:
             values = owned_array(std::move(column.whole));
             break;
@@ -207,17 +225,20 @@ void refuse_dates_beyond(frame_columns& frame)
 {
     std::vector<frame_column>& columns = frame.columns();
     frame_column* error = nullptr;
+    std::vector<const frame_column*> dates;
     for (frame_column& column : columns) {
         if (column.name == "error")
             error = &column;
+        if (column.type == column_type::date)
+            dates.push_back(&column);
     }
-    if (error == nullptr)
+    if (error == nullptr || dates.empty())
         return;
     for (std::size_t row = 0; row < frame.rows(); ++row) {
         std::optional<std::string> beyond;
-        for (const frame_column& column : columns) {
+        for (const frame_column* column : dates) {
             if (!beyond)
-                beyond = date_beyond(column, row);
+                beyond = date_beyond(*column, row);
         }
         if (!beyond)
             continue;
@@ -345,11 +366,16 @@ py::tuple summary(const keyword_pairs& pairs)
 // thread; the shares then joined in the tape's order.
 class column_taker : public tape_taker {
 public:
-    column_taker(const std::vector<std::string>& names, int threads) : all_(names)
+    // A tape's summaries are taken as records; its rows as their lines.
+    column_taker(const std::vector<std::string>& names, int threads, bool summaries)
+        : all_(names)
     {
         for (int share = 0; share < threads; ++share)
             shares_.emplace_back(names);
+        for (int share = 0; share < threads && summaries; ++share)
+            records_.emplace_back(shares_[static_cast<std::size_t>(share)]);
         unread_.resize(static_cast<std::size_t>(threads));
+        gathered_.resize(static_cast<std::size_t>(threads));
     }
 
     void take(int share, std::string_view lines) override
@@ -365,8 +391,18 @@ public:
             const auto at = static_cast<std::size_t>(share);
             if (unread_[at] && !unread)
                 unread = unread_[at];
-            all_.take_rows(shares_[at]);
+            const std::size_t rows = shares_[at].rows();
+            pieces_.push_back(frame_columns::piece{at, gathered_[at], rows - gathered_[at]});
+            gathered_[at] = rows;
         }
+    }
+
+    // Every share's rows in the tape's order, once the tape is done.
+    void gather() { all_.gather(shares_, pieces_, static_cast<int>(shares_.size())); }
+
+    summary_taker* records(int share) override
+    {
+        return records_.empty() ? nullptr : &records_[static_cast<std::size_t>(share)];
     }
 
     frame_columns& all() { return all_; }
@@ -375,7 +411,10 @@ public:
 private:
     frame_columns all_;
     std::vector<frame_columns> shares_;
+    std::vector<record_columns> records_;
     std::vector<std::optional<std::string>> unread_;
+    std::vector<std::size_t> gathered_;       // each share's rows in pieces so far
+    std::vector<frame_columns::piece> pieces_; // the shares' rows in the tape's order
 };
 
 // A tape's columns, one a loan, as `run` reads them into `taker`.
@@ -403,12 +442,13 @@ py::tuple tape_columns_of(const keyword_pairs& pairs, const std::string& file, i
     }
     std::string names = header.str();
     names.pop_back();
-    column_taker taker(header_names(names), threads);
+    column_taker taker(header_names(names), threads, kind == rows_kind::none);
     std::ostringstream out;
     std::ostringstream err;
     {
         py::gil_scoped_release unlocked;
         run(line, out, err, taker);
+        taker.gather();
     }
     if (!err.str().empty()) {
         std::string message = err.str();

@@ -30,10 +30,15 @@ void put_percent(output_buffer& out, double percent)
 
 } // namespace
 
+char* format_found_rate(char* first, char* last, double percent)
+{
+    return format_rate_within(first, last, percent, promised_percent);
+}
+
 void put_found_rate(output_buffer& out, double percent)
 {
     char text[rate_text_size];
-    const char* const end = format_rate_within(text, text + sizeof text, percent, promised_percent);
+    const char* const end = format_found_rate(text, text + sizeof text, percent);
     out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 

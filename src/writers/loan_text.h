@@ -22,6 +22,8 @@ void put_rate_shown(output_buffer& out, const loan_request& request);
 // JSON and CSV state it wherever they do: the shortest decimal within
 // promised_percent of it, which is as near as the search promises.
 void put_found_rate(output_buffer& out, double percent);
+// The same digits into [first, last), returning their end.
+char* format_found_rate(char* first, char* last, double percent);
 
 // Writes in words, a line each, what the plan of `loan` changes and when:
 // its prepayments, its interest-only months and balloon, and every month from
