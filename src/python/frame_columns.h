@@ -108,4 +108,4 @@ std::vector<std::string> header_names(std::string_view line);
 // The earliest and latest days from 1970-01-01 that nanoseconds from then
 // in 64 bits hold whole: 1677-09-22 and 2262-04-11.
 inline constexpr std::int64_t earliest_nanosecond_day = -106751;
-inline constexpr std::int64_t latest_nanosecond_day = 106750;
+inline constexpr std::int64_t latest_nanosecond_day = 106751;

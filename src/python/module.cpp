@@ -362,61 +362,6 @@ py::tuple summary(const keyword_pairs& pairs)
     return py::make_tuple("columns", python_columns(frame, date_unit::days));
 }
 
-// Each thread's share of a batch read into columns of its own, on its
-// thread; the shares then joined in the tape's order.
-class column_taker : public tape_taker {
-public:
-    // A tape's summaries are taken as records; its rows as their lines.
-    column_taker(const std::vector<std::string>& names, int threads, bool summaries)
-        : all_(names)
-    {
-        for (int share = 0; share < threads; ++share)
-            shares_.emplace_back(names);
-        for (int share = 0; share < threads && summaries; ++share)
-            records_.emplace_back(shares_[static_cast<std::size_t>(share)]);
-        unread_.resize(static_cast<std::size_t>(threads));
-        gathered_.resize(static_cast<std::size_t>(threads));
-    }
-
-    void take(int share, std::string_view lines) override
-    {
-        const auto at = static_cast<std::size_t>(share);
-        if (std::optional<std::string> wrong = shares_[at].read(lines))
-            unread_[at] = std::move(wrong);
-    }
-
-    void end_batch(int shares) override
-    {
-        for (int share = 0; share < shares; ++share) {
-            const auto at = static_cast<std::size_t>(share);
-            if (unread_[at] && !unread)
-                unread = unread_[at];
-            const std::size_t rows = shares_[at].rows();
-            pieces_.push_back(frame_columns::piece{at, gathered_[at], rows - gathered_[at]});
-            gathered_[at] = rows;
-        }
-    }
-
-    // Every share's rows in the tape's order, once the tape is done.
-    void gather() { all_.gather(shares_, pieces_, static_cast<int>(shares_.size())); }
-
-    summary_taker* records(int share) override
-    {
-        return records_.empty() ? nullptr : &records_[static_cast<std::size_t>(share)];
-    }
-
-    frame_columns& all() { return all_; }
-    std::optional<std::string> unread;
-
-private:
-    frame_columns all_;
-    std::vector<frame_columns> shares_;
-    std::vector<record_columns> records_;
-    std::vector<std::optional<std::string>> unread_;
-    std::vector<std::size_t> gathered_;       // each share's rows in pieces so far
-    std::vector<frame_columns::piece> pieces_; // the shares' rows in the tape's order
-};
-
 // A tape's columns, one a loan, as `run` reads them into `taker`.
 template <typename Run>
 py::tuple tape_columns_of(const keyword_pairs& pairs, const std::string& file, int threads,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,4 +97,59 @@ private:
     }
 
     frame_columns& frame_;
+};
+
+// Each thread's share of a batch read into columns of its own, on its
+// thread; the shares then joined in the tape's order.
+class column_taker : public tape_taker {
+public:
+    // A tape's summaries are taken as records; its rows as their lines.
+    column_taker(const std::vector<std::string>& names, int threads, bool summaries)
+        : all_(names)
+    {
+        for (int share = 0; share < threads; ++share)
+            shares_.emplace_back(names);
+        for (int share = 0; share < threads && summaries; ++share)
+            records_.emplace_back(shares_[static_cast<std::size_t>(share)]);
+        unread_.resize(static_cast<std::size_t>(threads));
+        gathered_.resize(static_cast<std::size_t>(threads));
+    }
+
+    void take(int share, std::string_view lines) override
+    {
+        const auto at = static_cast<std::size_t>(share);
+        if (std::optional<std::string> wrong = shares_[at].read(lines))
+            unread_[at] = std::move(wrong);
+    }
+
+    void end_batch(int shares) override
+    {
+        for (int share = 0; share < shares; ++share) {
+            const auto at = static_cast<std::size_t>(share);
+            if (unread_[at] && !unread)
+                unread = unread_[at];
+            const std::size_t rows = shares_[at].rows();
+            pieces_.push_back(frame_columns::piece{at, gathered_[at], rows - gathered_[at]});
+            gathered_[at] = rows;
+        }
+    }
+
+    // Every share's rows in the tape's order, once the tape is done.
+    void gather() { all_.gather(shares_, pieces_, static_cast<int>(shares_.size())); }
+
+    summary_taker* records(int share) override
+    {
+        return records_.empty() ? nullptr : &records_[static_cast<std::size_t>(share)];
+    }
+
+    frame_columns& all() { return all_; }
+    std::optional<std::string> unread;
+
+private:
+    frame_columns all_;
+    std::vector<frame_columns> shares_;
+    std::vector<record_columns> records_;
+    std::vector<std::optional<std::string>> unread_;
+    std::vector<std::size_t> gathered_;       // each share's rows in pieces so far
+    std::vector<frame_columns::piece> pieces_; // the shares' rows in the tape's order
 };
