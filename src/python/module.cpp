@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -428,6 +429,19 @@ py::tuple tape_file(const std::string& path, const keyword_pairs& pairs, int thr
 
 // A frame's column as the package hands it: numbers, dates (nanoseconds
 // from 1970) and truths as arrays, anything else as the texts it wrote.
+// Whether `type` is of `kind` and `size`, in this machine's byte order: a
+// dtype equal to another need not be the same object (a frame unpickled
+// has its own), so it is judged by what it is.
+bool native(const py::dtype& type, char kind, std::size_t size)
+{
+    const std::uint16_t one = 1;
+    char first = 0;
+    std::memcpy(&first, &one, 1);
+    const char order = first == 1 ? '<' : '>';
+    return type.kind() == kind && static_cast<std::size_t>(type.itemsize()) == size &&
+           (type.byteorder() == '=' || type.byteorder() == '|' || type.byteorder() == order);
+}
+
 struct frame_column_in {
     enum class kind { floats, wholes, truths, days, texts } type = kind::texts;
     const double* floats = nullptr;
@@ -509,15 +523,15 @@ py::tuple tape_frame(const std::vector<std::string>& names, const py::list& colu
             if (array.ndim() != 1 || static_cast<std::size_t>(array.shape(0)) != rows ||
                 !(array.flags() & py::array::c_style))
                 throw std::invalid_argument("a column that is no contiguous vector of its rows");
-            if (kind == "floats" && array.dtype().is(py::dtype::of<double>())) {
+            if (kind == "floats" && native(array.dtype(), 'f', sizeof(double))) {
                 in.type = frame_column_in::kind::floats;
                 in.floats = static_cast<const double*>(array.data());
             } else if ((kind == "wholes" || kind == "days") &&
-                       array.dtype().itemsize() == 8 && array.dtype().kind() != 'f') {
+                       native(array.dtype(), 'i', sizeof(std::int64_t))) {
                 in.type = kind == "days" ? frame_column_in::kind::days
                                          : frame_column_in::kind::wholes;
                 in.wholes = static_cast<const std::int64_t*>(array.data());
-            } else if (kind == "truths" && array.dtype().kind() == 'b') {
+            } else if (kind == "truths" && native(array.dtype(), 'b', sizeof(bool))) {
                 in.type = frame_column_in::kind::truths;
                 in.truths = static_cast<const bool*>(array.data());
             } else {
