@@ -90,8 +90,15 @@ def manual_sessions():
     up to where the text steps back out or a blank line ends the example."""
     if shutil.which("groff") is None or shutil.which("col") is None:
         pytest.skip("groff and col (Debian's groff, bsdextrautils) render the manual")
-    rendered = subprocess.run(f"groff -man -Tutf8 '{MANUAL}' | col -bx", shell=True,
-                              capture_output=True, text=True, check=True).stdout
+    # The sanitizers' runtimes are preloaded for the module, not for groff,
+    # which they would stop at an allocation of its own.
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+    page = subprocess.run(["groff", "-man", "-Tutf8", str(MANUAL)], env=environment,
+                          capture_output=True, check=True).stdout
+    rendered = subprocess.run(["col", "-bx"], input=page, env=environment,
+                              capture_output=True, check=True).stdout.decode("utf-8")
+    assert "\nPYTHON\n" in rendered, "the rendered manual has no section PYTHON"
     lines = rendered.splitlines()
     sessions = []
     at = 0
