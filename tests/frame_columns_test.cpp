@@ -234,8 +234,10 @@ TEST(keyword_loan, names_that_are_no_option_of_a_loan_are_unknown)
          "unexpected keyword \"amout\": it names no option of a loan"},
         {{{"format", "csv"}}, keyword_use::one_loan,
          "unexpected keyword \"format\": --format is no option of one loan's schedule"},
-        {{{"paid", "history.csv"}}, keyword_use::tape_defaults,
-         "unexpected keyword \"paid\": --paid is no option of every loan of a tape"},
+        {{{"payoff", "2026-01-01"}}, keyword_use::one_loan,
+         "unexpected keyword \"payoff\": --payoff is no option of one loan's schedule"},
+        {{{"tape_rows", "periods"}}, keyword_use::tape_defaults,
+         "unexpected keyword \"tape_rows\": --tape-rows is no option of every loan of a tape"},
         {{{"cents", "yes"}}, keyword_use::one_loan, "keyword \"cents\" is yes or no"},
         {{{"amount", std::nullopt}}, keyword_use::one_loan, "keyword \"amount\" needs a value"},
     };

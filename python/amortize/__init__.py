@@ -166,6 +166,8 @@ def _option_pairs(options, allowed_extra=()):
 
 def _raise_for(result, replace=None):
     what = result[0]
+    if what == "columns":
+        return
     message = result[1]
     if replace is not None:
         message = message.replace(*replace)

@@ -17,6 +17,9 @@ namespace {
 // statement other than the schedule, or how the output looks is none.
 constexpr int history_codes[] = {paid_code, history_columns_code, history_dates_code,
                                  history_no_header_code};
+// Options of a loan that a tape's rules refuse beside it, in the command
+// line's words, as they do there.
+constexpr int refused_by_tapes[] = {payoff_code, refinance_code, compare_code};
 
 template <std::size_t count>
 bool among(const int (&codes)[count], int code)
@@ -43,8 +46,9 @@ keyword_line::keyword_line(const std::vector<keyword_option>& options, keyword_u
         while (known->name != nullptr && name != known->name)
             ++known;
         const int code = known->name != nullptr ? known->val : 0;
-        if (code == 0 || !(describes_one_loan(code) ||
-                           (use == keyword_use::one_loan && among(history_codes, code)))) {
+        const bool allowed = describes_one_loan(code) || among(history_codes, code) ||
+                           (use == keyword_use::tape_defaults && among(refused_by_tapes, code));
+        if (code == 0 || !allowed) {
             problem_ = keyword_problem{
                 "unexpected keyword " + quoted(option.name) +
                     (code == 0 ? ": it names no option of a loan"

@@ -21,7 +21,9 @@ struct keyword_option {
     std::optional<std::string> value; // none for an option without one, such as cents
 };
 
-// Which options the keywords may name: one loan's, or every loan's of a tape.
+// Which options the keywords may name: one loan's, with its history; or
+// every loan's of a tape, where a history, a payoff, a refinance or a
+// comparison are named to be refused in the command line's words.
 enum class keyword_use { one_loan, tape_defaults };
 
 // What is wrong with the keywords: a name that is no option of `use`'s,
