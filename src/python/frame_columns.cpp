@@ -337,6 +337,20 @@ void frame_columns::gather(std::vector<frame_columns>& sources, const std::vecto
     std::size_t added = 0;
     for (const piece& part : pieces)
         added += part.count;
+    // The rows of one source alone, in its order, are that source's columns.
+    bool whole_source = rows_ == 0 && !pieces.empty();
+    std::size_t next_row = 0;
+    for (const piece& part : pieces) {
+        whole_source = whole_source && part.source == pieces.front().source && part.from == next_row;
+        next_row += part.count;
+    }
+    if (whole_source && next_row == sources[pieces.front().source].rows_) {
+        frame_columns& source = sources[pieces.front().source];
+        std::swap(columns_, source.columns_);
+        rows_ = source.rows_;
+        source.rows_ = 0;
+        return;
+    }
     const auto gather_column = [&](std::size_t at) {
         frame_column& to = columns_[at];
         const auto copy = [&](auto member) {
