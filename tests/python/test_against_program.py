@@ -265,3 +265,18 @@ def test_schedule_and_summary_take_the_figures_by_position(program):
     record = amortize.summary(200000, 6.5, 30)
     assert (record["amount"], record["rate_percent"], record["years"], record["interest"]) == (
         200000.0, 6.5, 30, float(line["totals"]["interest"]))
+
+
+def test_a_frame_cell_not_given_may_be_none_nan_nat_or_empty(program, write_tape):
+    text = pd.DataFrame({"loan_id": ["a", "b", "c", "d"], "amount": ["1000"] * 4, "rate": ["6"] * 4,
+                         "years": ["1", "", "2", ""], "months": ["", "18", "", "6"],
+                         "extra": ["", "", "", "25@2"], "start": ["", "", "2027-03-31", ""]},
+                        dtype=object)
+    header, rows = program.tape(write_tape(text)).csv()
+    assert not any(row[1] for row in rows)
+    frame = pd.DataFrame({"loan_id": ["a", "b", "c", "d"], "amount": ["1000"] * 4, "rate": [6] * 4,
+                          "years": [1, None, 2, float("nan")], "months": ["", 18, None, "6"],
+                          "extra": [None, float("nan"), "", "25@2"],
+                          "start": [pd.NaT, None, pd.Timestamp("2027-03-31"), float("nan")]},
+                         dtype=object)
+    assert_tape_is_csv(amortize.tape(frame), header, rows)
