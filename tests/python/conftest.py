@@ -263,7 +263,8 @@ def expected_summary(line):
 
 # ---------------------------------------------------------------- random loans
 
-PER_YEAR = {"monthly": 12, "biweekly": 26, "weekly": 52, "quarterly": 4}
+PER_YEAR = {"monthly": 12, "biweekly": 26, "weekly": 52, "quarterly": 4, "semimonthly": 24,
+            "fortnightly": 26, "semiannual": 2, "annually": 1}
 
 
 def as_python(rng, text):
@@ -340,7 +341,8 @@ def draw_loan(rng, max_rows=400):
     day counts, compounding, a home's costs, a solved figure, fees."""
     loan = Loan()
     method = rng.choice(["level"] * 5 + ["equal-principal"] * 2 + ["flat"])
-    frequency = rng.choice(["monthly"] * 4 + ["biweekly", "weekly", "quarterly"])
+    frequency = rng.choice(["monthly"] * 8 + ["biweekly", "weekly", "quarterly"] * 2
+                           + ["semimonthly", "fortnightly", "semiannual", "annually"])
     p = PER_YEAR[frequency]
     years = rng.randint(1, max(1, min(30, max_rows // p)))
     n = years * p
@@ -412,6 +414,8 @@ def draw_loan(rng, max_rows=400):
         day = datetime.date(rng.randint(1990, 2045), rng.randint(1, 12), 1)
         last = calendar.monthrange(day.year, day.month)[1]
         start = day.replace(day=rng.choice([rng.randint(1, 28), last]))
+        if frequency == "semimonthly":
+            start = start.replace(day=rng.randint(1, 15))
         loan.put("start", as_date(rng, start), start.isoformat())
         loan.families.add("start")
     if by_day and start is not None:

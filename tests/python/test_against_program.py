@@ -50,7 +50,7 @@ def test_the_draw_covers_every_family():
     go through every family of options, and mostly loans that are worked."""
     seen = collections.Counter(f for loan in LOANS for f in loan.families)
     for family in ("cents", "plan", "holiday", "equal-principal", "flat", "biweekly", "weekly",
-                   "quarterly", "start", "day-count", "compounding", "home", "fees",
+                   "quarterly", "semimonthly", "fortnightly", "semiannual", "annually", "start", "day-count", "compounding", "home", "fees",
                    "solve-amount", "solve-rate", "solve-term"):
         assert seen[family] >= 20, (family, seen)
 

@@ -179,3 +179,46 @@ def test_the_words_of_a_refusal_name_what_was_typed(program):
         amortize.summary(1000, 6, 1, extra=(172.85, 253))
     assert str(caught.value) == run.message
     assert '"--extra=172.85@253"' in str(caught.value)
+
+
+TAPE_USAGE = [
+    (dict(threads=0), ["--tape-threads=0"]),
+    (dict(threads=257), ["--tape-threads=257"]),
+    (dict(rows="weeks"), ["--tape-rows=weeks"]),
+    (dict(frequency="hourly"), ["--frequency=hourly"]),
+    (dict(method="flat", extra=5), ["--method=flat", "--extra=5"]),
+]
+
+
+@pytest.mark.parametrize("keywords,words", TAPE_USAGE, ids=lambda v: " ".join(v) if isinstance(v, list) else "")
+def test_a_tape_the_command_line_cannot_run_is_a_value_error(program, write_tape, keywords, words):
+    frame = pd.DataFrame({"loan_id": ["a"], "amount": ["1000"], "rate": ["6"], "years": ["1"]}, dtype=object)
+    run = program.tape(write_tape(frame), *words)
+    if run.status == 0:
+        # The command line takes it; each loan is then refused alike.
+        header, rows = run.csv()
+        assert all(row[1] for row in rows)
+        assert amortize.tape(frame, **keywords)["error"].tolist() == [row[1] for row in rows]
+        return
+    assert run.status == 2, run.stderr
+    with pytest.raises(ValueError) as caught:
+        amortize.tape(frame, **keywords)
+    assert str(caught.value) == run.message
+
+
+def test_a_tape_of_a_history_is_a_value_error(program, write_tape, tmp_path):
+    history = tmp_path / "history.csv"
+    history.write_text("date,amount\n2025-02-01,100\n")
+    frame = pd.DataFrame({"loan_id": ["a"], "amount": ["1000"], "rate": ["6"], "years": ["1"]}, dtype=object)
+    run = program.tape(write_tape(frame), "--paid=" + str(history))
+    assert run.status == 2
+    with pytest.raises(ValueError) as caught:
+        amortize.tape(frame, paid=str(history))
+    assert str(caught.value) == run.message
+
+
+def test_a_default_every_loan_refuses(program, write_tape):
+    frame = pd.DataFrame({"loan_id": ["a", "b"], "years": ["1", "2"]}, dtype=object)
+    header, rows = program.tape(write_tape(frame), "--amount=1000", "--rate=abc").csv()
+    got = amortize.tape(frame, amount=1000, rate="abc")
+    assert got["error"].tolist() == [row[1] for row in rows] and all(got["error"])
