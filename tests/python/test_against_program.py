@@ -15,7 +15,7 @@ import pytest
 
 import amortize
 from conftest import (SCHEDULE_DTYPES, TAPE_DTYPES, assert_dtypes, assert_frame_is_csv,
-                      cents_columns, cents_of, draw_loans, expected_summary, tape_frame)
+                      cents_columns, cents_of, command_words, draw_loans, expected_summary, tape_frame)
 
 SEED = 20270104
 LOANS = draw_loans(SEED, 2500)
@@ -50,8 +50,9 @@ def test_the_draw_covers_every_family():
     go through every family of options, and mostly loans that are worked."""
     seen = collections.Counter(f for loan in LOANS for f in loan.families)
     for family in ("cents", "plan", "holiday", "equal-principal", "flat", "biweekly", "weekly",
-                   "quarterly", "semimonthly", "fortnightly", "semiannual", "annually", "start", "day-count", "compounding", "home", "fees",
-                   "solve-amount", "solve-rate", "solve-term"):
+                   "quarterly", "semimonthly", "fortnightly", "semiannual", "annually", "start",
+                   "day-count", "compounding", "home", "fees", "solve-amount", "solve-rate",
+                   "solve-term"):
         assert seen[family] >= 20, (family, seen)
 
 
@@ -65,13 +66,16 @@ def assert_refused_alike(call, message, usage=None):
     assert str(caught.value) == message
 
 
-def test_summaries_are_the_tape_lines(tape_of_loans):
+def test_summaries_are_the_tape_lines(tape_of_loans, program):
     _, _, json_lines, _, _ = tape_of_loans
     worked = 0
     for index, (loan, line) in enumerate(zip(LOANS, json_lines)):
         assert line["loan_id"] == loan_id(index)
         if "error" in line:
-            assert_refused_alike(lambda: amortize.summary(**loan.kw), line["error"])
+            # The loan alone tells a usage error (status 2) from a refusal.
+            alone = program.run(["-s"] + command_words(loan.cli))
+            assert alone.status in (1, 2) and alone.message == line["error"]
+            assert_refused_alike(lambda: amortize.summary(**loan.kw), line["error"], alone.status == 2)
             continue
         record = amortize.summary(**loan.kw)
         want = expected_summary(line)

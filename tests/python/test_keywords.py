@@ -9,7 +9,7 @@ import pandas as pd
 import pytest
 
 import amortize
-from conftest import assert_frame_is_csv, command_words, expected_summary
+from conftest import assert_frame_is_csv, expected_summary
 
 BASE = dict(amount=120000, rate=6, years=10)
 BASE_WORDS = ["--amount=120000", "--rate=6", "--years=10"]
