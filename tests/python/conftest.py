@@ -208,7 +208,9 @@ def assert_cell(where, column, got, text):
     if isinstance(want, pd.Timestamp):
         assert pd.Timestamp(got) == want, f"{where} {column}: {got!r} against {text!r}"
     elif isinstance(want, float):
-        assert float(got) == want, f"{where} {column}: {got!r} against {text!r}"
+        # The sign too: the program never prints -0.00, so no figure is -0.0.
+        assert float(got) == want and math.copysign(1, got) == math.copysign(1, want), \
+            f"{where} {column}: {got!r} against {text!r}"
     else:
         assert got == want, f"{where} {column}: {got!r} against {text!r}"
 
@@ -356,6 +358,10 @@ def draw_loan(rng, max_rows=400):
         term = ("years", str(years))
     amount = money(rng, 500, 900_000)
     rate = rate_text(rng, 15.0 if method != "flat" else 10.0)
+    if rng.random() < 0.04 and method != "flat" and rate != "0":
+        rate = "-" + rate_text(rng, 3.0).lstrip("-")  # money that loses worth, as some deposits do
+        if rate == "-0":
+            rate = "-0.25"
     home = rng.random() < 0.15
     solve = rng.random() < 0.2 and not home
     plan = method != "flat" and rng.random() < 0.35

@@ -9,6 +9,7 @@ A loan the program refuses must be refused by the module with the same words.
 import collections
 import decimal
 import json
+import math
 
 import pandas as pd
 import pytest
@@ -84,6 +85,8 @@ def test_summaries_are_the_tape_lines(tape_of_loans, program):
         for key, value in want.items():
             assert type(plain[key]) is type(value), (loan_name(index), key, plain[key])
             assert plain[key] == value, (loan_name(index), loan.cli, key, plain[key], value)
+            if isinstance(value, float):
+                assert math.copysign(1, plain[key]) == math.copysign(1, value), (loan_name(index), key)
         cents = {k: v for k, v in record.items() if k.endswith("_cents")}
         if loan.cli.get("cents"):
             assert list(cents) == cents_columns(want), (loan_name(index), list(cents))
