@@ -287,3 +287,30 @@ def test_a_frame_cell_not_given_may_be_none_nan_nat_or_empty(program, write_tape
                           "start": [pd.NaT, None, pd.Timestamp("2027-03-31"), float("nan")]},
                          dtype=object)
     assert_tape_is_csv(amortize.tape(frame), header, rows)
+
+
+def test_a_row_giving_one_figure_gives_the_group(program, write_tape):
+    """A row that gives any of amount, rate, payment, price and down gives
+    all of them: the defaults of that group are dropped for it, as the
+    command line's are."""
+    frame = pd.DataFrame({"loan_id": ["own amount", "own rate", "none of its own", "own term"],
+                          "amount": ["1000", "", "", ""], "rate": ["", "7", "", ""],
+                          "years": ["1", "1", "2", ""], "months": ["", "", "", "30"]}, dtype=object)
+    words = ["--amount=5000", "--rate=6", "--years=5"]
+    header, rows = program.tape(write_tape(frame), *words).csv()
+    assert [bool(row[1]) for row in rows] == [True, True, False, False]
+    got = amortize.tape(frame, amount=5000, rate=6, years=5)
+    assert_tape_is_csv(got, header, rows)
+    got = amortize.tape(frame, amount="5000", rate=decimal.Decimal(6), years=5, threads=3)
+    assert_tape_is_csv(got, header, rows)
+
+
+def test_switch_columns_of_bools_are_yes_and_no(program, write_tape):
+    text = pd.DataFrame({"loan_id": ["x", "y", "z"], "cents": ["yes", "no", "yes"],
+                         "recast": ["no", "yes", "yes"], "lump": ["10@2", "10@2", "500@3"]}, dtype=object)
+    words = ["--amount=1000", "--rate=5", "--years=1"]
+    header, rows = program.tape(write_tape(text), *words).csv()
+    typed = pd.DataFrame({"loan_id": ["x", "y", "z"], "cents": [True, False, True],
+                          "recast": [False, True, True], "lump": ["10@2", "10@2", "500@3"]})
+    assert str(typed["cents"].dtype) == "bool"
+    assert_tape_is_csv(amortize.tape(typed, amount=1000, rate=5, years=1), header, rows)

@@ -218,3 +218,13 @@ def test_schedule_dates_and_counts_without_a_start(program):
     assert "date" not in frame.columns and "month" not in frame.columns
     assert_frame_is_csv(frame, header, rows)
     assert str(frame["period"].dtype) == str(frame["year"].dtype) == "int64"
+
+
+def test_a_tape_file_of_nothing_at_all(program, tmp_path):
+    path = tmp_path / "nothing.csv"
+    path.write_bytes(b"")
+    header, rows = program.tape(path).csv()
+    assert rows == []
+    empty = amortize.tape(path)
+    assert list(empty.columns) == header and len(empty) == 0
+    assert_dtypes(empty, TAPE_DTYPES)
