@@ -482,7 +482,10 @@ def draw_plan(rng, loan, n, unknown):
     if rng.random() < 0.4 and n >= 3:
         months = sorted(rng.sample(range(2, n + 1), min(rng.randint(1, 2), n - 1)))
         pairs = [(rate_text(rng, 14.0), m) for m in months]
-        value = pairs if len(pairs) > 1 else (pairs[0] if rng.random() < 0.5 else f"{pairs[0][0]}@{pairs[0][1]}")
+        if len(pairs) > 1:
+            value = pairs
+        else:
+            value = pairs[0] if rng.random() < 0.5 else f"{pairs[0][0]}@{pairs[0][1]}"
         loan.put("rate_change", value, [f"{r}@{m}" for r, m in pairs])
     if rng.random() < 0.2 and n >= 4:
         months = rng.randint(1, n // 3)

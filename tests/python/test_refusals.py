@@ -70,7 +70,8 @@ USAGE = [
     (dict(amount=1000, rate=6, years=1, months=12), dict(amount="1000", rate="6", years="1", months="12")),
     (dict(amount=1000, rate=6, years=1, payment=100),
      dict(amount="1000", rate="6", years="1", payment="100")),
-    (dict(amount=1000, rate=6, years=1, holiday="-3"), dict(amount="1000", rate="6", years="1", holiday="-3")),
+    (dict(amount=1000, rate=6, years=1, holiday="-3"),
+     dict(amount="1000", rate="6", years="1", holiday="-3")),
     (dict(amount=1000, rate=6, years=1, day_count="actual/365"),
      dict(amount="1000", rate="6", years="1", day_count="actual/365")),
     (dict(amount=1000, rate=6, years=1, pmi=1), dict(amount="1000", rate="6", years="1", pmi="1")),
@@ -82,7 +83,8 @@ USAGE = [
 
 
 @pytest.mark.parametrize("keywords,options", USAGE,
-                         ids=["+".join(k for k in o if k not in ("amount", "rate", "years")) for _, o in USAGE])
+                         ids=["+".join(k for k in o if k not in ("amount", "rate", "years"))
+                              for _, o in USAGE])
 @pytest.mark.parametrize("call", ["schedule", "summary"])
 def test_a_command_line_the_program_cannot_read_is_a_value_error(program, keywords, options, call):
     run = program.schedule(options)
@@ -190,7 +192,7 @@ TAPE_USAGE = [
 ]
 
 
-@pytest.mark.parametrize("keywords,words", TAPE_USAGE, ids=lambda v: " ".join(v) if isinstance(v, list) else "")
+@pytest.mark.parametrize("keywords,words", TAPE_USAGE, ids=[" ".join(w) for _, w in TAPE_USAGE])
 def test_a_tape_the_command_line_cannot_run_is_a_value_error(program, write_tape, keywords, words):
     frame = pd.DataFrame({"loan_id": ["a"], "amount": ["1000"], "rate": ["6"], "years": ["1"]}, dtype=object)
     run = program.tape(write_tape(frame), *words)
