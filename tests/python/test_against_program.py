@@ -191,7 +191,7 @@ DEFAULTED = [
 ]
 
 
-@pytest.mark.parametrize("rows_of", [None, "periods"])
+@pytest.mark.parametrize("rows_of", [None, "periods", "years"])
 @pytest.mark.parametrize("defaults,words", DEFAULTED, ids=lambda v: "" if isinstance(v, list) else
                          "+".join(v))
 def test_tape_defaults_are_the_command_line_options(tmp_path, program, write_tape, defaults, words,

@@ -156,11 +156,19 @@ def test_a_tape_file_that_cannot_be_read_is_a_value_error(program, tmp_path, bod
     assert str(caught.value) == run.message
 
 
-def test_a_frame_with_a_column_of_no_option_is_a_value_error():
-    frame = pd.DataFrame({"loan_id": ["a"], "amount": ["1000"], "colour": ["red"]})
+@pytest.mark.parametrize("columns", [["loan_id", "amount", "colour"], ["loan_id", "rate-change", "rate_change"],
+                                     ["loan_id", "format"], ["loan_id", "paid"], ["loan_id", "tape"]],
+                         ids=lambda c: c[-1])
+def test_a_frame_of_columns_a_tape_cannot_have_is_a_value_error(program, write_tape, columns):
+    """The program's words for the same columns in a file, after the
+    file's name, which a frame does not have."""
+    frame = pd.DataFrame([["a"] + ["7@2"] * (len(columns) - 1)], columns=columns, dtype=object)
+    path = write_tape(frame)
+    run = program.tape(path)
+    assert run.status == 1 and run.message.startswith(f"{path}: "), run.stderr
     with pytest.raises(ValueError) as caught:
         amortize.tape(frame)
-    assert 'column "colour" names no option of a loan' in str(caught.value)
+    assert run.message[len(f"{path}: "):] in str(caught.value)
 
 
 def test_a_tape_file_that_cannot_be_opened_is_an_os_error(program, tmp_path):
