@@ -156,6 +156,22 @@ def test_tape_of_a_frame_is_the_program_tape(tape_of_loans, threads):
     assert_tape_is_csv(amortize.tape(frame, threads=threads), header, rows)
 
 
+def assert_cents_columns(frame, header, rows):
+    for column in cents_columns(header):
+        at = header.index(column[:-len("_cents")])
+        want = [cents_of(row[at]) if row[at] else None for row in rows]
+        assert [None if v is pd.NA else v for v in frame[column]] == want, column
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_tape_of_a_frame_in_whole_cents_is_the_program_tape(tape_of_loans, program, threads):
+    frame, path, _, _, _ = tape_of_loans
+    header, rows = program.tape(path, "--cents").csv()
+    got = amortize.tape(frame, threads=threads, cents=True)
+    assert_tape_is_csv(got, header, rows, cents_columns(header))
+    assert_cents_columns(got, header, rows)
+
+
 @pytest.mark.parametrize("as_text", [True, False], ids=["str", "pathlike"])
 def test_tape_of_a_file_is_the_program_tape(tape_of_loans, as_text):
     _, path, _, header, rows = tape_of_loans
@@ -207,10 +223,8 @@ def test_tape_defaults_are_the_command_line_options(tmp_path, program, write_tap
     got = amortize.tape(frame, rows=rows_of, **defaults)
     cents = cents_columns(header) if defaults.get("cents") else []
     assert_tape_is_csv(got, header, rows, cents)
-    for column in cents:
-        money = column[:-len("_cents")]
-        want = [cents_of(row[header.index(money)]) if row[header.index(money)] else None for row in rows]
-        assert [None if v is pd.NA else v for v in got[column]] == want, column
+    if cents:
+        assert_cents_columns(got, header, rows)
 
 
 def test_tape_of_typed_columns_is_the_tape_of_their_text(tmp_path, program, write_tape):
