@@ -20,7 +20,7 @@ from conftest import (SCHEDULE_DTYPES, TAPE_DTYPES, assert_dtypes, assert_frame_
 
 SEED = 20270104
 LOANS = draw_loans(SEED, 2500)
-SCHEDULED = 300  # the first loans, whose schedules are compared row by row
+SCHEDULED = 500  # the first loans, whose schedules are compared row by row
 ROWS_COMPARED = 200  # the first loans, whose tape rows are compared
 
 
