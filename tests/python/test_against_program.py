@@ -328,3 +328,13 @@ def test_switch_columns_of_bools_are_yes_and_no(program, write_tape):
                           "recast": [False, True, True], "lump": ["10@2", "10@2", "500@3"]})
     assert str(typed["cents"].dtype) == "bool"
     assert_tape_is_csv(amortize.tape(typed, amount=1000, rate=5, years=1), header, rows)
+
+
+@pytest.mark.parametrize("shape", ["labels out of order", "categories"])
+def test_a_frame_is_read_in_its_order_whatever_its_index_or_dtypes(program, write_tape, shape):
+    text = pd.DataFrame({"loan_id": ["a", "b", "c"], "amount": ["3000", "1000", "2000"],
+                         "rate": ["6", "7", "6"], "years": ["3", "1", "2"]}, dtype=object)
+    header, rows = program.tape(write_tape(text)).csv()
+    frame = text.set_axis([30, 10, 20]) if shape == "labels out of order" else text.astype("category")
+    got = amortize.tape(frame).reset_index(drop=True)
+    assert_tape_is_csv(got, header, rows)
