@@ -16,11 +16,13 @@ import math
 import os
 import random
 import subprocess
+import sys
 from pathlib import Path
 
 import pandas as pd
 import pytest
 
+sys.dont_write_bytecode = True  # no __pycache__ of the test modules in the source tree
 HERE = Path(__file__).resolve().parent
 PROGRAM = os.environ.get("AMORTIZE_PROGRAM") or str(HERE / ".." / ".." / "build" / "amortize")
 
