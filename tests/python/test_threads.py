@@ -15,9 +15,9 @@ import pytest
 import amortize
 from conftest import draw_loans, tape_frame
 
-LOANS = draw_loans(7, 400)
+LOANS = draw_loans(7, 2000)
 TAPES = [tape_frame([(f"T{t}-{i}", loan.cli) for i, loan in enumerate(LOANS[t::4])]) for t in range(4)]
-SCHEDULES = [loan.kw for loan in LOANS[:40]]
+SCHEDULES = [loan.kw for loan in LOANS[:120]]
 
 
 def worked(kw):
