@@ -67,28 +67,33 @@ def assert_refused_alike(call, message, usage=None):
     assert str(caught.value) == message
 
 
-def test_summaries_are_the_tape_lines(tape_of_loans, program):
-    _, _, json_lines, _, _ = tape_of_loans
+@pytest.mark.parametrize("in_cents", [False, True], ids=["as drawn", "all in whole cents"])
+def test_summaries_are_the_tape_lines(tape_of_loans, program, in_cents):
+    _, path, json_lines, _, _ = tape_of_loans
+    if in_cents:
+        json_lines = program.tape(path, "-f", "json", "--cents").json_lines()
     worked = 0
     for index, (loan, line) in enumerate(zip(LOANS, json_lines)):
         assert line["loan_id"] == loan_id(index)
+        keywords = dict(loan.kw, cents=True) if in_cents else loan.kw
+        options = dict(loan.cli, cents=True) if in_cents else loan.cli
         if "error" in line:
             # The loan alone tells a usage error (status 2) from a refusal.
-            alone = program.run(["-s"] + command_words(loan.cli))
+            alone = program.run(["-s"] + command_words(options))
             assert alone.status in (1, 2) and alone.message == line["error"]
-            assert_refused_alike(lambda: amortize.summary(**loan.kw), line["error"], alone.status == 2)
+            assert_refused_alike(lambda: amortize.summary(**keywords), line["error"], alone.status == 2)
             continue
-        record = amortize.summary(**loan.kw)
+        record = amortize.summary(**keywords)
         want = expected_summary(line)
         plain = {k: v for k, v in record.items() if not k.endswith("_cents")}
-        assert list(plain) == list(want), (loan_name(index), loan.cli)
+        assert list(plain) == list(want), (loan_name(index), options)
         for key, value in want.items():
             assert type(plain[key]) is type(value), (loan_name(index), key, plain[key])
-            assert plain[key] == value, (loan_name(index), loan.cli, key, plain[key], value)
+            assert plain[key] == value, (loan_name(index), options, key, plain[key], value)
             if isinstance(value, float):
                 assert math.copysign(1, plain[key]) == math.copysign(1, value), (loan_name(index), key)
         cents = {k: v for k, v in record.items() if k.endswith("_cents")}
-        if loan.cli.get("cents"):
+        if options.get("cents"):
             assert list(cents) == cents_columns(want), (loan_name(index), list(cents))
             for key, value in cents.items():
                 assert type(value) is int and value == cents_of(line[key[:-len("_cents")]]), \
