@@ -45,9 +45,10 @@ class Refused(ValueError):
 
 _OPTIONS = """
 Options, each the program's long option of the same name (``_`` for ``-``);
-numbers as int, float (its shortest repr's digits), decimal.Decimal or str
-(their own digits); dates as datetime.date, pandas.Timestamp or
-"YYYY-MM-DD"; None is not given:
+numbers as int, float (its shortest repr's digits, a whole one without its
+point, so that a float column of terms, as pandas makes a column with gaps,
+is whole), decimal.Decimal or str (their own digits); dates as
+datetime.date, pandas.Timestamp or "YYYY-MM-DD"; None is not given:
 
     amount, rate, years   the figures (rate a yearly percentage)
     months, periods       the term in months, or in payments of any frequency

@@ -205,7 +205,8 @@ std::optional<std::string> date_beyond(const frame_column& column, std::size_t r
     const std::int64_t days = column.whole[row];
     if (days >= earliest_nanosecond_day && days <= latest_nanosecond_day)
         return std::nullopt;
-    return "the " + column.name + " date " + date_text(days) +
+    return "the " + (column.name == "date" ? std::string() : column.name + " ") + "date " +
+           date_text(days) +
            " is beyond what datetime64[ns] holds, 1677-09-22 to 2262-04-11";
 }
 
