@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -504,6 +505,49 @@ void put_frame_cell(std::string& text, const frame_column_in& column, std::size_
     }
 }
 
+// The frame as a tape's CSV, its header first; its rows written in shares,
+// each on a thread of its own, as the tape's loans will be worked.
+std::string frame_text(const std::vector<std::string>& names,
+                       const std::vector<frame_column_in>& ins, std::size_t rows, int threads)
+{
+    std::string text;
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        if (at > 0)
+            text.push_back(',');
+        put_quoted_cell(text, names[at]);
+    }
+    text.push_back('\n');
+    // A number of threads that is none is refused after, with the tape's words.
+    const std::size_t shares = threads >= 1 && threads <= 256 ? static_cast<std::size_t>(threads) : 1;
+    std::vector<std::string> parts(shares);
+    const auto write = [&](std::size_t share) {
+        std::string& part = parts[share];
+        for (std::size_t row = rows * share / shares; row < rows * (share + 1) / shares; ++row) {
+            for (std::size_t at = 0; at < ins.size(); ++at) {
+                if (at > 0)
+                    part.push_back(',');
+                put_frame_cell(part, ins[at], row);
+            }
+            part.push_back('\n');
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t share = 1; share < shares && rows >= 2 * shares; ++share)
+        helpers.emplace_back(write, share);
+    write(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (std::size_t share = 1; share < shares && helpers.empty(); ++share)
+        write(share); // too few rows to share: each share is written here in turn
+    std::size_t size = text.size();
+    for (const std::string& part : parts)
+        size += part.size();
+    text.reserve(size);
+    for (const std::string& part : parts)
+        text += part;
+    return text;
+}
+
 py::tuple tape_frame(const std::vector<std::string>& names, const py::list& columns,
                      std::size_t rows, const keyword_pairs& pairs, int threads,
                      const std::optional<std::string>& row_kind)
@@ -545,20 +589,7 @@ py::tuple tape_frame(const std::vector<std::string>& names, const py::list& colu
     std::string text;
     {
         py::gil_scoped_release unlocked;
-        for (std::size_t at = 0; at < names.size(); ++at) {
-            if (at > 0)
-                text.push_back(',');
-            put_quoted_cell(text, names[at]);
-        }
-        text.push_back('\n');
-        for (std::size_t row = 0; row < rows; ++row) {
-            for (std::size_t at = 0; at < ins.size(); ++at) {
-                if (at > 0)
-                    text.push_back(',');
-                put_frame_cell(text, ins[at], row);
-            }
-            text.push_back('\n');
-        }
+        text = frame_text(names, ins, rows, threads);
     }
     return tape_columns_of(pairs, "the frame", threads, row_kind,
                            [&](const parsed_line& line, std::ostream& out, std::ostream& err,
