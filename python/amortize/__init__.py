@@ -266,13 +266,19 @@ def schedule(amount=None, rate=None, years=None, **options):
     return _schedule(_loan_options(amount, rate, years, options))
 
 
+def _worked(call, options):
+    """The core's columns for one loan's keywords; raises what it refuses."""
+    with _paid_file(options) as paid:
+        result = call(_option_pairs(options))
+        _raise_for(result, paid.replace())
+    return result[1]
+
+
 def _schedule(options):
     cents = bool(options.get("cents"))
-    with _paid_file(options) as paid:
-        result = _amortize.schedule(_option_pairs(options))
-        _raise_for(result, paid.replace())
-    data, cents_data = _frame_data(result[1], cents, nullable=False)
-    by_name = {column[0]: column for column in result[1]}
+    columns = _worked(_amortize.schedule, options)
+    data, cents_data = _frame_data(columns, cents, nullable=False)
+    by_name = {column[0]: column for column in columns}
     for part in ("interest", "principal"):
         if part in by_name:
             in_cents = np.cumsum(by_name[part][4])
@@ -288,12 +294,9 @@ def summary(amount=None, rate=None, years=None, **options):
 
 def _summary(options):
     cents = bool(options.get("cents"))
-    with _paid_file(options) as paid:
-        result = _amortize.summary(_option_pairs(options))
-        _raise_for(result, paid.replace())
     record = {}
     in_cents = {}
-    for name, kind, values, given, cents_values in result[1]:
+    for name, kind, values, given, cents_values in _worked(_amortize.summary, options):
         if not given[0]:
             continue
         if kind in ("text", "word"):

@@ -452,22 +452,7 @@ struct frame_column_in {
     std::vector<std::optional<std::string>> texts;
 };
 
-void put_quoted_cell(std::string& text, std::string_view cell)
-{
-    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
-        text.append(cell);
-        return;
-    }
-    text.push_back('"');
-    for (const char c : cell) {
-        if (c == '"')
-            text.push_back('"');
-        text.push_back(c);
-    }
-    text.push_back('"');
-}
-
-void put_frame_cell(std::string& text, const frame_column_in& column, std::size_t row)
+void put_frame_cell(output_buffer& out, const frame_column_in& column, std::size_t row)
 {
     char digits[400];
     switch (column.type) {
@@ -477,16 +462,14 @@ void put_frame_cell(std::string& text, const frame_column_in& column, std::size_
             return;
         const auto end =
             std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-        text.append(digits, end.ptr);
+        out.put(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
         return;
     }
-    case frame_column_in::kind::wholes: {
-        const auto end = std::to_chars(digits, digits + sizeof digits, column.wholes[row]);
-        text.append(digits, end.ptr);
+    case frame_column_in::kind::wholes:
+        out.put_whole(column.wholes[row]);
         return;
-    }
     case frame_column_in::kind::truths:
-        text.append(column.truths[row] ? "yes" : "no");
+        out.put(column.truths[row] ? "yes" : "no");
         return;
     case frame_column_in::kind::days: {
         const std::int64_t nanoseconds = column.wholes[row];
@@ -495,12 +478,12 @@ void put_frame_cell(std::string& text, const frame_column_in& column, std::size_
         std::int64_t days = nanoseconds / nanoseconds_a_day;
         if (nanoseconds % nanoseconds_a_day < 0)
             --days;
-        text.append(date_text(days));
+        out.put(date_text(days));
         return;
     }
     case frame_column_in::kind::texts:
         if (column.texts[row])
-            put_quoted_cell(text, *column.texts[row]);
+            put_csv_text(out, *column.texts[row]);
         return;
     }
 }
@@ -510,26 +493,32 @@ void put_frame_cell(std::string& text, const frame_column_in& column, std::size_
 std::string frame_text(const std::vector<std::string>& names,
                        const std::vector<frame_column_in>& ins, std::size_t rows, int threads)
 {
-    std::string text;
-    for (std::size_t at = 0; at < names.size(); ++at) {
-        if (at > 0)
-            text.push_back(',');
-        put_quoted_cell(text, names[at]);
-    }
-    text.push_back('\n');
     // A number of threads that is none is refused after, with the tape's words.
     const std::size_t shares = threads >= 1 && threads <= 256 ? static_cast<std::size_t>(threads) : 1;
     std::vector<std::string> parts(shares);
     const auto write = [&](std::size_t share) {
-        std::string& part = parts[share];
-        for (std::size_t row = rows * share / shares; row < rows * (share + 1) / shares; ++row) {
-            for (std::size_t at = 0; at < ins.size(); ++at) {
+        std::ostringstream text;
+        {
+            output_buffer out(text);
+            for (std::size_t at = 0; at < names.size() && share == 0; ++at) {
                 if (at > 0)
-                    part.push_back(',');
-                put_frame_cell(part, ins[at], row);
+                    out.put(',');
+                put_csv_text(out, names[at]);
             }
-            part.push_back('\n');
+            if (share == 0)
+                out.put('\n');
+            for (std::size_t row = rows * share / shares; row < rows * (share + 1) / shares;
+                 ++row) {
+                for (std::size_t at = 0; at < ins.size(); ++at) {
+                    if (at > 0)
+                        out.put(',');
+                    put_frame_cell(out, ins[at], row);
+                }
+                out.put('\n');
+            }
+            out.flush_all();
         }
+        parts[share] = text.str();
     };
     std::vector<std::thread> helpers;
     for (std::size_t share = 1; share < shares && rows >= 2 * shares; ++share)
@@ -539,7 +528,8 @@ std::string frame_text(const std::vector<std::string>& names,
         helper.join();
     for (std::size_t share = 1; share < shares && helpers.empty(); ++share)
         write(share); // too few rows to share: each share is written here in turn
-    std::size_t size = text.size();
+    std::string text;
+    std::size_t size = 0;
     for (const std::string& part : parts)
         size += part.size();
     text.reserve(size);
