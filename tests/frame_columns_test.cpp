@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame_dates.h"
 #include "keyword_loan.h"
 #include "options.h"
 #include "record_columns.h"

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "frame_dates.h"
+
 namespace {
 
 constexpr std::string_view date_fields[] = {"date", "start", "paid_off", "loan_date"};
@@ -28,17 +30,6 @@ bool among(const std::string_view (&names)[count], std::string_view name)
             return true;
     }
     return false;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date, by eras of 400 years.
-std::int64_t days_in_eras(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto of_era = static_cast<unsigned>(year - era * 400);
-    const unsigned of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned of_cycle = of_era * 365 + of_era / 4 - of_era / 100 + of_year;
-    return era * 146097 + static_cast<std::int64_t>(of_cycle) - 719468;
 }
 
 bool whole_of(std::string_view text, std::int64_t& value)
@@ -87,7 +78,7 @@ bool date_of(std::string_view text, std::int64_t& days)
         !whole_of(text.substr(0, 4), year) || !whole_of(text.substr(5, 2), month) ||
         !whole_of(text.substr(8, 2), day) || month < 1 || month > 12 || day < 1 || day > 31)
         return false;
-    days = days_in_eras(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    days = days_of(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     return true;
 }
 
@@ -243,11 +234,6 @@ void put_cents(frame_column& column, std::int64_t cents)
     column.given.push_back(1);
     column.whole.push_back(cents);
     column.numbers.push_back(units_of(cents, written));
-}
-
-std::int64_t days_of(std::int64_t year, unsigned month, unsigned day)
-{
-    return days_in_eras(year, month, day);
 }
 
 namespace {

@@ -99,13 +99,6 @@ inline void put_text(frame_column& column, std::string_view text)
     column.texts.emplace_back(text);
 }
 
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t days_of(std::int64_t year, unsigned month, unsigned day);
-
 // The column names of a CSV header line, without its line's end.
 std::vector<std::string> header_names(std::string_view line);
 
-// The earliest and latest days from 1970-01-01 that nanoseconds from then
-// in 64 bits hold whole: 1677-09-22 and 2262-04-11.
-inline constexpr std::int64_t earliest_nanosecond_day = -106751;
-inline constexpr std::int64_t latest_nanosecond_day = 106751;

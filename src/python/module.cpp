@@ -24,6 +24,8 @@
 
 #include "command_line.h"
 #include "frame_columns.h"
+#include "frame_dates.h"
+#include "frame_text.h"
 #include "keyword_loan.h"
 #include "option_rules.h"
 #include "output_buffer.h"
@@ -97,8 +99,6 @@ const char* type_name(column_type type)
     }
     return "text";
 }
-
-constexpr std::int64_t nanoseconds_a_day = 86400LL * 1000 * 1000 * 1000;
 
 // A column of texts as an array of str objects, None where there is none;
 // a word's one object shared by every row that has it.
@@ -179,86 +179,6 @@ py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanos
                                   given_array(std::move(column.given)), cents));
     }
     return out;
-}
-
-// YYYY-MM-DD of days from 1970-01-01.
-std::string date_text(std::int64_t days)
-{
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto of_era = static_cast<unsigned>(days - era * 146097);
-    const unsigned year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
-    const unsigned of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const unsigned shifted = (5 * of_year + 2) / 153;
-    const unsigned day = of_year - (153 * shifted + 2) / 5 + 1;
-    const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
-    const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(year), month, day);
-    return text;
-}
-
-// The message of a date no nanosecond from 1970 in 64 bits holds, or none.
-std::optional<std::string> date_beyond(const frame_column& column, std::size_t row)
-{
-    if (column.type != column_type::date || column.given[row] == 0)
-        return std::nullopt;
-    const std::int64_t days = column.whole[row];
-    if (days >= earliest_nanosecond_day && days <= latest_nanosecond_day)
-        return std::nullopt;
-    return "the " + (column.name == "date" ? std::string() : column.name + " ") + "date " +
-           date_text(days) +
-           " is beyond what datetime64[ns] holds, 1677-09-22 to 2262-04-11";
-}
-
-std::optional<std::string> first_date_beyond(const frame_columns& frame)
-{
-    for (const frame_column& column : frame.columns()) {
-        for (std::size_t row = 0; row < frame.rows(); ++row) {
-            if (std::optional<std::string> beyond = date_beyond(column, row))
-                return beyond;
-        }
-    }
-    return std::nullopt;
-}
-
-// A tape's loan whose dates a frame cannot hold is refused in its row, as a
-// loan the core refuses is: its figures missing, but its name and books.
-void refuse_dates_beyond(frame_columns& frame)
-{
-    std::vector<frame_column>& columns = frame.columns();
-    frame_column* error = nullptr;
-    std::vector<const frame_column*> dates;
-    for (frame_column& column : columns) {
-        if (column.name == "error")
-            error = &column;
-        if (column.type == column_type::date)
-            dates.push_back(&column);
-    }
-    if (error == nullptr || dates.empty())
-        return;
-    for (std::size_t row = 0; row < frame.rows(); ++row) {
-        std::optional<std::string> beyond;
-        for (const frame_column* column : dates) {
-            if (!beyond)
-                beyond = date_beyond(*column, row);
-        }
-        if (!beyond)
-            continue;
-        for (frame_column& column : columns) {
-            if (column.name == "loan_id" || column.name == "rounding")
-                continue;
-            column.given[row] = 0;
-            if (!column.numbers.empty())
-                column.numbers[row] = std::numeric_limits<double>::quiet_NaN();
-            if (!column.whole.empty())
-                column.whole[row] = 0;
-            if (!column.texts.empty())
-                column.texts[row].clear();
-        }
-        error->given[row] = 1;
-        error->texts[row] = *beyond;
-    }
 }
 
 // A work-out's refusal, with the command line's hint where it has one.
@@ -429,8 +349,6 @@ py::tuple tape_file(const std::string& path, const keyword_pairs& pairs, int thr
                            });
 }
 
-// A frame's column as the package hands it: numbers, dates (nanoseconds
-// from 1970) and truths as arrays, anything else as the texts it wrote.
 // Whether `type` is of `kind` and `size`, in this machine's byte order: a
 // dtype equal to another need not be the same object (a frame unpickled
 // has its own), so it is judged by what it is.
@@ -442,100 +360,6 @@ bool native(const py::dtype& type, char kind, std::size_t size)
     const char order = first == 1 ? '<' : '>';
     return type.kind() == kind && static_cast<std::size_t>(type.itemsize()) == size &&
            (type.byteorder() == '=' || type.byteorder() == '|' || type.byteorder() == order);
-}
-
-struct frame_column_in {
-    enum class kind { floats, wholes, truths, days, texts } type = kind::texts;
-    const double* floats = nullptr;
-    const std::int64_t* wholes = nullptr;
-    const bool* truths = nullptr;
-    std::vector<std::optional<std::string>> texts;
-};
-
-void put_frame_cell(output_buffer& out, const frame_column_in& column, std::size_t row)
-{
-    char digits[400];
-    switch (column.type) {
-    case frame_column_in::kind::floats: {
-        const double value = column.floats[row];
-        if (value != value)
-            return;
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-        out.put(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
-        return;
-    }
-    case frame_column_in::kind::wholes:
-        out.put_whole(column.wholes[row]);
-        return;
-    case frame_column_in::kind::truths:
-        out.put(column.truths[row] ? "yes" : "no");
-        return;
-    case frame_column_in::kind::days: {
-        const std::int64_t nanoseconds = column.wholes[row];
-        if (nanoseconds == std::numeric_limits<std::int64_t>::min())
-            return;
-        std::int64_t days = nanoseconds / nanoseconds_a_day;
-        if (nanoseconds % nanoseconds_a_day < 0)
-            --days;
-        out.put(date_text(days));
-        return;
-    }
-    case frame_column_in::kind::texts:
-        if (column.texts[row])
-            put_csv_text(out, *column.texts[row]);
-        return;
-    }
-}
-
-// The frame as a tape's CSV, its header first; its rows written in shares,
-// each on a thread of its own, as the tape's loans will be worked.
-std::string frame_text(const std::vector<std::string>& names,
-                       const std::vector<frame_column_in>& ins, std::size_t rows, int threads)
-{
-    // A number of threads that is none is refused after, with the tape's words.
-    const std::size_t shares = threads >= 1 && threads <= 256 ? static_cast<std::size_t>(threads) : 1;
-    std::vector<std::string> parts(shares);
-    const auto write = [&](std::size_t share) {
-        std::ostringstream text;
-        {
-            output_buffer out(text);
-            for (std::size_t at = 0; at < names.size() && share == 0; ++at) {
-                if (at > 0)
-                    out.put(',');
-                put_csv_text(out, names[at]);
-            }
-            if (share == 0)
-                out.put('\n');
-            for (std::size_t row = rows * share / shares; row < rows * (share + 1) / shares;
-                 ++row) {
-                for (std::size_t at = 0; at < ins.size(); ++at) {
-                    if (at > 0)
-                        out.put(',');
-                    put_frame_cell(out, ins[at], row);
-                }
-                out.put('\n');
-            }
-            out.flush_all();
-        }
-        parts[share] = text.str();
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t share = 1; share < shares && rows >= 2 * shares; ++share)
-        helpers.emplace_back(write, share);
-    write(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (std::size_t share = 1; share < shares && helpers.empty(); ++share)
-        write(share); // too few rows to share: each share is written here in turn
-    std::string text;
-    std::size_t size = 0;
-    for (const std::string& part : parts)
-        size += part.size();
-    text.reserve(size);
-    for (const std::string& part : parts)
-        text += part;
-    return text;
 }
 
 py::tuple tape_frame(const std::vector<std::string>& names, const py::list& columns,

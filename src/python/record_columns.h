@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame_columns.h"
+#include "frame_dates.h"
 #include "loan_text.h"
 #include "money.h"
 #include "record_writer.h"
