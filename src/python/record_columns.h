@@ -101,19 +101,21 @@ private:
 };
 
 // Each thread's share of a batch read into columns of its own, on its
-// thread; the shares then joined in the tape's order.
+// thread; the shares then joined in the tape's order. Where several threads
+// work, each batch's shares are put by as they are, and joined once the
+// tape is done: a share's columns never grow past a batch's, so that no
+// thread copies or maps memory anew for them while the others wait.
 class column_taker : public tape_taker {
 public:
     // A tape's summaries are taken as records; its rows as their lines.
     column_taker(const std::vector<std::string>& names, int threads, bool summaries)
-        : all_(names)
+        : names_(names), all_(names)
     {
         for (int share = 0; share < threads; ++share)
             shares_.emplace_back(names);
         for (int share = 0; share < threads && summaries; ++share)
             records_.emplace_back(shares_[static_cast<std::size_t>(share)]);
         unread_.resize(static_cast<std::size_t>(threads));
-        gathered_.resize(static_cast<std::size_t>(threads));
     }
 
     void take(int share, std::string_view lines) override
@@ -129,14 +131,26 @@ public:
             const auto at = static_cast<std::size_t>(share);
             if (unread_[at] && !unread)
                 unread = unread_[at];
-            const std::size_t rows = shares_[at].rows();
-            pieces_.push_back(frame_columns::piece{at, gathered_[at], rows - gathered_[at]});
-            gathered_[at] = rows;
+            if (shares_.size() == 1)
+                continue; // one thread's rows are in the tape's order already
+            if (shares_[at].rows() > 0) {
+                done_.push_back(std::move(shares_[at]));
+                shares_[at] = frame_columns(names_);
+            }
         }
     }
 
     // Every share's rows in the tape's order, once the tape is done.
-    void gather() { all_.gather(shares_, pieces_, static_cast<int>(shares_.size())); }
+    void gather()
+    {
+        if (shares_.size() == 1)
+            done_.push_back(std::move(shares_.front()));
+        std::vector<frame_columns::piece> pieces;
+        for (std::size_t at = 0; at < done_.size(); ++at)
+            pieces.push_back(frame_columns::piece{at, 0, done_[at].rows()});
+        all_.gather(done_, pieces, static_cast<int>(shares_.size()));
+        done_.clear();
+    }
 
     summary_taker* records(int share) override
     {
@@ -147,10 +161,10 @@ public:
     std::optional<std::string> unread;
 
 private:
+    std::vector<std::string> names_;
     frame_columns all_;
-    std::vector<frame_columns> shares_;
+    std::vector<frame_columns> shares_; // each thread's, at the addresses its records write to
     std::vector<record_columns> records_;
     std::vector<std::optional<std::string>> unread_;
-    std::vector<std::size_t> gathered_;       // each share's rows in pieces so far
-    std::vector<frame_columns::piece> pieces_; // the shares' rows in the tape's order
+    std::vector<frame_columns> done_;   // the batches' shares, in the tape's order
 };
