@@ -143,7 +143,7 @@ def _plan_values(value, keyword):
     return [_plan_text(value, keyword)]
 
 
-def _option_pairs(options, allowed_extra=()):
+def _option_pairs(options):
     """The keywords as the program's options: (name, text) pairs, in order."""
     pairs = []
     for keyword, value in options.items():
