@@ -38,9 +38,10 @@ TEST(frame_columns, each_field_is_read_as_its_columns_type)
     // Money: the float is the decimal's nearest, the cents exact, also
     // where a double no longer holds every cent.
     EXPECT_EQ(columns[1].whole, (std::vector<std::int64_t>{123456, -5, 1234567890123456789}));
-    EXPECT_EQ(columns[1].numbers[0], 1234.56);
-    EXPECT_EQ(columns[1].numbers[1], -0.05);
-    EXPECT_EQ(columns[1].numbers[2], 12345678901234567.89);
+    EXPECT_EQ(units_of_cents(columns[1].whole[0]), 1234.56);
+    EXPECT_EQ(units_of_cents(columns[1].whole[1]), -0.05);
+    EXPECT_EQ(units_of_cents(columns[1].whole[2]), 12345678901234567.89);
+    EXPECT_EQ(units_of_cents(-1234567890123456789), -12345678901234567.89);
     EXPECT_EQ(columns[2].whole, (std::vector<std::int64_t>{360, 0, 0}));
     EXPECT_EQ(columns[2].given, (std::vector<unsigned char>{1, 0, 1}));
     // Days from 1970-01-01, as Python's datetime counts them.
@@ -48,7 +49,11 @@ TEST(frame_columns, each_field_is_read_as_its_columns_type)
     EXPECT_EQ(columns[4].numbers[0], 6.125);
     EXPECT_TRUE(std::isnan(columns[4].numbers[1]));
     EXPECT_EQ(columns[4].numbers[2], 1e-07);
-    EXPECT_EQ(columns[5].texts[2], "flat");
+    // Words are kept once, each row holding its place among them.
+    EXPECT_EQ(text_at(columns[5], 0), "level");
+    EXPECT_EQ(text_at(columns[5], 1), "");
+    EXPECT_EQ(text_at(columns[5], 2), "flat");
+    EXPECT_EQ(columns[5].words, (std::vector<std::string>{"level", "flat"}));
     EXPECT_EQ(days_of(1677, 9, 22), earliest_nanosecond_day);
     EXPECT_EQ(days_of(2262, 4, 11), latest_nanosecond_day);
 }
@@ -157,7 +162,12 @@ TEST(record_columns, a_tapes_records_are_the_figures_its_lines_print)
             const frame_column& other = printed.columns()[at];
             SCOPED_TRACE(one.name);
             EXPECT_EQ(one.given, other.given);
-            EXPECT_EQ(one.whole, other.whole);
+            if (one.type == column_type::word) {
+                for (std::size_t row = 0; row < typed.rows(); ++row)
+                    EXPECT_EQ(text_at(one, row), text_at(other, row)) << "row " << row;
+            } else {
+                EXPECT_EQ(one.whole, other.whole);
+            }
             EXPECT_EQ(one.texts, other.texts);
             ASSERT_EQ(one.numbers.size(), other.numbers.size());
             for (std::size_t row = 0; row < one.numbers.size(); ++row) {

@@ -116,8 +116,12 @@ void work_tape(const std::string& tape)
     for (std::size_t at = 0; at < typed->columns().size(); ++at) {
         const frame_column& one = typed->columns()[at];
         const frame_column& other = printed->columns()[at];
-        require(one.given == other.given && one.whole == other.whole && one.texts == other.texts &&
+        require(one.given == other.given && one.texts == other.texts &&
                 one.numbers.size() == other.numbers.size());
+        if (one.type != column_type::word)
+            require(one.whole == other.whole);
+        for (std::size_t row = 0; row < one.given.size() && one.type == column_type::word; ++row)
+            require(text_at(one, row) == text_at(other, row));
         require(one.numbers.empty() || std::memcmp(one.numbers.data(), other.numbers.data(),
                                                    one.numbers.size() * sizeof(double)) == 0);
     }

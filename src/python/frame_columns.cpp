@@ -134,83 +134,72 @@ std::size_t split_record(std::string_view text, std::size_t at,
     }
 }
 
-// Money's float: its cents over a hundred is the double nearest the
-// decimal written, as parsing it is, while they are whole in a double.
-double units_of(std::int64_t cents, std::string_view text)
+} // namespace
+
+double units_of_cents(std::int64_t cents)
 {
+    // Below 2^53 cents are whole in a double, and one division rounds them
+    // as the decimal is rounded; beyond, the decimal is parsed.
     constexpr std::int64_t exact = std::int64_t{1} << 53;
     if (cents > -exact && cents < exact)
         return static_cast<double>(cents) / 100;
+    char text[32];
+    const std::int64_t units = cents / 100;
+    const std::int64_t hundredths = cents % 100 < 0 ? -(cents % 100) : cents % 100;
+    const int size = std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(units),
+                                   static_cast<long long>(hundredths));
     double value = 0;
-    number_of(text, value);
+    number_of(std::string_view(text, static_cast<std::size_t>(size)), value);
     return value;
 }
 
-} // namespace
+std::string_view text_at(const frame_column& column, std::size_t row)
+{
+    if (column.type == column_type::word)
+        return column.given[row] != 0 ? std::string_view(column.words[column.whole[row]])
+                                      : std::string_view();
+    return column.texts[row];
+}
+
+void put_text(frame_column& column, std::string_view text)
+{
+    column.given.push_back(text.empty() ? 0 : 1);
+    if (column.type != column_type::word) {
+        column.texts.emplace_back(text);
+        return;
+    }
+    std::size_t place = 0;
+    while (place < column.words.size() && column.words[place] != text)
+        ++place;
+    if (!text.empty() && place == column.words.size())
+        column.words.emplace_back(text);
+    column.whole.push_back(text.empty() ? 0 : static_cast<std::int64_t>(place));
+}
 
 bool put_field(frame_column& column, std::string_view text)
 {
-    const bool given = !text.empty();
-    column.given.push_back(given ? 1 : 0);
-    if (!given) {
-        switch (column.type) {
-        case column_type::text:
-        case column_type::word:
-            column.texts.emplace_back();
-            return true;
-        case column_type::count:
-        case column_type::date:
-            column.whole.push_back(0);
-            return true;
-        case column_type::rate:
-            column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
-            return true;
-        case column_type::money:
-            column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
-            column.whole.push_back(0);
-            return true;
-        }
-    }
     switch (column.type) {
     case column_type::text:
     case column_type::word:
-        column.texts.emplace_back(text);
+        put_text(column, text);
         return true;
-    case column_type::count: {
+    case column_type::count:
+    case column_type::date:
+    case column_type::money: {
         std::int64_t value = 0;
-        column.whole.push_back(0);
-        if (given && !whole_of(text, value))
-            return false;
-        column.whole.back() = value;
-        return true;
-    }
-    case column_type::date: {
-        std::int64_t days = 0;
-        column.whole.push_back(0);
-        if (given && !date_of(text, days))
-            return false;
-        column.whole.back() = days;
-        return true;
+        const bool read = text.empty() || (column.type == column_type::count ? whole_of(text, value)
+                                           : column.type == column_type::date ? date_of(text, value)
+                                                                              : cents_of(text, value));
+        column.given.push_back(text.empty() ? 0 : 1);
+        column.whole.push_back(value);
+        return read;
     }
     case column_type::rate: {
         double value = std::numeric_limits<double>::quiet_NaN();
+        const bool read = text.empty() || number_of(text, value);
+        column.given.push_back(text.empty() ? 0 : 1);
         column.numbers.push_back(value);
-        if (given && !number_of(text, value))
-            return false;
-        column.numbers.back() = value;
-        return true;
-    }
-    case column_type::money: {
-        std::int64_t cents = 0;
-        column.numbers.push_back(std::numeric_limits<double>::quiet_NaN());
-        column.whole.push_back(0);
-        if (!given)
-            return true;
-        if (!cents_of(text, cents))
-            return false;
-        column.numbers.back() = units_of(cents, text);
-        column.whole.back() = cents;
-        return true;
+        return read;
     }
     }
     return false;
@@ -218,22 +207,8 @@ bool put_field(frame_column& column, std::string_view text)
 
 void put_cents(frame_column& column, std::int64_t cents)
 {
-    char text[32];
-    std::string_view written;
-    constexpr std::int64_t exact = std::int64_t{1} << 53;
-    if (cents <= -exact || cents >= exact) {
-        // Beyond a double's whole numbers the float is the written decimal's.
-        const std::int64_t units = cents / 100;
-        const std::int64_t hundredths = cents % 100 < 0 ? -(cents % 100) : cents % 100;
-        const int size = std::snprintf(text, sizeof text, "%s%lld.%02lld",
-                                       cents < 0 && units == 0 ? "-" : "",
-                                       static_cast<long long>(units),
-                                       static_cast<long long>(hundredths));
-        written = std::string_view(text, static_cast<std::size_t>(size));
-    }
     column.given.push_back(1);
     column.whole.push_back(cents);
-    column.numbers.push_back(units_of(cents, written));
 }
 
 namespace {
@@ -286,12 +261,11 @@ std::optional<std::string> frame_columns::read(std::string_view lines)
         ++ends;
     for (frame_column& column : columns_) {
         column.given.reserve(rows_ + ends);
-        if (column.type == column_type::text || column.type == column_type::word)
+        if (column.type == column_type::text)
             column.texts.reserve(rows_ + ends);
-        if (column.type == column_type::money || column.type == column_type::rate)
+        else if (column.type == column_type::rate)
             column.numbers.reserve(rows_ + ends);
-        if (column.type != column_type::text && column.type != column_type::word &&
-            column.type != column_type::rate)
+        else
             column.whole.reserve(rows_ + ends);
     }
     std::size_t at = 0;
@@ -356,8 +330,27 @@ void frame_columns::gather(std::vector<frame_columns>& sources, const std::vecto
         };
         copy(&frame_column::given);
         copy(&frame_column::numbers);
-        copy(&frame_column::whole);
         copy(&frame_column::texts);
+        if (to.type != column_type::word) {
+            copy(&frame_column::whole);
+            return;
+        }
+        // A word's place is its source's: each is found again among these words.
+        to.whole.reserve(to.whole.size() + added);
+        for (const piece& part : pieces) {
+            const frame_column& from = sources[part.source].columns_[at];
+            std::vector<std::int64_t> places;
+            for (const std::string& word : from.words) {
+                std::size_t place = 0;
+                while (place < to.words.size() && to.words[place] != word)
+                    ++place;
+                if (place == to.words.size())
+                    to.words.push_back(word);
+                places.push_back(static_cast<std::int64_t>(place));
+            }
+            for (std::size_t row = part.from; row < part.from + part.count; ++row)
+                to.whole.push_back(from.given[row] != 0 ? places[static_cast<std::size_t>(from.whole[row])] : 0);
+        }
     };
     std::atomic<std::size_t> next{0};
     const auto work = [&] {

@@ -18,7 +18,7 @@ enum class column_type {
     text,  // free text, as a loan's name or a refusal
     word,  // one of a few words, as a method or a day count
     count, // whole
-    money, // two decimals: a float and its whole cents
+    money, // two decimals: whole cents, and the float they print as
     rate,  // a percentage, as many digits as written
     date,  // YYYY-MM-DD, kept as days from 1970-01-01
 };
@@ -26,14 +26,24 @@ enum class column_type {
 // The type of the field `name` names in the program's statements.
 column_type type_of_field(std::string_view name);
 
+// A column's values, each row's in the vector of its type. A word is its
+// place among the column's words: a few, taken by many rows.
 struct frame_column {
     std::string name;
     column_type type = column_type::text;
     std::vector<unsigned char> given; // 1 where the row has the field
-    std::vector<double> numbers;      // money and rates; NaN where not given
-    std::vector<std::int64_t> whole;  // counts, money's cents, dates' days; 0 where not given
-    std::vector<std::string> texts;   // texts and words; empty where not given
+    std::vector<double> numbers;      // rates; NaN where not given
+    std::vector<std::int64_t> whole;  // counts, money's cents, dates' days, words' places; 0 where not given
+    std::vector<std::string> texts;   // texts; empty where not given
+    std::vector<std::string> words;   // a word column's words, in the order first met
 };
+
+// The text of row `row` of a column of texts or words.
+std::string_view text_at(const frame_column& column, std::size_t row);
+
+// Money's float: the double nearest the decimal of `cents`, as parsing its
+// two decimals gives.
+double units_of_cents(std::int64_t cents);
 
 // The rows of one CSV header's lines, column by column.
 class frame_columns {
@@ -93,11 +103,7 @@ inline void put_rate(frame_column& column, double percent)
 }
 
 // Appends a word or a text to its column.
-inline void put_text(frame_column& column, std::string_view text)
-{
-    column.given.push_back(text.empty() ? 0 : 1);
-    column.texts.emplace_back(text);
-}
+void put_text(frame_column& column, std::string_view text);
 
 // The column names of a CSV header line, without its line's end.
 std::vector<std::string> header_names(std::string_view line);

@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -100,38 +99,39 @@ const char* type_name(column_type type)
     return "text";
 }
 
-// A column of texts as an array of str objects, None where there is none;
-// a word's one object shared by every row that has it.
-py::array object_array(const frame_column& column,
-                       std::unordered_map<std::string, py::object>& words)
+// A column of texts or words as an array of str objects, None where there
+// is none; a word's one object shared by every row that has it.
+py::array object_array(const frame_column& column)
 {
-    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(column.texts.size())};
+    const std::size_t rows = column.given.size();
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(rows)};
     py::array texts(py::dtype("O"), shape, std::vector<py::ssize_t>{}, nullptr);
     auto** slots = static_cast<PyObject**>(texts.mutable_data());
-    const std::string* last = nullptr;
-    PyObject* last_object = nullptr;
-    for (std::size_t at = 0; at < column.texts.size(); ++at) {
+    std::vector<py::object> words;
+    for (const std::string& word : column.words)
+        words.push_back(py::str(word));
+    for (std::size_t at = 0; at < rows; ++at) {
         py::object value = py::none();
-        const std::string& text = column.texts[at];
-        if (column.given[at] != 0) {
-            if (column.type != column_type::word) {
-                value = py::str(text);
-            } else if (last != nullptr && *last == text) {
-                value = py::reinterpret_borrow<py::object>(last_object);
-            } else {
-                auto found = words.find(text);
-                if (found == words.end())
-                    found = words.emplace(text, py::str(text)).first;
-                value = found->second;
-                last = &found->first;
-                last_object = found->second.ptr();
-            }
-        }
+        if (column.given[at] != 0)
+            value = column.type == column_type::word
+                        ? words[static_cast<std::size_t>(column.whole[at])]
+                        : py::str(column.texts[at]);
         PyObject* old = slots[at];
         slots[at] = value.release().ptr();
         Py_XDECREF(old);
     }
     return texts;
+}
+
+// A column of money's floats, NaN where there is none.
+std::vector<double> units_of_column(const frame_column& column)
+{
+    std::vector<double> units(column.whole.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        if (column.given[at] != 0)
+            units[at] = units_of_cents(column.whole[at]);
+    }
+    return units;
 }
 
 // How the package takes a column of dates: as days, or as nanoseconds from
@@ -143,14 +143,13 @@ enum class date_unit { days, nanoseconds };
 py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanoseconds)
 {
     py::list out;
-    std::unordered_map<std::string, py::object> words;
     for (frame_column& column : frame.columns()) {
         py::object values;
         py::object cents = py::none();
         switch (column.type) {
         case column_type::text:
         case column_type::word:
-            values = object_array(column, words);
+            values = object_array(column);
             break;
         case column_type::count:
             values = owned_array(std::move(column.whole));
@@ -159,7 +158,7 @@ py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanos
             values = owned_array(std::move(column.numbers));
             break;
         case column_type::money:
-            values = owned_array(std::move(column.numbers));
+            values = owned_array(units_of_column(column));
             cents = owned_array(std::move(column.whole));
             break;
         case column_type::date: {
