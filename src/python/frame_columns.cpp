@@ -153,6 +153,16 @@ double units_of_cents(std::int64_t cents)
     return value;
 }
 
+std::vector<double> units_of_column(const frame_column& column)
+{
+    std::vector<double> units(column.whole.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        if (column.given[at] != 0)
+            units[at] = units_of_cents(column.whole[at]);
+    }
+    return units;
+}
+
 std::string_view text_at(const frame_column& column, std::size_t row)
 {
     if (column.type == column_type::word)
@@ -331,6 +341,12 @@ void frame_columns::gather(std::vector<frame_columns>& sources, const std::vecto
         copy(&frame_column::given);
         copy(&frame_column::numbers);
         copy(&frame_column::texts);
+        if (to.type == column_type::money) {
+            copy(&frame_column::whole);
+            // The floats too, while the column is at hand on this thread.
+            to.numbers = units_of_column(to);
+            return;
+        }
         if (to.type != column_type::word) {
             copy(&frame_column::whole);
             return;

@@ -32,7 +32,7 @@ struct frame_column {
     std::string name;
     column_type type = column_type::text;
     std::vector<unsigned char> given; // 1 where the row has the field
-    std::vector<double> numbers;      // rates; NaN where not given
+    std::vector<double> numbers;      // rates, and money's floats once gathered; NaN where not given
     std::vector<std::int64_t> whole;  // counts, money's cents, dates' days, words' places; 0 where not given
     std::vector<std::string> texts;   // texts; empty where not given
     std::vector<std::string> words;   // a word column's words, in the order first met
@@ -44,6 +44,9 @@ std::string_view text_at(const frame_column& column, std::size_t row);
 // Money's float: the double nearest the decimal of `cents`, as parsing its
 // two decimals gives.
 double units_of_cents(std::int64_t cents);
+
+// A money column's floats, NaN where there is none.
+std::vector<double> units_of_column(const frame_column& column);
 
 // The rows of one CSV header's lines, column by column.
 class frame_columns {
@@ -63,7 +66,8 @@ public:
     };
 
     // Appends the pieces of `sources` (frames of these columns), in order,
-    // moving their texts, each column at once on one of `threads` threads.
+    // moving their texts, each column at once on one of `threads` threads;
+    // a money column's floats are made as it is gathered.
     void gather(std::vector<frame_columns>& sources, const std::vector<piece>& pieces,
                 int threads);
 

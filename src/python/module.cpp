@@ -123,17 +123,6 @@ py::array object_array(const frame_column& column)
     return texts;
 }
 
-// A column of money's floats, NaN where there is none.
-std::vector<double> units_of_column(const frame_column& column)
-{
-    std::vector<double> units(column.whole.size(), std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t at = 0; at < units.size(); ++at) {
-        if (column.given[at] != 0)
-            units[at] = units_of_cents(column.whole[at]);
-    }
-    return units;
-}
-
 // How the package takes a column of dates: as days, or as nanoseconds from
 // 1970, those they cannot hold missing (the caller refuses them first).
 enum class date_unit { days, nanoseconds };
@@ -158,7 +147,9 @@ py::list python_columns(frame_columns& frame, date_unit dates = date_unit::nanos
             values = owned_array(std::move(column.numbers));
             break;
         case column_type::money:
-            values = owned_array(units_of_column(column));
+            values = owned_array(column.numbers.size() == column.whole.size()
+                                     ? std::move(column.numbers)
+                                     : units_of_column(column));
             cents = owned_array(std::move(column.whole));
             break;
         case column_type::date: {
