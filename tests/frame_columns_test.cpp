@@ -58,6 +58,23 @@ TEST(frame_columns, each_field_is_read_as_its_columns_type)
     EXPECT_EQ(days_of(2262, 4, 11), latest_nanosecond_day);
 }
 
+TEST(frame_columns, every_quoted_field_of_a_line_keeps_its_text)
+{
+    // More quoted fields on a later line than on any before it: each
+    // field's text must stay where the line's other fields see it.
+    frame_columns frame({"loan_id", "error", "method", "solved"});
+    ASSERT_FALSE(frame.read("\"a,1\",,level,\n"
+                            "\"a long loan's name, quoted\",\"\"\"x\"\" is not a number, "
+                            "as typed\",\"level\",\"a word, quoted\"\n")
+                     .has_value());
+    const std::vector<frame_column>& columns = frame.columns();
+    EXPECT_EQ(text_at(columns[0], 0), "a,1");
+    EXPECT_EQ(text_at(columns[0], 1), "a long loan's name, quoted");
+    EXPECT_EQ(text_at(columns[1], 1), "\"x\" is not a number, as typed");
+    EXPECT_EQ(text_at(columns[2], 1), "level");
+    EXPECT_EQ(text_at(columns[3], 1), "a word, quoted");
+}
+
 TEST(frame_columns, a_line_that_is_not_the_columns_adds_no_row)
 {
     struct case_ {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -83,11 +84,12 @@ bool date_of(std::string_view text, std::int64_t& days)
 }
 
 // Splits the CSV record that starts at `at` into `fields`, each a view of
-// the text or, where quotes are undone, of `unquoted`; returns where the
+// the text or, where quotes are undone, of `unquoted` (a deque: a field
+// added there leaves the others where their views see them); returns where the
 // next begins, or npos for a record not ended by a line's end.
 std::size_t split_record(std::string_view text, std::size_t at,
                          std::vector<std::string_view>& fields,
-                         std::vector<std::string>& unquoted, std::size_t& count)
+                         std::deque<std::string>& unquoted, std::size_t& count)
 {
     count = 0;
     std::size_t quoted = 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +82,7 @@ private:
     std::vector<frame_column> columns_;
     std::size_t rows_ = 0;
     std::vector<std::string_view> fields_; // a line's, reused
-    std::vector<std::string> unquoted_;    // its quoted fields, their quotes undone
+    std::deque<std::string> unquoted_;     // its quoted fields, their quotes undone
 };
 
 // Appends to `column` one field as the program writes it (empty where
