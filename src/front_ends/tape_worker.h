@@ -27,19 +27,7 @@
 #include "tape_lines.h"
 #include "tape.h"
 #include "tape_records.h"
-
-// What every worker reads of the tape, set before the first row.
-struct tape_settings {
-    parsed_line defaults; // each row's options start as the command line's
-    std::vector<column_use> uses;
-    report_layout layout; // as -s -f json states one loan, or -f csv its rows
-    bool json = false;
-    rows_kind rows = rows_kind::none;
-    bool strict = false;
-    // A CSV line's fields after `error` where a loan is refused, in either
-    // books: all empty but the rounding.
-    std::string refused_tail[2];
-};
+#include "tape_settings.h"
 
 // Works the rows it is given into their lines, one loan at a time, reusing
 // its options from row to row.

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "field_names.h"
+
 // By eras of 400 years, each of the same days, counted from March so that
 // a leap day ends its year.
 std::int64_t days_of(std::int64_t year, unsigned month, unsigned day)
@@ -39,7 +41,7 @@ std::optional<std::string> date_beyond(const frame_column& column, std::size_t r
     const std::int64_t days = column.whole[row];
     if (days >= earliest_nanosecond_day && days <= latest_nanosecond_day)
         return std::nullopt;
-    return "the " + (column.name == "date" ? std::string() : column.name + " ") + "date " +
+    return "the " + (column.name == field::date ? std::string() : column.name + " ") + "date " +
            date_text(days) +
            " is beyond what datetime64[ns] holds, 1677-09-22 to 2262-04-11";
 }
@@ -61,7 +63,7 @@ void refuse_dates_beyond(frame_columns& frame)
     frame_column* error = nullptr;
     std::vector<const frame_column*> dates;
     for (frame_column& column : columns) {
-        if (column.name == "error")
+        if (column.name == field::error)
             error = &column;
         if (column.type == column_type::date)
             dates.push_back(&column);
@@ -77,7 +79,7 @@ void refuse_dates_beyond(frame_columns& frame)
         if (!beyond)
             continue;
         for (frame_column& column : columns) {
-            if (column.name == "loan_id" || column.name == "rounding")
+            if (column.name == field::loan_id || column.name == field::rounding)
                 continue;
             column.given[row] = 0;
             if (!column.numbers.empty())

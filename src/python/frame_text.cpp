@@ -9,6 +9,7 @@
 #include "frame_dates.h"
 #include "output_buffer.h"
 #include "tape_lines.h"
+#include "tape_settings.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ std::string frame_text(const std::vector<std::string>& names,
                        const std::vector<frame_column_in>& ins, std::size_t rows, int threads)
 {
     // A number of threads that is none is refused after, with the tape's words.
-    const std::size_t shares = threads >= 1 && threads <= 256 ? static_cast<std::size_t>(threads) : 1;
+    const std::size_t shares =
+        threads >= 1 && threads <= most_threads ? static_cast<std::size_t>(threads) : 1;
     std::vector<std::string> parts(shares);
     const auto write = [&](std::size_t share) {
         std::ostringstream text;

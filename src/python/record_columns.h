@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "field_names.h"
 #include "frame_columns.h"
 #include "frame_dates.h"
 #include "loan_text.h"
@@ -40,7 +41,7 @@ public:
         put_field(columns[0], id);
         put_field(columns[1], message);
         for (std::size_t at = 2; at < columns.size(); ++at)
-            put_field(columns[at], columns[at].name == "rounding" ? rounding_of(cents) : "");
+            put_field(columns[at], columns[at].name == field::rounding ? rounding_of(cents) : "");
         frame_.count_row();
     }
 
