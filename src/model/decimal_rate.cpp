@@ -10,12 +10,8 @@
 #include <numeric>
 #include <string>
 
+#include "decimal_numbers.h"
 #include "number_text.h"
-
-// The rate as a fraction of one (percent / 100) in lowest terms.
-struct decimal_rate::big {
-    mpq_class fraction;
-};
 
 namespace {
 
@@ -26,37 +22,6 @@ constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
 // A decimal exponent past this reads as no rate a loan can carry: a double
 // holds none so far from 1, and the digits typed are far fewer.
 constexpr long long farthest_exponent = 20000;
-
-// The exact level payment's numbers grow with the periods; past this many
-// bits the payment is not worked out exactly (no tie of a half cent needs it:
-// see level_payment).
-constexpr std::size_t most_bits = std::size_t{1} << 22;
-
-mpz_class big_of(std::int64_t value)
-{
-    mpz_class result;
-    const std::uint64_t size = magnitude(value);
-    mpz_import(result.get_mpz_t(), 1, 1, sizeof size, 0, 0, &size);
-    if (value < 0)
-        result = -result;
-    return result;
-}
-
-// `numerator` / `denominator` (above zero) rounded to a whole number,
-// halves away from zero; nothing where it does not fit 64 bits.
-std::optional<cent_count> rounded_quotient(const mpz_class& numerator, const mpz_class& denominator)
-{
-    mpz_class size = abs(numerator);
-    mpz_class twice = 2 * size + denominator;
-    mpz_class whole;
-    mpz_fdiv_q(whole.get_mpz_t(), twice.get_mpz_t(), mpz_class(2 * denominator).get_mpz_t());
-    if (mpz_sizeinbase(whole.get_mpz_t(), 2) > 63)
-        return std::nullopt;
-    std::uint64_t bits = 0;
-    mpz_export(&bits, nullptr, 1, sizeof bits, 0, 0, whole.get_mpz_t());
-    const auto value = static_cast<cent_count>(bits);
-    return sgn(numerator) < 0 ? -value : value;
-}
 
 bool fits(const mpz_class& value)
 {
@@ -93,13 +58,6 @@ std::optional<small_fraction> small_decimal(const std::string& digits, long long
         denominator *= 10;
     const std::int64_t common = std::gcd(numerator, denominator);
     return small_fraction{numerator / common, denominator / common};
-}
-
-mpq_class part_of(const year_part& part)
-{
-    mpq_class result(big_of(part.numerator), big_of(part.denominator));
-    result.canonicalize();
-    return result;
 }
 
 } // namespace
@@ -278,76 +236,4 @@ std::optional<cent_count> decimal_rate::interest_over(cent_count balance,
     sum *= mpq_class(big_of(balance));
     sum.canonicalize();
     return rounded_quotient(sum.get_num(), sum.get_den());
-}
-
-std::optional<cent_count> decimal_rate::level_payment(cent_count balance, const year_part& part,
-                                                      long long periods) const
-{
-    if (periods <= 0)
-        return std::nullopt;
-    if (is_zero())
-        return rounded_quotient(big_of(balance), mpz_class(static_cast<long>(periods)));
-    // r = rn / rd a period; growth a / b = (rd + rn) / rd; the payment is
-    // balance x rn x a^n / (rd x (a^n - rd^n)).
-    const mpq_class fraction = this->fraction().fraction;
-    mpq_class rate = fraction * part_of(part);
-    rate.canonicalize();
-    const mpz_class rn = rate.get_num();
-    const mpz_class rd = rate.get_den();
-    const mpz_class a = rd + rn;
-    if (sgn(a) <= 0)
-        return std::nullopt;
-    const std::size_t bits = std::max(mpz_sizeinbase(a.get_mpz_t(), 2), mpz_sizeinbase(rd.get_mpz_t(), 2));
-    if (static_cast<double>(bits) * static_cast<double>(periods) > static_cast<double>(most_bits))
-        return std::nullopt;
-    mpz_class grown;
-    mpz_class kept;
-    mpz_pow_ui(grown.get_mpz_t(), a.get_mpz_t(), static_cast<unsigned long>(periods));
-    mpz_pow_ui(kept.get_mpz_t(), rd.get_mpz_t(), static_cast<unsigned long>(periods));
-    mpz_class numerator = big_of(balance) * rn * grown;
-    mpz_class denominator = rd * (grown - kept);
-    if (sgn(denominator) == 0)
-        return std::nullopt;
-    if (sgn(denominator) < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    return rounded_quotient(numerator, denominator);
-}
-
-std::optional<cent_count> decimal_rate::level_payment(cent_count balance,
-                                                      const std::vector<year_part>& parts) const
-{
-    if (parts.empty() || parts.size() > most_parts)
-        return std::nullopt;
-    const mpq_class fraction = this->fraction().fraction;
-    // The discounts' sum N / M, from the last period back: each period
-    // discounts one more payment and all after it, (M + N) b / (M a).
-    mpz_class sum = 0;
-    mpz_class scale = 1;
-    for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
-        mpq_class rate = fraction * part_of(*at);
-        rate.canonicalize();
-        const mpz_class& rd = rate.get_den();
-        const mpz_class a = rd + rate.get_num();
-        if (sgn(a) <= 0)
-            return std::nullopt;
-        sum = (scale + sum) * rd;
-        scale *= a;
-    }
-    if (sgn(sum) <= 0)
-        return std::nullopt;
-    return rounded_quotient(big_of(balance) * scale, sum);
-}
-
-bool near_half_cent(double units, long long periods)
-{
-    const double cents = units * static_cast<double>(cents_per_unit);
-    if (!std::isfinite(cents))
-        return false;
-    const double rest = std::fabs(cents - std::floor(cents) - 0.5);
-    // A power or a sum over n periods carries about n rounding errors of the
-    // double's last place; a margin well beyond them.
-    const double margin = std::fabs(cents) * static_cast<double>(periods + 64) * 0x1p-48;
-    return rest <= margin;
 }
