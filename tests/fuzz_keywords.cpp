@@ -32,12 +32,6 @@ namespace {
 using namespace fuzz_promises;
 using namespace fuzz_work;
 
-void require_one_line(const std::string& message)
-{
-    require(!message.empty() && message.find('\n') == std::string::npos &&
-            !starts_with(message, "amortize: "));
-}
-
 void work_keywords(const std::vector<keyword_option>& options)
 {
     keyword_line keywords(options, keyword_use::one_loan);
@@ -51,20 +45,10 @@ void work_keywords(const std::vector<keyword_option>& options)
         return;
     report_layout layout;
     layout.format = report_format::csv;
-    const judged<worked_loan> worked =
-        work_out(std::make_shared<const loan_request>(loan), needs_of(layout));
-    if (const problem* refused = std::get_if<problem>(&worked))
-        return require_one_line(refused->message);
-    capped_output kept;
-    std::ostream out(&kept);
-    out.exceptions(std::ios::badbit);
-    try {
-        write_worked(out, std::get<worked_loan>(worked), layout);
-    } catch (const output_failure&) {
-        require(kept.overflowed);
+    const std::optional<std::string> text = written(loan, layout);
+    if (!text)
         return;
-    }
-    const std::string csv = kept.str();
+    const std::string& csv = *text;
     const std::size_t header_end = csv.find('\n');
     require(header_end != std::string::npos);
     frame_columns frame(header_names(std::string_view(csv).substr(0, header_end)));

@@ -53,6 +53,13 @@ inline bool starts_with(const std::string& text, const char* start)
     return text.rfind(start, 0) == 0;
 }
 
+// A refusal the core words itself: one line, without the program's name.
+inline void require_one_line(const std::string& message)
+{
+    require(!message.empty() && message.find('\n') == std::string::npos &&
+            !starts_with(message, "amortize: "));
+}
+
 inline std::size_t count(const std::string& text, char c)
 {
     std::size_t found = 0;

@@ -41,12 +41,6 @@ std::vector<std::string> values_of(const std::string& line)
     return values;
 }
 
-void require_one_line(const std::string& message)
-{
-    require(!message.empty() && message.find('\n') == std::string::npos &&
-            !starts_with(message, "amortize: "));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -103,22 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report_layout layout;
         layout.format = format;
         layout.summary = true;
-        const judged<worked_loan> worked =
-            work_out(std::make_shared<const loan_request>(loan), needs_of(layout));
-        if (const problem* refused = std::get_if<problem>(&worked)) {
-            require_one_line(refused->message);
+        const std::optional<std::string> text = written(loan, layout);
+        if (!text)
             return 0;
-        }
-        capped_output kept;
-        std::ostream out(&kept);
-        out.exceptions(std::ios::badbit);
-        try {
-            write_worked(out, std::get<worked_loan>(worked), layout);
-        } catch (const output_failure&) {
-            require(kept.overflowed);
-            return 0;
-        }
-        require_written_loan(kept.str());
+        require_written_loan(*text);
     }
     return 0;
 }

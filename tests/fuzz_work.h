@@ -3,8 +3,14 @@
 // How much work a loan's run makes, for fuzz targets that pass over the
 // inputs that would run past libFuzzer's time limit.
 
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <variant>
 
+#include "fuzz_promises.h"
+#include "report.h"
 #include "request.h"
 
 namespace fuzz_work {
@@ -42,6 +48,30 @@ inline long long periods_walked(const loan_request& loan, bool states_apr)
         },
         loan.changes);
     return walks * term * reworks;
+}
+
+// `loan` worked out and written in `layout` within the fuzzers' cap on
+// output: its text; none where it is refused (its message held to one line)
+// or outgrows the cap.
+inline std::optional<std::string> written(const loan_request& loan, const report_layout& layout)
+{
+    using namespace fuzz_promises;
+    const judged<worked_loan> worked =
+        work_out(std::make_shared<const loan_request>(loan), needs_of(layout));
+    if (const problem* refused = std::get_if<problem>(&worked)) {
+        require_one_line(refused->message);
+        return std::nullopt;
+    }
+    capped_output kept;
+    std::ostream out(&kept);
+    out.exceptions(std::ios::badbit);
+    try {
+        write_worked(out, std::get<worked_loan>(worked), layout);
+    } catch (const output_failure&) {
+        require(kept.overflowed);
+        return std::nullopt;
+    }
+    return kept.str();
 }
 
 } // namespace fuzz_work
