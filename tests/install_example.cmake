@@ -4,6 +4,9 @@
 # amortize on a table of loans. Run by CTest (tests/CMakeLists.txt) with
 #   -DBUILD_DIR= -DEXAMPLES= -DWORK= -DGENERATOR= -DCXX_COMPILER=
 #   -DBUILD_TYPE= -DCXX_FLAGS=
+# and, where the module for Python is built, -DPYTHON= (its interpreter),
+# -DPYTHON_DIR= (where it installs, under the prefix) and -DPYTHON_ENV=
+# (what the interpreter needs in its environment to load it).
 # WORK is removed before and after.
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,8 +29,12 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 # Built here too, so that the test can run on a tree configured but not built.
+set(targets amortize amortize_library)
+if(PYTHON)
+  list(APPEND targets _amortize)
+endif()
 step("building the program and the library"
-     ${CMAKE_COMMAND} --build ${BUILD_DIR} --target amortize amortize_library)
+     ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${targets})
 step("installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 # What the library promises: one archive and the core's headers, flat; no
@@ -49,6 +56,19 @@ endforeach()
 file(GLOB archives ${prefix}/lib/*.a)
 if(NOT archives STREQUAL "${prefix}/lib/libamortize.a")
   fail("the library is one archive, not: ${archives}")
+endif()
+
+# The Python package where the prefix's Python looks, importing from there
+# and working a loan as the README's first example does.
+if(PYTHON)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1
+            ${PYTHON_ENV} ${PYTHON} -c
+            "import amortize; print(amortize.__file__); print(amortize.summary(200000, 6.5, 30)['payment'])"
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${prefix}/${PYTHON_DIR}/amortize/__init__.py\n1264.14\n")
+    fail("the installed Python package does not import from the prefix (${status}):\n${out}${err}")
+  endif()
 endif()
 
 # Position-independent: a shared object takes the whole archive in (GMP is

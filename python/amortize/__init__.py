@@ -383,6 +383,33 @@ def _tape_args(threads, rows):
 
 
 def tape(frame_or_path, threads=1, rows=None, **defaults):
+    threads, rows = _tape_args(threads, rows)
+    cents = bool(defaults.get("cents"))
+    pairs = _option_pairs(defaults)
+    if isinstance(frame_or_path, pd.DataFrame):
+        names, columns = _frame_columns(frame_or_path)
+        if not names:
+            raise ValueError("the frame has no columns: a tape's columns name its loans' options")
+        result = _amortize.tape_frame(names, columns, len(frame_or_path), pairs, threads, rows)
+        index = frame_or_path.index if rows is None else None
+    elif isinstance(frame_or_path, (str, os.PathLike)):
+        path = os.fspath(frame_or_path)
+        with open(path, "rb"):
+            pass
+        result = _amortize.tape_file(path, pairs, threads, rows)
+        index = None
+    else:
+        raise TypeError(f"a tape is a DataFrame or a file's path, not "
+                        f"{type(frame_or_path).__name__}")
+    _raise_for(result)
+    data, cents_data = _frame_data(result[1], cents, nullable=True)
+    out = pd.DataFrame({**data, **cents_data}, copy=False)
+    if index is not None and len(index) == len(out):
+        out.index = index
+    return out
+
+
+tape.__doc__ = (
     """Many loans, one a row: a DataFrame of their summaries, in order.
 
 ``frame_or_path`` is a DataFrame whose columns are a tape's (``loan_id``
@@ -411,31 +438,7 @@ opened; options that cannot go together raise as schedule()'s do.
 
 With Dask, ``frame.map_partitions(amortize.tape, meta=amortize.tape_meta())``
 works each partition as its own tape.
-""" + _OPTIONS
-    threads, rows = _tape_args(threads, rows)
-    cents = bool(defaults.get("cents"))
-    pairs = _option_pairs(defaults)
-    if isinstance(frame_or_path, pd.DataFrame):
-        names, columns = _frame_columns(frame_or_path)
-        if not names:
-            raise ValueError("the frame has no columns: a tape's columns name its loans' options")
-        result = _amortize.tape_frame(names, columns, len(frame_or_path), pairs, threads, rows)
-        index = frame_or_path.index if rows is None else None
-    elif isinstance(frame_or_path, (str, os.PathLike)):
-        path = os.fspath(frame_or_path)
-        with open(path, "rb"):
-            pass
-        result = _amortize.tape_file(path, pairs, threads, rows)
-        index = None
-    else:
-        raise TypeError(f"a tape is a DataFrame or a file's path, not "
-                        f"{type(frame_or_path).__name__}")
-    _raise_for(result)
-    data, cents_data = _frame_data(result[1], cents, nullable=True)
-    out = pd.DataFrame({**data, **cents_data}, copy=False)
-    if index is not None and len(index) == len(out):
-        out.index = index
-    return out
+""" + _OPTIONS)
 
 
 def tape_meta(rows=None, **defaults):

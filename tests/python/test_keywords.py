@@ -4,6 +4,8 @@ datetime, Timestamp or text, numbers as int, float, Decimal or str."""
 import datetime
 import decimal
 import json
+import pydoc
+import re
 
 import pandas as pd
 import pytest
@@ -104,3 +106,24 @@ def test_loan_ids_are_written_back_as_given(program, write_tape):
     assert [row[0] for row in rows] == ids
     assert amortize.tape(frame)["loan_id"].tolist() == ids
     assert amortize.tape(frame, rows="periods")["loan_id"].tolist() == [i for i in ids for _ in range(12)]
+
+
+# The options of one loan, as the manual lists them, and a history's: each
+# a keyword that help() names, so that a reader finds every one there.
+LOAN_KEYWORDS = [
+    "amount", "rate", "years", "months", "periods", "payment", "fees", "frequency",
+    "compounding", "method", "cents", "extra", "lump", "rate_change", "interest_only",
+    "balloon", "holiday", "recast", "start", "loan_date", "day_count", "price", "down",
+    "tax", "insurance", "hoa", "pmi", "pmi_until"]
+HISTORY_KEYWORDS = ["paid", "history_columns", "history_dates", "history_no_header"]
+
+
+@pytest.mark.parametrize("function, keywords", [
+    (amortize.schedule, LOAN_KEYWORDS + HISTORY_KEYWORDS),
+    (amortize.summary, LOAN_KEYWORDS + HISTORY_KEYWORDS),
+    (amortize.tape, LOAN_KEYWORDS),
+])
+def test_help_names_every_keyword(function, keywords):
+    shown = pydoc.render_doc(function, renderer=pydoc.plaintext)
+    missing = [keyword for keyword in keywords if not re.search(r"\b%s\b" % keyword, shown)]
+    assert missing == []
