@@ -26,7 +26,6 @@
 #include "output_buffer.h"
 #include "python_arrays.h"
 #include "record_columns.h"
-#include "record_writer.h"
 #include "report.h"
 #include "summary_record.h"
 #include "tape.h"
@@ -122,21 +121,29 @@ py::tuple schedule(const keyword_pairs& pairs)
     return py::make_tuple("columns", python_columns(*frame));
 }
 
+// The names of a tape's header, its summaries' or its schedules' rows.
+std::vector<std::string> tape_header(rows_kind kind)
+{
+    std::ostringstream header;
+    {
+        output_buffer buffer(header);
+        put_header(buffer, kind);
+        buffer.flush_all();
+    }
+    std::string names = header.str();
+    names.pop_back();
+    return header_names(names);
+}
+
+// The summary of `loan` put in `records` as a tape's record is, without a
+// name; or the problem of working it out.
 template <booking books>
-std::optional<problem> summary_line(const loan_request& loan, std::string& text)
+std::optional<problem> put_summary(const loan_request& loan, record_columns& records)
 {
     judged<summary_record<books>> summary = summary_of<books>(loan);
     if (const problem* wrong = std::get_if<problem>(&summary))
         return *wrong;
-    std::ostringstream out;
-    {
-        output_buffer buffer(out);
-        record::put_csv(buffer, [&](auto take) {
-            each_summary_field(std::get<summary_record<books>>(summary), take);
-        });
-        buffer.flush_all();
-    }
-    text = out.str();
+    records.summary("", std::get<summary_record<books>>(summary));
     return std::nullopt;
 }
 
@@ -146,13 +153,15 @@ py::tuple summary(const keyword_pairs& pairs)
     if (std::optional<py::tuple> wrong = not_a_loan(stated))
         return *wrong;
     const loan_request& loan = std::get<loan_request>(stated);
-    std::string text;
+    // A tape's one row: its name and error are not given, and so not the dict's.
+    frame_columns frame(tape_header(rows_kind::none));
+    record_columns records(frame);
     std::optional<problem> failed;
     {
         py::gil_scoped_release unlocked;
         failed = loan.books() == booking::whole_cents
-                     ? summary_line<booking::whole_cents>(loan, text)
-                     : summary_line<booking::unrounded>(loan, text);
+                     ? put_summary<booking::whole_cents>(loan, records)
+                     : put_summary<booking::unrounded>(loan, records);
     }
     if (failed) {
         report_layout layout;
@@ -160,7 +169,6 @@ py::tuple summary(const keyword_pairs& pairs)
         layout.summary = true;
         return work_refused(*failed, loan, layout);
     }
-    frame_columns frame = read_back(text, "the summary's CSV");
     return py::make_tuple("columns", python_columns(frame, date_unit::days));
 }
 
@@ -181,15 +189,7 @@ py::tuple tape_columns_of(const keyword_pairs& pairs, const std::string& file, i
     if (std::optional<usage_error> wrong = combination_problem(line))
         return usage(keyword_problem{wrong->message, false});
     const rows_kind kind = std::get<rows_kind>(rows_named(line.tape.rows));
-    std::ostringstream header;
-    {
-        output_buffer buffer(header);
-        put_header(buffer, kind);
-        buffer.flush_all();
-    }
-    std::string names = header.str();
-    names.pop_back();
-    column_taker taker(header_names(names), threads, kind == rows_kind::none);
+    column_taker taker(tape_header(kind), threads, kind == rows_kind::none);
     std::ostringstream out;
     std::ostringstream err;
     {
